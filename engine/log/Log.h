@@ -1,0 +1,59 @@
+#pragma once
+
+#include <fmt/core.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The engine log: plain lines to stderr, and to every active LogCapture. Messages use "{0}"-style
+// placeholders, checked at compile time.
+class Log {
+public:
+    enum class Level { Info, Warning, Error };
+
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> format, Args&&... args) {
+        Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Warning(fmt::format_string<Args...> format, Args&&... args) {
+        Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> format, Args&&... args) {
+        Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    static void Write(Level level, std::string_view message);
+    // Lines below this level are not written to stderr (captures still see them). Default: Info.
+    static void SetConsoleLevel(Level level);
+};
+
+struct LogLine {
+    Log::Level level;
+    std::string message;
+};
+
+// Collects every line written while it lives; captures nest.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return _lines; }
+    // Lines of the level that contain `fragment`.
+    int Count(Log::Level level, std::string_view fragment = {}) const;
+    bool Contains(std::string_view fragment) const;
+    void Clear() { _lines.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> _lines;
+};
+
+} // namespace engine
