@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
 std::string Component::TypeName() const {
     if (const ComponentType* type = ComponentRegistry::Instance().TypeOf(*this)) {

@@ -15,7 +15,9 @@ Vector3 SafeDivide(const Vector3& v, const Vector3& scale) {
 
 } // namespace
 
-std::weak_ptr<const void> Transform::LifeToken() const { return _gameObject->LifeToken(); }
+std::weak_ptr<const void> Transform::LifeToken() const {
+    return _gameObject->LifeToken();
+}
 
 void Transform::MarkDirty() {
     // A clean node has clean ancestors, so a dirty node's whole subtree is already dirty.

@@ -20,7 +20,9 @@ struct IterationScope {
 
 } // namespace
 
-World::World() : _previous(gCurrent) { gCurrent = this; }
+World::World() : _previous(gCurrent) {
+    gCurrent = this;
+}
 
 World::~World() {
     // Tear down like a quit: every awake component hears OnDisable and OnDestroy before anything is freed.
@@ -53,7 +55,9 @@ World& World::Current() {
     return *gCurrent;
 }
 
-World* World::CurrentOrNull() { return gCurrent; }
+World* World::CurrentOrNull() {
+    return gCurrent;
+}
 
 GameObject* World::CreateObject(std::string name, Transform* parent, bool isTemplate) {
     bool asTemplate = isTemplate || (parent != nullptr && parent->gameObject()._isTemplate);
@@ -290,7 +294,9 @@ void World::DeleteObject(GameObject& object) {
     _objects[object._worldSlot].reset();
 }
 
-void World::KeepAcrossLoads(GameObject& object) { object._transform.Root().gameObject()._keepAcrossLoads = true; }
+void World::KeepAcrossLoads(GameObject& object) {
+    object._transform.Root().gameObject()._keepAcrossLoads = true;
+}
 
 bool World::IsKeptAcrossLoads(const GameObject& object) const {
     const Transform* node = &object._transform;

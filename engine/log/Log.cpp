@@ -30,9 +30,13 @@ void Log::Write(Level level, std::string_view message) {
     }
 }
 
-void Log::SetConsoleLevel(Level level) { State().consoleLevel = level; }
+void Log::SetConsoleLevel(Level level) {
+    State().consoleLevel = level;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
     auto& captures = State().captures;

@@ -48,7 +48,9 @@ Generator& TheGenerator() {
 
 } // namespace
 
-void Random::Seed(std::uint64_t seed) { TheGenerator().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    TheGenerator().Seed(seed);
+}
 
 void Random::SeedFromEntropy() {
     std::random_device device;
@@ -60,7 +62,9 @@ float Random::Value() {
     return static_cast<float>(TheGenerator().Next() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) {

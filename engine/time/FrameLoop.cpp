@@ -12,11 +12,17 @@ FrameLoop* gCurrentLoop = nullptr;
 constexpr double kAccumulatorSlack = 1e-9;
 } // namespace
 
-FrameLoop::FrameLoop(World& world) : _world(world), _previous(gCurrentLoop) { gCurrentLoop = this; }
+FrameLoop::FrameLoop(World& world) : _world(world), _previous(gCurrentLoop) {
+    gCurrentLoop = this;
+}
 
-FrameLoop::~FrameLoop() { gCurrentLoop = _previous; }
+FrameLoop::~FrameLoop() {
+    gCurrentLoop = _previous;
+}
 
-FrameLoop* FrameLoop::Current() { return gCurrentLoop; }
+FrameLoop* FrameLoop::Current() {
+    return gCurrentLoop;
+}
 
 FrameLoop::SystemId FrameLoop::AddSystem(Phase phase, std::function<void()> system) {
     SystemId id = _nextId++;
