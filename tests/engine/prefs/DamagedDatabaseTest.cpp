@@ -128,6 +128,23 @@ TEST(DamagedDatabaseTest, AnEarlierDamagedCopyIsNotOverwritten) {
     EXPECT_EQ(capture.Count(Log::Level::Error), 2);
 }
 
+TEST(DamagedDatabaseTest, ItsLeftoverLogAndIndexDoNotReachTheFreshDatabase) {
+    testing::TempFolder folder;
+    const std::filesystem::path file = folder / SqlitePrefsStore::kFileName;
+    WriteBytes(file, Garbage(4096));
+    WriteBytes(folder / "prefs.db-wal", Garbage(8192));
+    WriteBytes(folder / "prefs.db-shm", Garbage(32768));
+    LogCapture capture;
+    auto store = SqlitePrefsStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("RaceTutorial", 1);
+    store.reset();
+    store = SqlitePrefsStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("RaceTutorial"), 1);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
 TEST(DamagedDatabaseTest, TheGameGoesOnThroughTheFacade) {
     testing::TempFolder folder;
     WriteBytes(folder / SqlitePrefsStore::kFileName, Garbage(100));
