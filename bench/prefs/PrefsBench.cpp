@@ -84,6 +84,24 @@ void BM_GetString(benchmark::State& state) {
 }
 BENCHMARK(BM_GetString)->Unit(benchmark::kMicrosecond);
 
+// A launch: open (with its integrity check) and read the profile of a store holding the game's keys.
+void BM_OpenAndReadProfile(benchmark::State& state) {
+    BenchFolder folder;
+    {
+        auto store = engine::SqlitePrefsStore::Open(folder.File());
+        store->SetString("Data", ProfileText());
+        for (const char* key : {"RaceTutorial", "WeaponTutorial", "TutorialRaceComplete", "MainMenu", "tilt_control",
+                                "num_time_tilt_seen", "audio_on"}) {
+            store->SetInt(key, 1);
+        }
+    }
+    for (auto _ : state) {
+        auto store = engine::SqlitePrefsStore::Open(folder.File());
+        benchmark::DoNotOptimize(store->GetString("Data"));
+    }
+}
+BENCHMARK(BM_OpenAndReadProfile)->Unit(benchmark::kMicrosecond);
+
 // The same upsert of the ~2 KB profile under other journal and synchronous settings, to show why the store
 // runs WAL + FULL.
 struct Settings {
