@@ -1,0 +1,263 @@
+#include <engine/audio/AudioSystem.h>
+#include <engine/audio/EventEmitter.h>
+#include <engine/audio/GameSounds.h>
+#include <engine/core/ComponentRegistry.h>
+#include <engine/core/GameObject.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+using Kind = AudioCall::Kind;
+
+std::vector<float> Render(float seconds) {
+    std::vector<float> stereo(static_cast<std::size_t>(seconds * AudioSystem::kSampleRate) * 2);
+    AudioSystem::RenderOffline(stereo.data(), static_cast<int>(stereo.size() / 2));
+    return stereo;
+}
+
+float Rms(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float sample : samples) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (float sample : samples) {
+        peak = std::max(peak, std::fabs(sample));
+    }
+    return peak;
+}
+
+class AudioSystemTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        AudioSystem::Shutdown();
+        unsetenv("SDL_AUDIODRIVER");
+    }
+};
+
+} // namespace
+
+TEST_F(AudioSystemTest, NullDeviceRecordsEveryCallInOrder) {
+    AudioSystem::Initialise(AudioSystem::Device::Null);
+    {
+        EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+        music.Start();
+        music.SetParameter(0, 1.0f);
+        music.SetParameter("losing", 0.25f);
+        EXPECT_TRUE(music.IsPlaying());
+        EXPECT_FLOAT_EQ(music.GetParameter(1), 0.25f);
+        music.Stop();
+        EXPECT_FALSE(music.IsPlaying());
+        AudioSystem::SetListenerVolume(0.0f);
+    }
+    const std::vector<AudioCall>& log = AudioSystem::CallLog();
+    ASSERT_EQ(log.size(), 7u);
+    const struct {
+        Kind kind;
+        int parameter;
+        float value;
+    } expected[] = {{Kind::Create, -1, 0.0f},       {Kind::Start, -1, 0.0f}, {Kind::SetParameter, 0, 1.0f},
+                    {Kind::SetParameter, 1, 0.25f}, {Kind::Stop, -1, 0.0f},  {Kind::ListenerVolume, -1, 0.0f},
+                    {Kind::Release, -1, 0.0f}};
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].kind, expected[i].kind);
+        EXPECT_EQ(log[i].parameter, expected[i].parameter);
+        EXPECT_FLOAT_EQ(log[i].value, expected[i].value);
+        if (log[i].kind != Kind::ListenerVolume) {
+            EXPECT_EQ(log[i].event, "music");
+            EXPECT_EQ(log[i].instance, log[0].instance);
+        }
+    }
+    EXPECT_FLOAT_EQ(AudioSystem::ListenerVolume(), 0.0f);
+}
+
+TEST_F(AudioSystemTest, UnknownEventsAndParametersChangeNothingAndWarnOnce) {
+    AudioSystem::Initialise(AudioSystem::Device::Null);
+    LogCapture capture;
+    EventInstance missing = AudioSystem::CreateInstance("horn");
+    EXPECT_FALSE(missing.IsValid());
+    missing.Start();
+    missing.SetParameter(0, 1.0f);
+    EXPECT_EQ(capture.Count(Log::Level::Error, "Sound event not found: horn"), 1);
+
+    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    for (int call = 0; call < 3; ++call) {
+        engineSound.SetParameter(4, 9.0f);
+        engineSound.SetParameter("rpm", 9.0f);
+    }
+    EXPECT_FLOAT_EQ(engineSound.GetParameter(0), 100.0f);
+    EXPECT_EQ(capture.Count(Log::Level::Warning, "has no parameter"), 2);
+    // Only the known event's calls are logged.
+    EXPECT_EQ(AudioSystem::CallLog().front().kind, Kind::Create);
+    EXPECT_EQ(AudioSystem::CallLog().front().event, "engine");
+}
+
+TEST_F(AudioSystemTest, UsingTheSystemBeforeInitialiseGivesTheNullDevice) {
+    AudioSystem::Shutdown();
+    EventInstance boost = AudioSystem::CreateInstance(GameSounds::kBoost);
+    EXPECT_TRUE(boost.IsValid());
+    EXPECT_EQ(AudioSystem::CurrentDevice(), AudioSystem::Device::Null);
+}
+
+TEST_F(AudioSystemTest, ListenerVolumeZeroSilencesTheWholeMix) {
+    AudioSystem::Initialise(AudioSystem::Device::Offline);
+    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    music.Start();
+    engineSound.Start();
+    EXPECT_GT(Rms(Render(1.0f)), 0.01f);
+
+    AudioSystem::SetListenerVolume(0.0f);
+    Render(0.05f); // the volume glides for 10 ms so that muting never clicks
+    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    impact.Start();
+    EXPECT_EQ(Peak(Render(0.5f)), 0.0f);
+
+    AudioSystem::SetListenerVolume(1.0f);
+    Render(0.05f);
+    EXPECT_GT(Rms(Render(0.5f)), 0.01f);
+}
+
+TEST_F(AudioSystemTest, StopFadesALoopOutAndOneShotsEndByThemselves) {
+    AudioSystem::Initialise(AudioSystem::Device::Offline);
+    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    engineSound.Start();
+    Render(0.5f);
+    engineSound.Stop();
+    Render(0.2f);
+    EXPECT_EQ(Peak(Render(0.2f)), 0.0f);
+
+    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    impact.Start();
+    EXPECT_TRUE(impact.IsPlaying());
+    Render(0.2f);
+    EXPECT_TRUE(impact.IsPlaying());
+    Render(1.0f);
+    EXPECT_FALSE(impact.IsPlaying());
+    EXPECT_EQ(Peak(Render(0.1f)), 0.0f);
+}
+
+TEST_F(AudioSystemTest, StartingAPlayingLoopAgainKeepsOneVoiceButOneShotsOverlap) {
+    AudioSystem::Initialise(AudioSystem::Device::Offline);
+    const struct {
+        std::string_view event;
+        bool overlaps;
+    } rows[] = {{GameSounds::kEngine, false}, {GameSounds::kImpact, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.event);
+        EventInstance once = AudioSystem::CreateInstance(row.event);
+        once.Start();
+        float single = Rms(Render(0.3f));
+        once.Stop();
+        Render(0.5f);
+
+        EventInstance twice = AudioSystem::CreateInstance(row.event);
+        twice.Start();
+        twice.Start();
+        float doubled = Rms(Render(0.3f));
+        twice.Stop();
+        Render(0.5f);
+        if (row.overlaps) {
+            EXPECT_GT(doubled, single * 1.5f);
+        } else {
+            EXPECT_NEAR(doubled, single, single * 0.01f);
+        }
+    }
+}
+
+TEST_F(AudioSystemTest, ReleasingAHandleStopsItsLoop) {
+    AudioSystem::Initialise(AudioSystem::Device::Offline);
+    {
+        EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+        music.Start();
+        Render(0.3f);
+    }
+    Render(0.2f);
+    EXPECT_EQ(Peak(Render(0.2f)), 0.0f);
+}
+
+TEST_F(AudioSystemTest, EmitterSetsParametersBeforePlayAndIsCopiedByEventName) {
+    AudioSystem::Initialise(AudioSystem::Device::Null);
+    World world;
+    GameObject* ship = GameObject::Create("PlayerSounds");
+    auto* impact = ship->AddComponent<EventEmitter>(std::string(GameSounds::kImpact));
+    auto* music = ship->AddComponent<EventEmitter>(std::string(GameSounds::kMusic));
+    impact->SetParameter(0, 25.0f);
+    impact->Play();
+    music->Play();
+    music->SetParameter(1, 0.0f);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_FLOAT_EQ(impact->GetParameter(0), 25.0f);
+
+    const std::vector<AudioCall>& log = AudioSystem::CallLog();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0].kind, Kind::Create);
+    EXPECT_EQ(log[1].kind, Kind::SetParameter);
+    EXPECT_EQ(log[1].event, "impact");
+    EXPECT_FLOAT_EQ(log[1].value, 25.0f);
+    EXPECT_EQ(log[2].kind, Kind::Start);
+    EXPECT_EQ(log[2].event, "impact");
+
+    std::unique_ptr<Component> copy = ComponentRegistry::Instance().Copy(*music);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<EventEmitter&>(*copy).eventName, "music");
+    EXPECT_FALSE(static_cast<EventEmitter&>(*copy).IsPlaying());
+
+    AudioSystem::ClearCallLog();
+    world.DestroyImmediate(*ship);
+    int releases = 0;
+    for (const AudioCall& call : AudioSystem::CallLog()) {
+        releases += call.kind == Kind::Release ? 1 : 0;
+    }
+    EXPECT_EQ(releases, 2);
+}
+
+TEST_F(AudioSystemTest, MissingOutputDeviceFallsBackToNullWithOneLine) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture capture;
+    AudioSystem::Initialise(AudioSystem::Device::Output);
+    EXPECT_EQ(AudioSystem::CurrentDevice(), AudioSystem::Device::Null);
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Count(Log::Level::Warning, "No audio output device"), 1);
+    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+    music.Start();
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(AudioSystemTest, DummyOutputDeviceMixesOnItsOwnThread) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem::Initialise(AudioSystem::Device::Output);
+    ASSERT_EQ(AudioSystem::CurrentDevice(), AudioSystem::Device::Output);
+    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    music.Start();
+    engineSound.Start();
+    // Changes while the audio thread mixes; waits only until it has mixed something (no time limit
+    // is asserted: the loop gives up after a generous while).
+    for (int i = 0; i < 1000 && AudioSystem::FramesRendered() < AudioSystem::kSampleRate / 4; ++i) {
+        engineSound.SetParameter(0, 100.0f + static_cast<float>(i % 300));
+        EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+        impact.Start();
+        AudioSystem::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(AudioSystem::FramesRendered(), 0);
+    music.Stop();
+    AudioSystem::Shutdown();
+}
