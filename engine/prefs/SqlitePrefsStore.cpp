@@ -68,7 +68,8 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_
 std::filesystem::path MoveAside(const std::filesystem::path& file, std::error_code& error) {
     const std::string stamp = ".damaged-" + UtcStamp();
     std::string tag = stamp;
-    for (int attempt = 2; std::filesystem::exists(WithSuffix(file, tag)); ++attempt) {
+    std::error_code ignored;
+    for (int attempt = 2; std::filesystem::exists(WithSuffix(file, tag), ignored); ++attempt) {
         tag = stamp + "-" + std::to_string(attempt);
     }
     const std::filesystem::path aside = WithSuffix(file, tag);
@@ -77,14 +78,12 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::error_co
         return {};
     }
     for (const char* companion : {"-wal", "-journal"}) {
-        std::error_code ignored;
         if (std::filesystem::exists(WithSuffix(file, companion), ignored)) {
             std::filesystem::rename(WithSuffix(file, companion), WithSuffix(file, std::string(companion) + tag),
                                     ignored);
         }
     }
     // The shared-memory index is rebuilt from the log; a stale one must not meet the fresh database.
-    std::error_code ignored;
     std::filesystem::remove(WithSuffix(file, "-shm"), ignored);
     return aside;
 }
