@@ -19,9 +19,10 @@ float ParameterOr(std::span<const float> parameters, std::size_t index, float fa
 // speed, a slow wobble for the hover, and a breath of filtered noise that grows into rushing air.
 class EngineHumVoice final : public Voice {
 public:
-    // Engine level at rest (the ship adds speed × 0.6 to it) and the span over which the hum climbs.
+    // Engine level at rest (the ship adds speed × 0.6 to it), and how fast the hum revs up above it: it
+    // climbs quickly at first and saturates, like an engine, reaching two thirds of its range 90 above rest.
     static constexpr float kRestLevel = 100.0f;
-    static constexpr float kLevelSpan = 250.0f;
+    static constexpr float kRevScale = 90.0f;
     static constexpr float kRestPitch = 42.0f;
 
     EngineHumVoice(float sampleRate, float level)
@@ -61,7 +62,7 @@ public:
     }
 
 private:
-    static float Drive(float level) { return std::clamp((level - kRestLevel) / kLevelSpan, 0.0f, 1.2f); }
+    static float Drive(float level) { return 1.0f - std::exp(-std::max(0.0f, level - kRestLevel) / kRevScale); }
 
     float _sampleRate;
     Smoother _drive;
