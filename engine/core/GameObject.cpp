@@ -1,5 +1,6 @@
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
+#include <engine/core/Layers.h>
 #include <engine/core/World.h>
 
 #include <cassert>
@@ -51,7 +52,10 @@ GameObject* GameObject::Find(std::string_view objectName) {
 
 void GameObject::SetLayer(int layer) {
     assert(layer >= 0 && layer < 32 && "layers are 0 to 31");
-    _layer = layer;
+    if (_layer != layer) {
+        _layer = layer;
+        Layers::NoteChange();
+    }
 }
 
 void GameObject::SetActive(bool active) {

@@ -45,6 +45,18 @@ const std::string& Layers::LayerToName(int layer) {
     return layer >= 0 && layer < kCount ? Names()[static_cast<std::size_t>(layer)] : empty;
 }
 
+namespace {
+std::uint64_t gLayerChanges = 0;
+} // namespace
+
+std::uint64_t Layers::ChangeCount() {
+    return gLayerChanges;
+}
+
+void Layers::NoteChange() {
+    ++gLayerChanges;
+}
+
 std::uint32_t Layers::MaskOf(std::string_view name) {
     int layer = NameToLayer(name);
     return layer < 0 ? 0u : (1u << layer);

@@ -16,6 +16,10 @@ public:
     // The layer with this name, or -1.
     static int NameToLayer(std::string_view name);
     static const std::string& LayerToName(int layer);
+    // Counts every change of a game object's layer, so that systems caching layers (physics filters)
+    // notice a change without walking every object each step.
+    static std::uint64_t ChangeCount();
+    static void NoteChange();
     // Bit mask of the named layers; unknown names add nothing.
     template <typename... Names>
     static std::uint32_t GetMask(Names... names) {

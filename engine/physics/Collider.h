@@ -1,0 +1,81 @@
+#pragma once
+
+#include <engine/core/Component.h>
+#include <engine/math/Vector3.h>
+
+namespace engine {
+
+class Rigidbody;
+
+namespace detail {
+struct PhysicsBody;
+}
+
+// A collision volume. It belongs to the nearest Rigidbody on its object or up the hierarchy; without
+// one it is a static collider of its own. A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and never
+// blocks; a solid collider collides and reports OnCollisionEnter/Exit.
+//
+// The volume is placed from its object's pose and scale relative to its body when the body is (re)built,
+// which happens at the next physics step after any collider of the body is enabled, disabled or changed
+// through its setters. Moving a collider's object relative to its body afterwards is not followed.
+class Collider : public Component {
+public:
+    enum class Shape { Box, Sphere };
+
+    virtual Shape ShapeType() const = 0;
+
+    bool IsTrigger() const { return _isTrigger; }
+    void SetIsTrigger(bool isTrigger);
+    // Offset of the volume's centre in the object's own axes.
+    const Vector3& Center() const { return _center; }
+    void SetCenter(const Vector3& center);
+    // The body this collider belongs to, or null for a static collider.
+    Rigidbody* AttachedRigidbody() const;
+
+    // The engine's hooks.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void RegisterType();
+
+protected:
+    Collider() = default;
+    void MarkShapeChanged();
+    bool RefuseNonFinite(const char* what, const Vector3& value) const;
+
+private:
+    friend class PhysicsWorld;
+
+    bool _isTrigger = false;
+    Vector3 _center;
+
+    detail::PhysicsBody* _body = nullptr;
+};
+
+class BoxCollider final : public Collider {
+public:
+    Shape ShapeType() const override { return Shape::Box; }
+    // Full edge lengths along the object's own axes, before the object's scale.
+    const Vector3& Size() const { return _size; }
+    void SetSize(const Vector3& size);
+
+    static void RegisterType();
+
+private:
+    Vector3 _size = Vector3::One();
+};
+
+class SphereCollider final : public Collider {
+public:
+    Shape ShapeType() const override { return Shape::Sphere; }
+    // Scaled by the largest of the object's scale components.
+    float Radius() const { return _radius; }
+    void SetRadius(float radius);
+
+    static void RegisterType();
+
+private:
+    float _radius = 0.5f;
+};
+
+} // namespace engine
