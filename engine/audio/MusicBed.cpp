@@ -145,7 +145,9 @@ private:
             _bass.brightness.Trigger(0.08f, _sampleRate);
         }
         if (step % 4 == 0) {
+            // A kick starts from the zero of its sine, as a drum skin does.
             _kickTime = 0;
+            _kick.Reset();
             _kickEnvelope.Trigger(0.2f, _sampleRate);
         } else if (step % 4 == 2) {
             _hat.Trigger(0.035f, _sampleRate);

@@ -105,6 +105,7 @@ public:
         return current;
     }
     float Increment() const { return _increment; }
+    void Reset(float start = 0.0f) { _phase = start; }
 
 private:
     float _phase;
@@ -142,21 +143,28 @@ public:
     SineOscillator() : _phase(0.0f) {}
     explicit SineOscillator(float startPhase) : _phase(startPhase) {}
     float Next(float hertz, float sampleRate) { return std::sin(kTwoPi * _phase.Advance(hertz, sampleRate)); }
+    void Reset() { _phase.Reset(); }
 
 private:
     Phase _phase;
 };
 
-// exp(-t / tau) stepped per sample: the decay of plucks and hits.
+// exp(-t / tau) stepped per sample: the decay of plucks and hits, after a few milliseconds of attack so
+// that a retrigger never clicks.
 class Decay {
 public:
+    static constexpr float kAttackSeconds = 0.003f;
+
     void Trigger(float seconds, float sampleRate, float level = 1.0f) {
         _value = level;
         _factor = std::exp(-1.0f / (seconds * sampleRate));
+        _attack = 0.0f;
+        _attackStep = 1.0f / (kAttackSeconds * sampleRate);
     }
     float Next() {
-        float current = _value;
+        float current = _value * _attack;
         _value *= _factor;
+        _attack = std::min(1.0f, _attack + _attackStep);
         return current;
     }
     float Value() const { return _value; }
@@ -164,6 +172,8 @@ public:
 private:
     float _value = 0.0f;
     float _factor = 0.0f;
+    float _attack = 1.0f;
+    float _attackStep = 1.0f;
 };
 
 // Equal-power pan, -1 left … 1 right.
