@@ -1,6 +1,4 @@
-#include <engine/core/World.h>
-#include <engine/log/Log.h>
-#include <engine/time/FrameLoop.h>
+#include "Program.h"
 
 #include <CLI/CLI.hpp>
 
@@ -8,10 +6,16 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"Halvane — arcade hover racing on tracks grown from curves", "halvane"};
-    bool headless = false;
-    int frames = 0;
-    app.add_flag("--headless", headless, "Run without window or sound");
-    app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    halvane::ProgramOptions options;
+    app.add_flag("--headless", options.headless, "Run without window or sound");
+    app.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(16, 16384));
+    app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(16, 16384));
+    app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
+    auto* screenshot = app.add_option("--screenshot", options.screenshot,
+                                      "Render offscreen (no display needed) and write the last frame as PNG");
+    app.add_option("--scene", options.scene, "Scene to open by name");
+    screenshot->excludes(app.get_option("--headless"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -21,9 +25,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvane: %s (see --help)\n", error.what());
         return 2;
     }
-
-    engine::World world;
-    engine::FrameLoop loop(world);
-    loop.RunHeadlessFrames(frames);
-    return 0;
+    return halvane::RunProgram(options);
 }

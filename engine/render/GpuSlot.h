@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// The GPU copy of a mesh or texture, owned by the CPU object. The renderer fills it; copying the CPU
+// object gives the copy an empty slot (it uploads its own), and destroying it hands the GPU names to
+// the renderer for deletion on its own thread at the next frame, since no GL context may be current.
+class GpuSlot {
+public:
+    enum class Kind { Texture, Mesh };
+
+    explicit GpuSlot(Kind kind) : _kind(kind) {}
+    GpuSlot(const GpuSlot& other) : _kind(other._kind) {}
+    GpuSlot& operator=(const GpuSlot&) {
+        Release();
+        return *this;
+    }
+    ~GpuSlot() { Release(); }
+
+    // GL names: a texture (and for render textures its framebuffer and depth buffer), or a vertex
+    // array with its vertex and index buffers.
+    std::uint32_t names[3] = {0, 0, 0};
+    std::uint64_t uploadedVersion = 0;
+
+    void Release();
+
+    // Names waiting to be deleted, taken by the renderer.
+    struct Pending {
+        std::vector<std::uint32_t> textures;
+        std::vector<std::uint32_t> framebuffers;
+        std::vector<std::uint32_t> renderbuffers;
+        std::vector<std::uint32_t> vertexArrays;
+        std::vector<std::uint32_t> buffers;
+    };
+    static Pending TakePending();
+
+private:
+    Kind _kind;
+};
+
+} // namespace engine

@@ -1,0 +1,127 @@
+#include <engine/log/Log.h>
+#include <engine/render/Screen.h>
+#include <engine/render/Window.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Open(const Settings& settings) {
+    if (settings.offscreen) {
+        // Must be chosen before the video subsystem starts.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    std::unique_ptr<Window> window(new Window());
+    window->_offscreen = settings.offscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.offscreen) {
+        flags |= SDL_WINDOW_HIDDEN;
+    } else if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       settings.width, settings.height, flags);
+    if (window->_window == nullptr) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open a window: " + reason);
+    }
+    window->_context = SDL_GL_CreateContext(window->_window);
+    if (window->_context == nullptr) {
+        std::string reason = SDL_GetError();
+        SDL_DestroyWindow(window->_window);
+        window->_window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("OpenGL 3.3 is not available: " + reason);
+    }
+    SDL_GL_MakeCurrent(window->_window, window->_context);
+    if (!settings.offscreen) {
+        // Adaptive vsync first (tears rather than halving the rate on a late frame), then plain vsync.
+        if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
+            SDL_GL_SetSwapInterval(1);
+        } else if (!settings.vsync) {
+            SDL_GL_SetSwapInterval(0);
+        }
+        // A race is played without touching anything for minutes: the display must not sleep.
+        SDL_DisableScreenSaver();
+    }
+    window->_fullscreen = settings.fullscreen && !settings.offscreen;
+    Screen::SetFullScreenFlag(window->_fullscreen);
+    window->RefreshSize();
+    return window;
+}
+
+Window::~Window() {
+    if (_context != nullptr) {
+        SDL_GL_DeleteContext(_context);
+    }
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+    }
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::RefreshSize() {
+    SDL_GL_GetDrawableSize(_window, &_width, &_height);
+    Screen::SetSize(_width, _height);
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (_offscreen || fullscreen == _fullscreen) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning("Fullscreen switch failed: {0}", SDL_GetError());
+        return;
+    }
+    _fullscreen = fullscreen;
+    Screen::SetFullScreenFlag(fullscreen);
+    RefreshSize();
+}
+
+bool Window::PumpEvents() {
+    bool keepRunning = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (_handler) {
+            _handler(event);
+        }
+        switch (event.type) {
+        case SDL_QUIT:
+            keepRunning = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                RefreshSize();
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                SetFullscreen(!_fullscreen);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return keepRunning;
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+// The game's window with its OpenGL 3.3 core context (functions through libepoxy). Offscreen windows
+// use SDL's offscreen video driver, which needs no display or X server (Mesa renders in software).
+// While a window is open the screen saver stays off.
+class Window {
+public:
+    struct Settings {
+        std::string title = "Halvane";
+        int width = 1280;
+        int height = 720;
+        bool fullscreen = false;
+        // Waits for the display's refresh at each swap.
+        bool vsync = true;
+        bool offscreen = false;
+    };
+
+    // Throws std::runtime_error with a one-line reason when no window or context can be made.
+    static std::unique_ptr<Window> Open(const Settings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Every SDL event goes here (input, UI pointers) before the window reacts to it itself.
+    void SetEventHandler(std::function<void(const SDL_Event&)> handler) { _handler = std::move(handler); }
+    // Handles pending events: resizes update Screen, F11 toggles fullscreen. False once quit is asked.
+    bool PumpEvents();
+    void SwapBuffers();
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const { return _fullscreen; }
+    // Drawable size in pixels.
+    int width() const { return _width; }
+    int height() const { return _height; }
+    bool offscreen() const { return _offscreen; }
+
+private:
+    Window() = default;
+    void RefreshSize();
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    std::function<void(const SDL_Event&)> _handler;
+    int _width = 0;
+    int _height = 0;
+    bool _fullscreen = false;
+    bool _offscreen = false;
+};
+
+} // namespace engine

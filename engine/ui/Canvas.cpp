@@ -1,0 +1,75 @@
+#include <engine/core/ComponentRegistry.h>
+#include <engine/core/GameObject.h>
+#include <engine/ui/Canvas.h>
+#include <engine/ui/RectTransform.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+} // namespace
+
+Canvas::Canvas() {
+    static const bool registered = [] {
+        ComponentRegistry::Instance()
+            .Register<Canvas>("Canvas")
+            .Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+            .Field("sortingOrder", &Canvas::sortingOrder);
+        return true;
+    }();
+    (void)registered;
+    Registry().push_back(this);
+}
+
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+}
+
+const std::vector<Canvas*>& Canvas::All() {
+    return Registry();
+}
+
+float Canvas::ScaleFactorFor(Vector2 screen, Vector2 reference, float match) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
+        return 1.0f;
+    }
+    float logWidth = std::log2(screen.x / reference.x);
+    float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(Mathf::Lerp(logWidth, logHeight, match));
+}
+
+void Canvas::Fit(int screenWidth, int screenHeight) {
+    Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    _scaleFactor = ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+    Transform& t = transform();
+    t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
+    t.SetLocalRotation(Quaternion::Identity());
+    t.SetLocalScale({_scaleFactor, _scaleFactor, 1.0f});
+    if (auto* rect = GetComponent<RectTransform>()) {
+        rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+        rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {0.0f, 0.0f};
+        rect->sizeDelta = screen / _scaleFactor;
+    }
+}
+
+CanvasGroup::CanvasGroup() {
+    static const bool registered = [] {
+        ComponentRegistry::Instance()
+            .Register<CanvasGroup>("CanvasGroup")
+            .Field("alpha", &CanvasGroup::alpha)
+            .Field("interactable", &CanvasGroup::interactable)
+            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include <engine/core/ComponentRegistry.h>
+#include <engine/core/GameObject.h>
+#include <engine/ui/RichText.h>
+#include <engine/ui/Text.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct Character {
+    std::uint32_t codepoint;
+    Color color;
+    bool spanColored;
+};
+
+std::vector<Character> Characters(const std::string& text, bool richText, Color own) {
+    std::vector<Character> characters;
+    auto add = [&](std::string_view part, std::optional<Color> color) {
+        for (std::size_t at = 0; at < part.size();) {
+            // A span colour replaces the label's colour but keeps its transparency.
+            Color shown = color ? Color(color->r, color->g, color->b, color->a * own.a) : own;
+            characters.push_back({DecodeUtf8(part, at), shown, color.has_value()});
+        }
+    };
+    if (richText) {
+        for (const RichText::Span& span : RichText::Parse(text)) {
+            add(span.text, span.color);
+        }
+    } else {
+        add(text, std::nullopt);
+    }
+    return characters;
+}
+
+} // namespace
+
+Text::Text() {
+    static const bool registered = [] {
+        ComponentRegistry::Instance()
+            .Register<Text>("Text")
+            .Field<Color>("color", &Text::color)
+            .Field<bool>("raycastTarget", &Text::raycastTarget)
+            .Field("text", &Text::text)
+            .Field("fontSize", &Text::fontSize)
+            .Field("alignment", &Text::alignment,
+                   {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+                    "LowerCenter", "LowerRight"})
+            .Field("richText", &Text::richText)
+            .Field("wrap", &Text::wrap)
+            .Field("lineSpacing", &Text::lineSpacing)
+            .Field("font", &Text::font);
+        return true;
+    }();
+    (void)registered;
+    // Labels are rarely buttons themselves; the button under them takes the press.
+    raycastTarget = false;
+}
+
+int Text::PixelSize(const RectTransform& rect) const {
+    // Rasterise at the size the label has on screen, so glyphs stay crisp at any canvas scale.
+    float screenScale = std::fabs(rect.transform().LossyScale().y);
+    return std::max(1, static_cast<int>(std::lround(fontSize * std::max(screenScale, 0.01f))));
+}
+
+std::vector<Text::PlacedGlyph> Text::LayoutGlyphs(const RectTransform& rect) const {
+    std::vector<PlacedGlyph> placed;
+    Font& face = font != nullptr ? *font : *Font::Default();
+    int pixelSize = PixelSize(rect);
+    const Font::Atlas& atlas = face.AtlasFor(pixelSize);
+    // Atlas pixels → the label's units.
+    float toLocal = fontSize / static_cast<float>(pixelSize);
+    std::vector<Character> characters = Characters(text, richText, color);
+    Rect area = rect.rect();
+
+    // Break into lines: at newlines, and (when wrapping) at the last space before the edge.
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    std::size_t lineStart = 0;
+    std::size_t lastSpace = std::string::npos;
+    float width = 0.0f;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        std::uint32_t c = characters[i].codepoint;
+        if (c == '\n') {
+            lines.emplace_back(lineStart, i);
+            lineStart = i + 1;
+            lastSpace = std::string::npos;
+            width = 0.0f;
+            continue;
+        }
+        if (c == ' ') {
+            lastSpace = i;
+        }
+        width += atlas.Find(c).advance * toLocal;
+        if (wrap && width > area.width && lastSpace != std::string::npos && lastSpace > lineStart) {
+            lines.emplace_back(lineStart, lastSpace);
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+            width = 0.0f;
+            for (std::size_t j = lineStart; j <= i; ++j) {
+                width += atlas.Find(characters[j].codepoint).advance * toLocal;
+            }
+        }
+    }
+    lines.emplace_back(lineStart, characters.size());
+
+    float lineHeight = (atlas.ascent - atlas.descent + atlas.lineGap) * toLocal * lineSpacing;
+    float blockHeight = lineHeight * static_cast<float>(lines.size());
+    int column = static_cast<int>(alignment) % 3;
+    int row = static_cast<int>(alignment) / 3;
+    float top = area.y + area.height;
+    if (row == 1) {
+        top = area.y + (area.height + blockHeight) * 0.5f;
+    } else if (row == 2) {
+        top = area.y + blockHeight;
+    }
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        auto [first, last] = lines[line];
+        float lineWidth = 0.0f;
+        for (std::size_t i = first; i < last; ++i) {
+            lineWidth += atlas.Find(characters[i].codepoint).advance * toLocal;
+        }
+        float x = area.x;
+        if (column == 1) {
+            x = area.x + (area.width - lineWidth) * 0.5f;
+        } else if (column == 2) {
+            x = area.x + area.width - lineWidth;
+        }
+        float baseline = top - static_cast<float>(line) * lineHeight - atlas.ascent * toLocal;
+        for (std::size_t i = first; i < last; ++i) {
+            const Font::Glyph& glyph = atlas.Find(characters[i].codepoint);
+            if (characters[i].codepoint != ' ' && glyph.x1 > glyph.x0) {
+                placed.push_back({characters[i].codepoint,
+                                  {x + glyph.x0 * toLocal, baseline + glyph.y0 * toLocal},
+                                  {x + glyph.x1 * toLocal, baseline + glyph.y1 * toLocal},
+                                  characters[i].color});
+            }
+            x += glyph.advance * toLocal;
+        }
+    }
+    return placed;
+}
+
+void Text::Populate(SpriteBatch& batch, const RectTransform& rect, Color tint) const {
+    if (text.empty()) {
+        return;
+    }
+    Font& face = font != nullptr ? *font : *Font::Default();
+    const Font::Atlas& atlas = face.AtlasFor(PixelSize(rect));
+    for (const PlacedGlyph& glyph : LayoutGlyphs(rect)) {
+        const Font::Glyph& source = atlas.Find(glyph.codepoint);
+        Color tinted = glyph.color * tint;
+        AddRectQuad(batch, rect, atlas.texture.get(),
+                    {glyph.min.x, glyph.min.y, glyph.max.x - glyph.min.x, glyph.max.y - glyph.min.y},
+                    {source.u0, source.v0}, {source.u1, source.v1}, tinted);
+    }
+}
+
+float Text::preferredWidth() const {
+    Font& face = font != nullptr ? *font : *Font::Default();
+    constexpr int kMeasureSize = 64;
+    std::string plain = richText ? RichText::StripTags(text) : text;
+    float widest = 0.0f;
+    std::size_t start = 0;
+    while (start <= plain.size()) {
+        std::size_t end = plain.find('\n', start);
+        std::string_view line =
+            std::string_view(plain).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        widest = std::max(widest, face.MeasureWidth(line, kMeasureSize) * fontSize / kMeasureSize);
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return widest;
+}
+
+} // namespace engine
