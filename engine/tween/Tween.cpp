@@ -168,7 +168,7 @@ bool CanChange(const Sequence& sequence, const char* what) {
         return false;
     }
     if (static_cast<const detail::SequenceCore&>(*sequence.Core()).Locked()) {
-        Log::Warning("Sequence already playing: {0} ignored", what);
+        Log::Warning("Sequence already playing or killed: {0} ignored", what);
         return false;
     }
     return true;

@@ -80,7 +80,10 @@ protected:
 };
 
 // A timeline of tweens, intervals and callbacks that plays as one tween. Tweens added to a sequence are
-// played by it (not on their own); their start values are taken when the sequence reaches them.
+// played by it (not on their own) and are set up before they are added: their delay and loops fix their
+// place on the timeline, and the sequence's own SetUpdate, ease and loops govern them all. Their start
+// values are taken when the sequence reaches them. A sequence takes nothing more once it plays.
+// Callbacks fire when the timeline passes them going forwards (not on the way back of a yoyo loop).
 class Sequence : public Tween {
 public:
     Sequence() = default;
@@ -88,7 +91,7 @@ public:
 
     // At the end of the timeline.
     Sequence& Append(const Tween& tween);
-    // At the same time as the tween appended, joined or inserted last.
+    // At the same time as the tween (or interval) appended, joined or inserted last.
     Sequence& Join(const Tween& tween);
     // At `seconds` from the start of the timeline.
     Sequence& Insert(float seconds, const Tween& tween);

@@ -143,6 +143,17 @@ TEST_F(SequenceTest, TweensWhoseTargetDiesAreSkippedAndTheSequenceFinishes) {
     Frames(4);
     EXPECT_FLOAT_EQ(count, 11.0f);
     EXPECT_EQ(journal, (std::vector<std::string>{"complete"}));
+
+    // A sequence given a target ends with it, like the attention loop of a destroyed button.
+    GameObject* button = GameObject::Create("button");
+    Sequence attention = Tweens::NewSequence();
+    attention.Append(Tweens::PunchScale(button->transform(), 0.1f, 0.25f)).AppendInterval(1.0f).SetLoops(-1);
+    attention.SetTarget(*button).OnKill(Record("kill"));
+    Frames(2);
+    Destroy(button);
+    Frames(2);
+    EXPECT_FALSE(attention.IsActive());
+    EXPECT_EQ(journal, (std::vector<std::string>{"complete"}));
 }
 
 TEST_F(SequenceTest, NestedSequencesAndLockedTimelines) {
