@@ -4,9 +4,12 @@
 #include <engine/log/Log.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -83,7 +86,38 @@ void MixCallback(void* userdata, Uint8* stream, int length) {
     mixer->Render(reinterpret_cast<float*>(stream), length / static_cast<int>(2 * sizeof(float)));
 }
 
+// The sound libraries under SDL write a page of diagnostics to stderr when a machine has no sound card.
+// SDL's own error text is logged in one line instead, so their output is silenced while the device opens
+// (on the main thread, before the audio thread exists).
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) {
+            dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            close(null);
+        }
+    }
+    ~QuietStandardError() {
+        if (_saved >= 0) {
+            std::fflush(stderr);
+            dup2(_saved, STDERR_FILENO);
+            close(_saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int _saved = -1;
+};
+
 bool OpenOutput(State& s) {
+    QuietStandardError quiet;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
@@ -106,8 +140,6 @@ bool OpenOutput(State& s) {
         return false;
     }
     SDL_PauseAudioDevice(s.outputDevice, 0);
-    Log::Info("Audio output: {0}, {1} Hz", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?",
-              obtained.freq);
     return true;
 }
 
@@ -132,10 +164,15 @@ void AudioSystem::Initialise(Device device) {
     if (device != Device::Null) {
         s.mixer = std::make_unique<Mixer>(static_cast<float>(kSampleRate));
     }
-    if (device == Device::Output && !OpenOutput(s)) {
-        Log::Warning("No audio output device ({0}); the game plays silently", SDL_GetError());
-        s.mixer.reset();
-        s.device = Device::Null;
+    if (device == Device::Output) {
+        if (OpenOutput(s)) {
+            const char* driver = SDL_GetCurrentAudioDriver();
+            Log::Info("Audio output: {0}", driver != nullptr ? driver : "?");
+        } else {
+            Log::Warning("No audio output device ({0}); the game plays silently", SDL_GetError());
+            s.mixer.reset();
+            s.device = Device::Null;
+        }
     }
 }
 
