@@ -268,6 +268,11 @@ std::int64_t AudioSystem::FramesRendered() {
     return s.mixer ? s.mixer->FramesRendered() : 0;
 }
 
+int AudioSystem::ActiveVoices() {
+    State& s = Ready();
+    return s.mixer ? s.mixer->ActiveVoices() : 0;
+}
+
 void AudioSystem::Update() {
     if (State& s = S(); s.initialised && s.mixer) {
         s.mixer->CollectEnded();

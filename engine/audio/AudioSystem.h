@@ -92,6 +92,8 @@ public:
     static void RenderOffline(float* stereo, int frames);
     // Frames the device has mixed since it opened.
     static std::int64_t FramesRendered();
+    // Voices the device mixed in its last buffer (0 on the null device).
+    static int ActiveVoices();
     // Frees finished voices; the frame loop's audio system calls it once per frame.
     static void Update();
 

@@ -8,7 +8,8 @@ namespace engine {
 namespace {
 
 constexpr int kChunkFrames = 256;
-constexpr std::size_t kReservedVoices = 64;
+// Room for every voice plus a full render's worth of starts, so the audio thread never grows a vector.
+constexpr std::size_t kReservedVoices = 2 * Mixer::kMaxVoices;
 
 // Linear up to the knee, then bends smoothly toward full scale: loud pile-ups never wrap or clip hard.
 float SoftLimit(float sample) {
@@ -91,7 +92,13 @@ void Mixer::Apply(Command& command) {
         slot.instance = command.instance;
         slot.voice = std::move(command.voice);
         slot.playing = std::move(command.playing);
-        _slots.push_back(std::move(slot));
+        if (static_cast<int>(_slots.size()) >= kMaxVoices) {
+            slot.playing->fetch_sub(1, std::memory_order_relaxed);
+            std::lock_guard lock(_mutex);
+            _ended.push_back(std::move(slot));
+        } else {
+            _slots.push_back(std::move(slot));
+        }
         break;
     }
     case Command::Kind::Stop:
@@ -129,6 +136,7 @@ void Mixer::Render(float* stereo, int frames) {
         RenderChunk(stereo + static_cast<std::ptrdiff_t>(done) * 2, std::min(kChunkFrames, frames - done));
     }
     _framesRendered.fetch_add(frames, std::memory_order_relaxed);
+    _activeVoices.store(static_cast<int>(_slots.size()), std::memory_order_relaxed);
 }
 
 void Mixer::RenderChunk(float* stereo, int frames) {

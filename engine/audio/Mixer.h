@@ -20,6 +20,9 @@ public:
     static constexpr float kStopFadeSeconds = 0.08f;
     // Seconds for the listener volume to reach a new value.
     static constexpr float kVolumeRampSeconds = 0.01f;
+    // Voices mixed at most; a start beyond it is dropped, so a burst of impacts cannot swamp the mix
+    // or make the audio thread allocate.
+    static constexpr int kMaxVoices = 48;
 
     explicit Mixer(float sampleRate);
     ~Mixer();
@@ -42,6 +45,8 @@ public:
     void Render(float* stereo, int frames);
     // Frames rendered since the mixer was made.
     std::int64_t FramesRendered() const { return _framesRendered.load(std::memory_order_relaxed); }
+    // Voices mixed in the last render.
+    int ActiveVoices() const { return _activeVoices.load(std::memory_order_relaxed); }
 
 private:
     struct Command {
@@ -77,6 +82,7 @@ private:
     float _volume = 1.0f;
     float _volumeTarget = 1.0f;
     std::atomic<std::int64_t> _framesRendered{0};
+    std::atomic<int> _activeVoices{0};
 };
 
 } // namespace engine

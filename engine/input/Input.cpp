@@ -55,8 +55,9 @@ struct Contact {
     bool isMouse = false;
     long long finger = 0;
     Pointer pointer;
-    // Released in the frame it began: reported as ended in the next frame, so no tap is lost.
+    // Released in the frame it began: reported as ended (or canceled) in the next frame, so no tap is lost.
     bool lifted = false;
+    bool canceled = false;
 };
 
 struct Pad {
@@ -220,6 +221,7 @@ void ContactUp(bool isMouse, long long finger, Vector2 position, bool canceled) 
     contact->pointer.position = position;
     if (contact->pointer.phase == TouchPhase::Began) {
         contact->lifted = true;
+        contact->canceled = canceled;
     } else {
         contact->pointer.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
     }
@@ -426,7 +428,11 @@ void Input::BeginFrame(float elapsedRealSeconds) {
     });
     for (Contact& contact : s.contacts) {
         contact.pointer.deltaPosition = {};
-        contact.pointer.phase = contact.lifted ? TouchPhase::Ended : TouchPhase::Stationary;
+        if (contact.lifted) {
+            contact.pointer.phase = contact.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        } else {
+            contact.pointer.phase = TouchPhase::Stationary;
+        }
         contact.lifted = false;
     }
     RebuildTouches();
@@ -807,6 +813,7 @@ void Input::ReleaseAll() {
             contact.pointer.phase != TouchPhase::Canceled) {
             if (contact.pointer.phase == TouchPhase::Began) {
                 contact.lifted = true;
+                contact.canceled = true;
             } else {
                 contact.pointer.phase = TouchPhase::Canceled;
             }

@@ -1,6 +1,7 @@
 #include <engine/audio/AudioSystem.h>
 #include <engine/audio/EventEmitter.h>
 #include <engine/audio/GameSounds.h>
+#include <engine/audio/Mixer.h>
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
@@ -260,4 +261,22 @@ TEST_F(AudioSystemTest, DummyOutputDeviceMixesOnItsOwnThread) {
     EXPECT_GT(AudioSystem::FramesRendered(), 0);
     music.Stop();
     AudioSystem::Shutdown();
+}
+
+TEST_F(AudioSystemTest, ABurstOfImpactsIsCappedAndRingsOut) {
+    AudioSystem::Initialise(AudioSystem::Device::Offline);
+    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    impact.SetParameter(0, 40.0f);
+    for (int hit = 0; hit < 200; ++hit) {
+        impact.Start();
+    }
+    std::vector<float> burst = Render(0.1f);
+    EXPECT_EQ(AudioSystem::ActiveVoices(), Mixer::kMaxVoices);
+    for (float sample : burst) {
+        ASSERT_TRUE(std::isfinite(sample));
+        ASSERT_LE(std::fabs(sample), 1.0f);
+    }
+    Render(1.0f);
+    EXPECT_EQ(AudioSystem::ActiveVoices(), 0);
+    EXPECT_FALSE(impact.IsPlaying());
 }

@@ -392,3 +392,12 @@ TEST_F(InputTest, InitialiseWithoutDevicesIsHarmless) {
     EXPECT_EQ(Input::Acceleration(), Vector3(0, 0, -1));
     Input::Shutdown();
 }
+
+TEST_F(InputTest, ATapCutShortByFocusLossIsCanceledNotEnded) {
+    Input::BeginFrame(kFrame);
+    Input::InjectTouchDown(1, {10, 20});
+    Input::ReleaseAll();
+    Input::BeginFrame(kFrame);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Canceled);
+}
