@@ -1,0 +1,71 @@
+#include <engine/render/Mesh.h>
+#include <engine/render/Primitives.h>
+#include <engine/render/Texture.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+TEST(MeshTest, RecalculatedNormalsAverageTheFacetsAroundASharedVertex) {
+    Mesh mesh;
+    // Two triangles folded 90° along the z axis, sharing vertices 0 and 1; one faces +y, one −x.
+    mesh.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}});
+    mesh.SetTriangles({0, 1, 2, 0, 3, 1});
+    mesh.RecalculateNormals();
+    Vector3 shared = mesh.normals()[0];
+    EXPECT_NEAR(shared.x, -0.70710678f, 1e-5f);
+    EXPECT_NEAR(shared.y, 0.70710678f, 1e-5f);
+    EXPECT_NEAR(mesh.normals()[2].y, 1.0f, 1e-6f);
+    EXPECT_NEAR(mesh.normals()[3].x, -1.0f, 1e-6f);
+}
+
+TEST(MeshTest, SubMeshesAndValidity) {
+    auto box = Primitives::Box(Vector3::One());
+    EXPECT_TRUE(box->IsValid());
+    EXPECT_EQ(box->vertexCount(), 24);
+    Mesh mesh = *box;
+    mesh.SetTriangles({0, 1, 2}, 2);
+    EXPECT_EQ(mesh.subMeshCount(), 3);
+    EXPECT_TRUE(mesh.GetTriangles(1).empty());
+    EXPECT_EQ(mesh.triangles().size(), 36u + 3u);
+    mesh.SetTriangles({0, 1, 99}, 1);
+    EXPECT_FALSE(mesh.IsValid()) << "index past the vertices";
+    std::uint64_t before = mesh.version();
+    mesh.SetColors(std::vector<Color>(3));
+    EXPECT_GT(mesh.version(), before);
+    EXPECT_FALSE(mesh.IsValid()) << "colour list of the wrong length";
+}
+
+TEST(TextureTest, PngKeepsTheBottomRowAtTheBottom) {
+    Texture texture(3, 2, Color::Black());
+    texture.SetPixel(0, 0, Color::Red());   // bottom-left
+    texture.SetPixel(2, 1, Color::Green()); // top-right
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "halvane_texture_test.png";
+    texture.SavePng(path);
+    Texture loaded = Texture::LoadFromFile(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(loaded.width(), 3);
+    ASSERT_EQ(loaded.height(), 2);
+    EXPECT_EQ(loaded.GetPixel(0, 0), Color::Red());
+    EXPECT_EQ(loaded.GetPixel(2, 1), Color::Green());
+    EXPECT_EQ(loaded.GetPixel(1, 1), Color::Black());
+}
+
+TEST(TextureTest, WritingIntoAMissingFolderNamesThePath) {
+    Texture texture(2, 2, Color::White());
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "halvane-no-such-folder" / "shot.png";
+    try {
+        texture.SavePng(path);
+        FAIL() << "expected an error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(Texture::LoadFromFile(path), std::runtime_error);
+}
+
+} // namespace
+} // namespace engine
