@@ -1,0 +1,35 @@
+#pragma once
+
+#include <game/User.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Holds the player's profile and keeps it in the preference store under "Data".
+class SaveLoad {
+public:
+    // Reads "Data" into the profile, or starts a new profile when there is none (nothing is written until
+    // the first change). A stored text that cannot be parsed, or lacks keys, is copied to
+    // "Data.unreadable.<UTC time>" with one error line; what could be read is kept and the rest takes the
+    // new-profile values.
+    static void Load();
+    // Writes the profile to "Data".
+    static void Save();
+    // The profile; a new profile until Load runs.
+    static User& GetUser();
+
+    // The document form: the keys of each record in their fixed order, compact.
+    static std::string ToJson(const User& user);
+
+    struct Parsed {
+        User user;
+        // Problems found, each "<JSON pointer>: <problem>"; empty when the text was read whole.
+        std::vector<std::string> problems;
+    };
+    static Parsed FromJson(std::string_view text);
+};
+
+} // namespace game
