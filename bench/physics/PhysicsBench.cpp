@@ -9,8 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -29,6 +31,15 @@ Quaternion TrackRotation(float s) {
     Vector3 tangent = (TrackPoint(s + 0.5f) - TrackPoint(s - 0.5f)).Normalized();
     return Quaternion::LookRotation(tangent, Vector3::Up());
 }
+
+// Counts the landing-box contacts the ships report, to show that the free layer really pairs.
+struct StayCounter : Component {
+    static long& Total() {
+        static long total = 0;
+        return total;
+    }
+    void OnTriggerStay(Collider& /*other*/) override { ++Total(); }
+};
 
 enum class Holder { KinematicPieces, StaticBoxes };
 
@@ -57,7 +68,8 @@ void BuildTrack(int pieces, int boxes, Holder holder) {
     }
 }
 
-void SpawnShips(int ships, int layer, float trackLength) {
+std::vector<Rigidbody*> SpawnShips(int ships, int layer, float trackLength) {
+    std::vector<Rigidbody*> bodies;
     for (int i = 0; i < ships; ++i) {
         float s = trackLength * 0.05f + trackLength * 0.5f * static_cast<float>(i) / static_cast<float>(ships);
         GameObject* ship = GameObject::Create("ship");
@@ -71,7 +83,10 @@ void SpawnShips(int ships, int layer, float trackLength) {
         body->SetMass(1000.0f);
         body->SetUseGravity(false);
         body->SetVelocity(rotation * Vector3{0.0f, 0.0f, 20.0f});
+        ship->AddComponent<StayCounter>();
+        bodies.push_back(body);
     }
+    return bodies;
 }
 
 struct Scene {
@@ -88,12 +103,22 @@ void StepBench(benchmark::State& state, int shipLayer, Holder holder) {
     auto scene = std::make_unique<Scene>();
     const int boxes = 8000;
     BuildTrack(20, boxes, holder);
-    SpawnShips(100, shipLayer, kBoxSpacing * boxes);
+    std::vector<Rigidbody*> ships = SpawnShips(100, shipLayer, kBoxSpacing * boxes);
     scene->physics.Step();
+    StayCounter::Total() = 0;
+    int step = 0;
     for (auto _ : state) {
+        // Back and forth along the piece they hover over (20 units each way), so they stay over the track.
+        if (++step % 50 == 0) {
+            for (Rigidbody* ship : ships) {
+                ship->SetVelocity(-ship->Velocity());
+            }
+        }
         scene->physics.Step();
     }
     state.counters["bodies"] = scene->physics.BodyCount();
+    state.counters["contacts/step"] = static_cast<double>(StayCounter::Total()) /
+                                      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_StepShipsOnTrackLayer(benchmark::State& state) {

@@ -53,6 +53,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
+    _awaitingBody = false;
     if (PhysicsWorld* world = PhysicsWorld::Current(); world != nullptr && _body != nullptr) {
         world->RemoveCollider(*this);
     }

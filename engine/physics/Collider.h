@@ -50,6 +50,9 @@ private:
     Vector3 _center;
 
     detail::PhysicsBody* _body = nullptr;
+    // Enabled, waiting for the next step to find its body (so that a body added right after its
+    // colliders, as track pieces are built, takes them without any of them being placed twice).
+    bool _awaitingBody = false;
 };
 
 class BoxCollider final : public Collider {

@@ -28,9 +28,33 @@ bool ChildShapesMeet(const btCollisionShape* shape0, const btCollisionShape* sha
     return (Physics::LayerCollisionMask(layer0) & (1u << layer1)) != 0;
 }
 
-// Compounds with more children than this get their child tree rebuilt top-down after they are filled:
-// boxes added in track order otherwise make a deep, lopsided tree.
+// Compounds with more children than this get them in a spread-out order (below).
 constexpr int kRebalanceChildCount = 16;
+
+// Boxes made along the track arrive in track order, and inserting them in that order builds the
+// compound's bounding-volume tree as a long lopsided chain (quadratic to build, slow to query). Taken by
+// creation order with the index bits reversed, every insertion lands far from the previous ones and
+// the tree stays shallow. The order is a pure function of the colliders, so rebuilds are repeatable.
+void SpreadInsertionOrder(std::vector<Collider*>& colliders) {
+    std::sort(colliders.begin(), colliders.end(),
+              [](const Collider* x, const Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
+    unsigned bits = 0;
+    while ((1u << bits) < colliders.size()) {
+        ++bits;
+    }
+    std::vector<Collider*> spread;
+    spread.reserve(colliders.size());
+    for (unsigned i = 0; i < (1u << bits); ++i) {
+        unsigned reversed = 0;
+        for (unsigned bit = 0; bit < bits; ++bit) {
+            reversed |= ((i >> bit) & 1u) << (bits - 1 - bit);
+        }
+        if (reversed < colliders.size()) {
+            spread.push_back(colliders[reversed]);
+        }
+    }
+    colliders.swap(spread);
+}
 
 Vector3 Abs(const Vector3& v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
@@ -94,6 +118,7 @@ detail::PhysicsBody* PhysicsWorld::Impl::CreateBody(Rigidbody* rigidbody, GameOb
     created->rigidbody = rigidbody;
     created->owner = &owner;
     detail::PhysicsBody* body = created.get();
+    body->slot = bodies.size();
     bodies.push_back(std::move(created));
     QueueBuild(*body, true);
     return body;
@@ -103,8 +128,23 @@ void PhysicsWorld::Impl::DestroyBody(detail::PhysicsBody& body) {
     if (body.inWorld) {
         world.removeRigidBody(body.body.get());
     }
-    std::erase(buildQueue, &body);
-    std::erase_if(bodies, [&](const auto& owned) { return owned.get() == &body; });
+    if (body.queuedForBuild) {
+        std::erase(buildQueue, &body);
+    }
+    // Swap-remove: unloading a scene with thousands of static colliders stays linear.
+    std::size_t slot = body.slot;
+    if (slot + 1 != bodies.size()) {
+        std::swap(bodies[slot], bodies.back());
+        bodies[slot]->slot = slot;
+    }
+    bodies.pop_back();
+}
+
+void PhysicsWorld::Impl::Await(Collider& collider) {
+    if (!collider._awaitingBody && collider._body == nullptr) {
+        collider._awaitingBody = true;
+        awaitingBody.emplace_back(&collider);
+    }
 }
 
 void PhysicsWorld::Impl::QueueBuild(detail::PhysicsBody& body, bool shapeChanged) {
@@ -195,6 +235,9 @@ void PhysicsWorld::Impl::Build(detail::PhysicsBody& body) {
     if (body.shapeDirty || body.compound == nullptr) {
         body.shapeDirty = false;
         int count = static_cast<int>(body.colliders.size());
+        if (count > kRebalanceChildCount) {
+            SpreadInsertionOrder(body.colliders);
+        }
         auto compound = std::make_unique<btCompoundShape>(true, count);
         std::vector<std::unique_ptr<btCollisionShape>> shapes;
         shapes.reserve(body.colliders.size());
@@ -216,9 +259,6 @@ void PhysicsWorld::Impl::Build(detail::PhysicsBody& body) {
                               detail::ToBullet(toOwner * (worldCenter - ownerPosition)));
             compound->addChildShape(local, shape.get());
             shapes.push_back(std::move(shape));
-        }
-        if (count > kRebalanceChildCount && compound->getDynamicAabbTree() != nullptr) {
-            compound->getDynamicAabbTree()->optimizeTopDown();
         }
         if (body.body != nullptr) {
             body.body->setCollisionShape(compound.get());
@@ -344,6 +384,16 @@ void PhysicsWorld::Impl::Flush() {
         for (auto& body : bodies) {
             if (!body->queuedForBuild) {
                 RefreshFilter(*body);
+            }
+        }
+    }
+    std::vector<WeakRef<Collider>> waiting;
+    waiting.swap(awaitingBody);
+    for (const WeakRef<Collider>& entry : waiting) {
+        if (Collider* collider = entry.Get(); collider != nullptr && collider->_awaitingBody) {
+            collider->_awaitingBody = false;
+            if (collider->_body == nullptr) {
+                Attach(*collider);
             }
         }
     }
@@ -476,6 +526,11 @@ PhysicsWorld::~PhysicsWorld() {
     if (_loop != nullptr) {
         _loop->RemoveSystem(_system);
     }
+    for (const WeakRef<Collider>& entry : _impl->awaitingBody) {
+        if (Collider* collider = entry.Get()) {
+            collider->_awaitingBody = false;
+        }
+    }
     for (auto& body : _impl->bodies) {
         if (body->rigidbody != nullptr) {
             body->rigidbody->_body = nullptr;
@@ -503,7 +558,7 @@ void PhysicsWorld::Adopt() {
         }
     }
     for (Collider* collider : world->FindObjectsOfType<Collider>()) {
-        if (collider->IsActiveAndEnabled() && collider->_body == nullptr) {
+        if (collider->IsActiveAndEnabled()) {
             AddCollider(*collider);
         }
     }
@@ -514,12 +569,13 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rigidbody) {
         return;
     }
     rigidbody._body = _impl->CreateBody(&rigidbody, rigidbody.gameObject());
-    // Colliders below that had no nearer body (or were static) now belong to this one.
+    // Placed colliders below that had no nearer body (or were static) now belong to this one; colliders
+    // still waiting find it at the next step.
     for (Collider* collider : rigidbody.gameObject().GetComponentsInChildren<Collider>()) {
         if (collider->_body != nullptr && collider->_body != rigidbody._body &&
             detail::NearestRigidbody(collider->gameObject()) == &rigidbody) {
             _impl->Detach(*collider);
-            _impl->Attach(*collider);
+            _impl->Await(*collider);
         }
     }
 }
@@ -538,15 +594,13 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rigidbody) {
     // The colliders go to the next body up the hierarchy, or become static.
     for (Collider* collider : orphans) {
         if (collider->IsActiveAndEnabled()) {
-            _impl->Attach(*collider);
+            _impl->Await(*collider);
         }
     }
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-    if (collider._body == nullptr) {
-        _impl->Attach(collider);
-    }
+    _impl->Await(collider);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {

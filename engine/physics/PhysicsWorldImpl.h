@@ -49,6 +49,8 @@ struct PhysicsBody {
     bool shapeDirty = true;
     bool queuedForBuild = false;
     bool dynamic = false;
+    // Index in PhysicsWorld::Impl::bodies.
+    std::size_t slot = 0;
     int group = 0;
     int mask = 0;
     // The pose last written to or read from the owner's Transform; a difference means game code moved it.
@@ -114,6 +116,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<detail::PhysicsBody>> bodies;
     std::vector<detail::PhysicsBody*> buildQueue;
+    std::vector<WeakRef<Collider>> awaitingBody;
     std::uint64_t seenLayerChanges = 0;
     std::uint64_t seenMatrixChanges = 0;
 
@@ -123,6 +126,7 @@ struct PhysicsWorld::Impl {
     detail::PhysicsBody* CreateBody(Rigidbody* rigidbody, GameObject& owner);
     void DestroyBody(detail::PhysicsBody& body);
     void QueueBuild(detail::PhysicsBody& body, bool shapeChanged);
+    void Await(Collider& collider);
     void Attach(Collider& collider);
     void Detach(Collider& collider);
     void Build(detail::PhysicsBody& body);
