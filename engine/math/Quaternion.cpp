@@ -112,9 +112,8 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
         return Identity();
     }
     float cosine = Vector3::Dot(a, b);
-    if (cosine >= 1.0f - 1e-6f) {
-        return Identity();
-    }
+    // Nearly parallel vectors need no special case: the half-way formula below stays exact there,
+    // and an identity would drop turns of up to 0.08°.
     if (cosine <= -1.0f + 1e-6f) {
         Vector3 axis = Vector3::Cross(a, Vector3::Up());
         if (axis.SqrMagnitude() < 1e-6f) {

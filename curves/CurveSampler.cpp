@@ -1,0 +1,415 @@
+#include <curves/FormulaicCurveUtils.h>
+#include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
+#include <engine/math/Quaternion.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace curves {
+
+using engine::Quaternion;
+using engine::Vector3;
+using Utils = FormulaicCurveUtils;
+
+namespace {
+
+static_assert(Utils::angleThreshold == 1.0f && Utils::upAngleTheshold == 1.0f,
+              "AngleForOneDegreeTest assumes the 1° thresholds");
+
+// Cosines safely on either side of 1°: between them the exact angle is computed, outside them the
+// comparison against 1° cannot go the other way, so the cheap answer decides it.
+const float kCosineClearlyBelowOneDegree = static_cast<float>(std::cos(0.99 * 3.14159265358979 / 180.0));
+const float kCosineClearlyAboveOneDegree = static_cast<float>(std::cos(1.01 * 3.14159265358979 / 180.0));
+
+// Vector3::Angle for a comparison against 1°: exact near 1°, and far from it a value on the same side.
+float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
+    float denominator = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
+    if (denominator < 1e-15f) {
+        return 0.0f;
+    }
+    float cosine = Vector3::Dot(a, b) / denominator;
+    if (cosine > kCosineClearlyBelowOneDegree) {
+        return 0.0f;
+    }
+    if (cosine < kCosineClearlyAboveOneDegree) {
+        return 180.0f;
+    }
+    return std::acos(engine::Mathf::Clamp(cosine, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
+}
+
+// True when angle(-u, previous) < angle(u, previous), decided as Vector3::Angle would.
+bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
+    float denominator = std::sqrt(u.SqrMagnitude() * previous.SqrMagnitude());
+    if (denominator < 1e-15f) {
+        return false;
+    }
+    float cosine = Vector3::Dot(u, previous) / denominator;
+    // Near a right angle both arccosines may round to the same float; ask them.
+    if (std::fabs(cosine) < 1e-3f) {
+        return Vector3::Angle(-u, previous) < Vector3::Angle(u, previous);
+    }
+    return cosine < 0.0f;
+}
+
+struct Sample {
+    float s;
+    Vector3 position;
+};
+
+// A point while the sampler works on it: the frame, the widths and the roll at its parameter.
+struct Frame {
+    float dist;
+    Vector3 position;
+    Vector3 tangent;
+    Vector3 up;
+    float leftWidth;
+    float rightWidth;
+    // angle-about-axis(roll(dist), tangent) and that applied to up.
+    Quaternion roll;
+    Vector3 bankedUp;
+};
+
+Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
+                const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
+    Quaternion roll = Quaternion::AngleAxis(rotation.GetRotationAtFraction(dist), tangent);
+    return {dist, position, tangent, up, width.GetLeftWidthAtFraction(dist), width.GetRightWidthAtFraction(dist),
+            roll, roll * up};
+}
+
+// The angle pass in parameter order with every position evaluated once: the same parameters as
+// BisectRecursiveBasedOnAngle, already sorted.
+void AnglePass(const IFormulaicCurve& curve, const Sample& a, const Sample& c, int depth, std::vector<Sample>& out) {
+    float fB = a.s + (c.s - a.s) * 0.5f;
+    Sample b{fB, curve.GetLocalPositionAtDistance(fB)};
+    float theta = AngleForOneDegreeTest(b.position - a.position, c.position - b.position);
+    if (depth >= 5 && theta <= Utils::angleThreshold) {
+        return;
+    }
+    depth += 1;
+    if (depth > 15) {
+        out.push_back(b);
+        return;
+    }
+    AnglePass(curve, a, b, depth, out);
+    out.push_back(b);
+    AnglePass(curve, b, c, depth, out);
+}
+
+bool ShouldDrop(const Vector3& a, const Vector3& b, const Vector3& c) {
+    return AngleForOneDegreeTest(b - a, c - b) < Utils::angleThreshold ||
+           (b - a).Magnitude() < Utils::euclideanDistanceThreshold ||
+           (c - b).Magnitude() < Utils::euclideanDistanceThreshold;
+}
+
+// CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
+// sample kept, the right one the next candidate, exactly as removing in place would leave them.
+void CleanSamples(std::vector<Sample>& samples) {
+    if (samples.size() < 3) {
+        return;
+    }
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
+        if (!ShouldDrop(samples[kept - 1].position, samples[i].position, samples[i + 1].position)) {
+            samples[kept++] = samples[i];
+        }
+    }
+    samples[kept++] = samples.back();
+    samples.resize(kept);
+}
+
+bool ShouldSplit(const Frame& a, const Frame& b, const Vector3& bankedMidUp, float midWidth) {
+    if (AngleForOneDegreeTest(a.bankedUp, bankedMidUp) > Utils::upAngleTheshold ||
+        AngleForOneDegreeTest(b.bankedUp, bankedMidUp) > Utils::upAngleTheshold) {
+        return true;
+    }
+    float widthA = a.leftWidth + a.rightWidth;
+    float widthB = b.leftWidth + b.rightWidth;
+    if (std::fabs(widthA + (widthB - widthA) * 0.5f - midWidth) > Utils::widthChangeThreshold) {
+        return true;
+    }
+    return (a.position - b.position).Magnitude() > Utils::minEuclideanDistanceBetweenPoints;
+}
+
+// The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations.
+void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
+            const Frame& a, const Frame& b, int depth, std::vector<Frame>& out) {
+    float fM = a.dist + (b.dist - a.dist) * 0.5f;
+    Vector3 tangent = (a.tangent + b.tangent) / 2.0f;
+    Vector3 up = (a.up + b.up) / 2.0f;
+    Quaternion roll = Quaternion::AngleAxis(rotation.GetRotationAtFraction(fM), tangent);
+    Vector3 bankedUp = roll * up;
+    float leftWidth = width.GetLeftWidthAtFraction(fM);
+    float rightWidth = width.GetRightWidthAtFraction(fM);
+    if (!ShouldSplit(a, b, bankedUp, leftWidth + rightWidth)) {
+        return;
+    }
+    Frame middle{fM, curve.GetLocalPositionAtDistance(fM), tangent, up, leftWidth, rightWidth, roll, bankedUp};
+    depth += 1;
+    if (depth > 6) {
+        out.push_back(middle);
+        return;
+    }
+    Refine(curve, rotation, width, a, middle, depth, out);
+    out.push_back(middle);
+    Refine(curve, rotation, width, middle, b, depth, out);
+}
+
+void CumulativeDistance(std::vector<CurvePoint>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].cumDist =
+            i == 0 ? 0.0f : points[i - 1].cumDist + Vector3::Distance(points[i].position, points[i - 1].position);
+    }
+}
+
+void SideTangents(std::vector<CurvePoint>& points) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        points[i].SetSideTangents(points[i + 1]);
+    }
+    if (points.size() >= 2) {
+        CurvePoint& last = points.back();
+        const CurvePoint& beforeLast = points[points.size() - 2];
+        last.leftTangent = beforeLast.leftTangent;
+        last.rightTangent = beforeLast.rightTangent;
+    }
+}
+
+// t normalised, u made perpendicular to it and normalised.
+void OrthoNormalize(Vector3& t, Vector3& u) {
+    t = t.Normalized();
+    Vector3 perpendicular = (u - t * Vector3::Dot(t, u)).Normalized();
+    if (perpendicular == Vector3::Zero() && t != Vector3::Zero()) {
+        // Up along the direction of travel has no roll of its own: take any perpendicular.
+        perpendicular = Vector3::Cross(t, Vector3::Right()).Normalized();
+        if (perpendicular == Vector3::Zero()) {
+            perpendicular = Vector3::Cross(t, Vector3::Up()).Normalized();
+        }
+    }
+    u = perpendicular;
+}
+
+} // namespace
+
+CurvePointList FormulaicCurveUtils::ComputeAllVectors(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
+                                                      const IFormulaicWidth& width) {
+    return ComputeAllVectorsNew(curve, rotation, width);
+}
+
+CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& curve,
+                                                         const IFormulaicRotation& rotation,
+                                                         const IFormulaicWidth& width) {
+    // 1. Parameters: the angle pass from [0, 1], then cleaning.
+    Sample start{0.0f, curve.GetLocalPositionAtDistance(0.0f)};
+    Sample end{1.0f, curve.GetLocalPositionAtDistance(1.0f)};
+    std::vector<Sample> samples;
+    samples.reserve(64);
+    samples.push_back(start);
+    AnglePass(curve, start, end, 0, samples);
+    samples.push_back(end);
+    CleanSamples(samples);
+    const std::size_t n = samples.size();
+
+    // 2. Interior points: the frame of each from its two chords.
+    std::vector<Frame> base;
+    base.reserve(n);
+    base.push_back({});
+    bool hasPrevious = false;
+    Vector3 previousUp;
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        const Vector3& a = samples[k - 1].position;
+        const Vector3& b = samples[k].position;
+        const Vector3& c = samples[k + 1].position;
+        Vector3 back = b - a;
+        Vector3 ahead = c - b;
+        Vector3 up = Vector3::Cross(back, ahead).Normalized();
+        // Keep the surface the same way up from one bend to the next, whichever way the track turns.
+        if (hasPrevious && OppositeIsCloser(up, previousUp)) {
+            up = -up;
+        }
+        base.push_back(MakeFrame(samples[k].s, b, back.Normalized(), up, rotation, width));
+        if (AngleForOneDegreeTest(back, ahead) < angleThreshold) {
+            engine::Log::Info("failed theshold at: {0}", samples[k].s);
+        }
+        previousUp = up;
+        hasPrevious = true;
+    }
+
+    // 3. End points: tangents probed just outside [0, 1].
+    if (n == 2) {
+        Vector3 tangent = (end.position - start.position).Normalized();
+        base.front() = MakeFrame(0.0f, start.position, tangent, Vector3::Up(), rotation, width);
+        base.push_back(MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width));
+    } else {
+        Vector3 startTangent = (start.position - curve.GetLocalPositionAtDistance(-0.00001f)).Normalized();
+        Vector3 endTangent = (curve.GetLocalPositionAtDistance(1.00001f) - end.position).Normalized();
+        base.front() = MakeFrame(0.0f, start.position, startTangent, base[1].up, rotation, width);
+        Vector3 lastUp = base.back().up;
+        base.push_back(MakeFrame(1.0f, end.position, endTangent, lastUp, rotation, width));
+    }
+
+    // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
+    std::vector<Frame> frames;
+    frames.reserve(base.size() + base.size() / 2 + 8);
+    frames.push_back(base.front());
+    for (std::size_t i = 1; i < base.size(); ++i) {
+        Refine(curve, rotation, width, base[i - 1], base[i], 0, frames);
+        frames.push_back(base[i]);
+    }
+
+    // 6. Normalise the frame from the unrolled first point, then apply the roll.
+    const Frame& first = frames.front();
+    Quaternion toForward = Quaternion::FromToRotation(first.tangent, Vector3::Forward());
+    // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
+    Quaternion toUp = Quaternion::FromToRotation(toForward * first.up, Vector3::Up());
+    Quaternion normalise = toUp * toForward;
+    Vector3 origin = first.position;
+    std::vector<CurvePoint> points;
+    points.reserve(frames.size());
+    for (const Frame& frame : frames) {
+        Vector3 up = (normalise * frame.roll) * frame.up;
+        Vector3 tangent = normalise * frame.tangent;
+        points.emplace_back(frame.dist, normalise * (frame.position - origin), tangent, up, frame.leftWidth,
+                            frame.rightWidth, 0.0f, true, true, 0.0f);
+    }
+
+    // 7. Distances and edge directions.
+    CumulativeDistance(points);
+    SideTangents(points);
+    return ShareCurvePointBatch(std::move(points));
+}
+
+CurvePointList FormulaicCurveUtils::ComputeAllVectorsExplicit(const IExplicitCurve& curve,
+                                                              const IFormulaicWidth& width) {
+    constexpr int kSteps = 50;
+    std::vector<CurvePoint> points;
+    points.reserve(kSteps + 1);
+    points.emplace_back(0.0f, Vector3::Zero(), Vector3::Forward(), Vector3::Up(), width.GetLeftWidthAtFraction(0.0f),
+                        width.GetRightWidthAtFraction(0.0f), 0.0f, true, true, 0.0f);
+    for (int i = 1; i <= kSteps; ++i) {
+        float s = static_cast<float>(i) / static_cast<float>(kSteps);
+        Vector3 position = curve.GetLocalPositionAtDistance(s);
+        Quaternion rotation = curve.GetLocalRotationAtDistance(s);
+        Vector3 tangent = (position - points.back().position).Normalized();
+        Vector3 up = (rotation * Vector3::Up()).Normalized();
+        OrthoNormalize(tangent, up);
+        points.emplace_back(s, position, tangent, up, width.GetLeftWidthAtFraction(s), width.GetRightWidthAtFraction(s),
+                            0.0f, true, true, 0.0f);
+    }
+    engine::Log::Info("Final point: {0}", points.back().ToString());
+    CumulativeDistance(points);
+    SideTangents(points);
+    return ShareCurvePointBatch(std::move(points));
+}
+
+void FormulaicCurveUtils::BisectRecursiveBasedOnAngle(float fA, float fC, const IFormulaicCurve& curve,
+                                                      std::vector<float>& parameters, int depth) {
+    Vector3 a = curve.GetLocalPositionAtDistance(fA);
+    float fB = fA + (fC - fA) * 0.5f;
+    Vector3 b = curve.GetLocalPositionAtDistance(fB);
+    Vector3 c = curve.GetLocalPositionAtDistance(fC);
+    float theta = Vector3::Angle(b - a, c - b);
+    if (depth >= 5 && theta <= angleThreshold) {
+        return;
+    }
+    parameters.push_back(fB);
+    depth += 1;
+    if (depth > 15) {
+        return;
+    }
+    BisectRecursiveBasedOnAngle(fA, fB, curve, parameters, depth);
+    BisectRecursiveBasedOnAngle(fB, fC, curve, parameters, depth);
+}
+
+void FormulaicCurveUtils::CleanPoints(std::vector<float>& parameters, const IFormulaicCurve& curve) {
+    std::sort(parameters.begin(), parameters.end());
+    std::size_t i = 1;
+    while (i + 1 < parameters.size()) {
+        Vector3 a = curve.GetLocalPositionAtDistance(parameters[i - 1]);
+        Vector3 b = curve.GetLocalPositionAtDistance(parameters[i]);
+        Vector3 c = curve.GetLocalPositionAtDistance(parameters[i + 1]);
+        if (Vector3::Angle(b - a, c - b) < angleThreshold || (b - a).Magnitude() < euclideanDistanceThreshold ||
+            (c - b).Magnitude() < euclideanDistanceThreshold) {
+            parameters.erase(parameters.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void FormulaicCurveUtils::BisectBasedOnAdditionalAugmentations(const CurvePoint& a, const CurvePoint& b,
+                                                               const IFormulaicCurve& curve,
+                                                               const IFormulaicRotation& rotation,
+                                                               const IFormulaicWidth& width,
+                                                               CurvePointList& extraPoints, int depth) {
+    float fA = a.dist;
+    float fB = b.dist;
+    float fM = fA + (fB - fA) * 0.5f;
+    Vector3 bankedA = Quaternion::AngleAxis(rotation.GetRotationAtFraction(fA), a.tangent) * a.up;
+    Vector3 bankedB = Quaternion::AngleAxis(rotation.GetRotationAtFraction(fB), b.tangent) * b.up;
+    Vector3 tangent = (a.tangent + b.tangent) / 2.0f;
+    Vector3 up = (a.up + b.up) / 2.0f;
+    Vector3 bankedMiddle = Quaternion::AngleAxis(rotation.GetRotationAtFraction(fM), tangent) * up;
+    auto totalWidth = [&width](float f) { return width.GetLeftWidthAtFraction(f) + width.GetRightWidthAtFraction(f); };
+    bool split =
+        Vector3::Angle(bankedA, bankedMiddle) > upAngleTheshold ||
+        Vector3::Angle(bankedB, bankedMiddle) > upAngleTheshold ||
+        std::fabs(totalWidth(fA) + (totalWidth(fB) - totalWidth(fA)) * 0.5f - totalWidth(fM)) > widthChangeThreshold ||
+        (a.position - b.position).Magnitude() > minEuclideanDistanceBetweenPoints;
+    if (!split) {
+        return;
+    }
+    auto middle = std::make_shared<CurvePoint>(fM, curve.GetLocalPositionAtDistance(fM), tangent, up,
+                                               width.GetLeftWidthAtFraction(fM), width.GetRightWidthAtFraction(fM),
+                                               0.0f, true, true, 0.0f);
+    extraPoints.push_back(middle);
+    depth += 1;
+    if (depth > 6) {
+        return;
+    }
+    BisectBasedOnAdditionalAugmentations(a, *middle, curve, rotation, width, extraPoints, depth);
+    BisectBasedOnAdditionalAugmentations(*middle, b, curve, rotation, width, extraPoints, depth);
+}
+
+void FormulaicCurveUtils::GenerateCumulativeDistance(CurvePointList& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i]->cumDist =
+            i == 0 ? 0.0f : points[i - 1]->cumDist + Vector3::Distance(points[i]->position, points[i - 1]->position);
+    }
+}
+
+void FormulaicCurveUtils::GenerateSideTangents(CurvePointList& points) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        points[i]->SetSideTangents(*points[i + 1]);
+    }
+    if (points.size() >= 2) {
+        CurvePoint& last = *points.back();
+        const CurvePoint& beforeLast = *points[points.size() - 2];
+        last.leftTangent = beforeLast.leftTangent;
+        last.rightTangent = beforeLast.rightTangent;
+    }
+}
+
+void FormulaicCurveUtils::GenerateRacingLine(CurvePointList& points) {
+    constexpr std::size_t kWindow = 20;
+    const std::size_t n = points.size();
+    std::vector<float> raw(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0) {
+            raw[i] = points[i]->curvature;
+            continue;
+        }
+        float step = points[i]->cumDist - points[i - 1]->cumDist;
+        // Coincident points (uncombined lists) have no length to turn over; a turn rate would be 0 / 0.
+        raw[i] = step == 0.0f ? 0.0f : Vector3::Dot(points[i]->tangent, points[i - 1]->left) * 100.0f / step;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t endIndex = std::min(i + kWindow, n);
+        float sum = 0.0f;
+        for (std::size_t j = i; j < endIndex; ++j) {
+            sum += raw[j];
+        }
+        points[i]->curvature = sum / static_cast<float>(endIndex - i);
+    }
+}
+
+} // namespace curves

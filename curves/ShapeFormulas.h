@@ -1,0 +1,237 @@
+#pragma once
+
+#include <curves/CurveInterfaces.h>
+#include <engine/math/Vector3.h>
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace curves {
+
+// The designers' vocabulary of track shapes. Parameters are public designer fields (angles in
+// degrees, lengths in world units) with the defaults a new component carries.
+
+class Straight final : public IFormulaicCurve {
+public:
+    float length = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+};
+
+// The sign of the radius decides the direction of the bend.
+class Circle final : public IFormulaicCurve {
+public:
+    float radius = 0.0f;
+    float degrees = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+};
+
+class Ellipse final : public IFormulaicCurve {
+public:
+    float radius1 = 0.0f;
+    float radius2 = 0.0f;
+    float startTheta = 0.0f;
+    float degrees = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+};
+
+class Helix final : public IFormulaicCurve {
+public:
+    float radius = 100.0f;
+    float degrees = 3600.0f;
+    float dropPerRevolution = 5.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+};
+
+class SineCurve final : public IFormulaicCurve {
+public:
+    float length = 300.0f;
+    float offset = 0.0f;
+    float wavelength = 300.0f;
+    float amplitude = 20.0f;
+    float multiplicationFactor = 1.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return length; }
+    std::optional<std::string> Validate() const override;
+};
+
+// A sine whose frequency sweeps from min_freq to max_freq, its amplitude shrinking as it speeds up.
+class CrazySine final : public IFormulaicCurve {
+public:
+    float length = 0.0f;
+    float min_freq = 0.0f;
+    float max_freq = 0.0f;
+    float base_amplitude = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return length; }
+    std::optional<std::string> Validate() const override;
+};
+
+class ExponentialSine final : public IFormulaicCurve {
+public:
+    float length = 0.0f;
+    float offset = 0.0f;
+    float wavelength = 0.0f;
+    float amplitude = 0.0f;
+    float exponentialConstant = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return length; }
+    std::optional<std::string> Validate() const override;
+};
+
+class OrthogonalSine final : public IFormulaicCurve {
+public:
+    float length = 0.0f;
+    float offset_x = 0.0f;
+    float wavelength_x = 0.0f;
+    float amplitude_x = 0.0f;
+    float offset_y = 0.0f;
+    float wavelength_y = 0.0f;
+    float amplitude_y = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return length; }
+    std::optional<std::string> Validate() const override;
+};
+
+class Sinc final : public IFormulaicCurve {
+public:
+    float length = 0.0f;
+    float wavelength1 = 0.0f;
+    float wavelength2 = 0.0f;
+    float amplitude = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    std::optional<std::string> Validate() const override;
+};
+
+// A figure eight with a bridge where it crosses itself.
+class Figure8Curve final : public IFormulaicCurve {
+public:
+    float width = 0.0f;
+    float height = 0.0f;
+    float bridgeHeight = 0.0f;
+    // Working values set by Init: one full turn, and the raw formula at s = 0.
+    float length = 0.0f;
+    engine::Vector3 amplitude_offset;
+
+    void Init() override;
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return length; }
+};
+
+class PolarFigureEight final : public IFormulaicCurve {
+public:
+    float size = 100.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const;
+};
+
+class Parabola final : public IFormulaicCurve {
+public:
+    float length = 0.0f;
+
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return length; }
+};
+
+class RandomCurve final : public IFormulaicCurve {
+public:
+    void Init() override {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const { return 2000.0f; }
+};
+
+// A turn about `initialUpVector` whose height rises and falls twice over the turn.
+class CircleParabolicHeight final : public IFormulaicCurve {
+public:
+    float radius = 5.0f;
+    float degrees = 180.0f;
+    engine::Vector3 initialPosition{0.0f, 0.0f, 0.0f};
+    engine::Vector3 initialUpVector{0.0f, 1.0f, 0.0f};
+    engine::Vector3 initialRightVector{1.0f, 0.0f, 0.0f};
+    // Kept for the designers' files; the formula does not use it.
+    float parabolicHeight = 0.001f;
+    // Working values set by Init.
+    engine::Vector3 centreOfCurve;
+    engine::Vector3 curveArm;
+
+    void Init() override;
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    float GetLength() const;
+};
+
+// A cubic Bezier between two marker objects; the handles leave along the markers' world forward axes.
+class BezierCurveSimple final : public IFormulaicCurve {
+public:
+    // No default: a designer must set it.
+    float lengthOfHandles = 0.0f;
+    engine::Transform* startPoint = nullptr;
+    engine::Transform* endPoint = nullptr;
+    // Control points set by Init.
+    engine::Vector3 p0;
+    engine::Vector3 p1;
+    engine::Vector3 p2;
+    engine::Vector3 p3;
+
+    void Init() override;
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    std::optional<std::string> Validate() const override;
+};
+
+// Blends the shapes of two other objects' formulas: curve2 at both ends, curve1 in the middle.
+class CurveCombiner final : public IFormulaicCurve {
+public:
+    engine::GameObject* curve1 = nullptr;
+    engine::GameObject* curve2 = nullptr;
+
+    // Looks the two formulas up without initialising them.
+    void Init() override;
+    engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    // Also refuses combiners that reach themselves through their curves.
+    std::optional<std::string> Validate() const override;
+
+private:
+    const IFormulaicCurve* _formula1 = nullptr;
+    const IFormulaicCurve* _formula2 = nullptr;
+};
+
+// A plain sine in s, not a scene component; kept for code that builds shapes by hand.
+class Sine {
+public:
+    float length = 0.0f;
+    float offset = 0.0f;
+    float wavelength = 0.0f;
+    float amplitude = 0.0f;
+
+    void Init() {}
+    engine::Vector3 GetLocalPositionAtDistance(float s) const;
+    float GetLength() const { return length; }
+    // A plain object has no transform.
+    engine::Transform* GetTransform() const { return nullptr; }
+};
+
+// The first shape formula on `object` other than `except`, or null.
+const IFormulaicCurve* FindShapeFormula(const engine::GameObject* object, const IFormulaicCurve* except = nullptr);
+
+} // namespace curves
