@@ -59,7 +59,7 @@ void BuildTestScene() {
     auto neon = std::make_shared<Material>("Neon", Material::Shading::Neon, Material::BlendMode::Additive);
     neon->SetColor("Base Color", Color::Cyan());
     // The ribbon carries both windings itself, as the barriers do.
-    Solid("Neon Ribbon", Primitives::Ribbon(14.0f, 1.5f, 14), neon, {-7.0f, 0.4f, 3.5f});
+    Solid("Neon Ribbon", Primitives::Ribbon(20.0f, 1.5f, 20), neon, {-10.0f, 0.4f, 3.5f});
 
     GameObject* canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<RectTransform>();

@@ -1,0 +1,193 @@
+#include "TestScene.h"
+
+#include <engine/core/World.h>
+#include <engine/render/Camera.h>
+#include <engine/render/Renderer.h>
+#include <engine/render/Screen.h>
+#include <engine/render/Window.h>
+#include <engine/time/FrameLoop.h>
+#include <engine/ui/Image.h>
+#include <engine/ui/UiSystem.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace halvane {
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// One offscreen context for the whole program; tests skip when this machine has no OpenGL.
+class TestSceneRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            Window::Settings settings;
+            settings.width = kWidth;
+            settings.height = kHeight;
+            settings.offscreen = true;
+            window = Window::Open(settings).release();
+            renderer = CreateGlRenderer().release();
+        } catch (const std::exception& error) {
+            unavailable = error.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (renderer == nullptr) {
+            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+        }
+    }
+
+    // Renders the built-in scene for a few frames and returns the last one.
+    Texture RenderScene(World& world) {
+        FrameLoop loop(world);
+        UiSystem ui;
+        Screen::SetSize(kWidth, kHeight);
+        BuildTestScene();
+        RenderTexture target(kWidth, kHeight);
+        loop.AddSystem(FrameLoop::Phase::Render, [&] {
+            ui.Draw(renderer->overlay());
+            renderer->Render(&target);
+        });
+        loop.RunHeadlessFrames(3);
+        Texture picture = renderer->ReadPixels(target);
+        picture.SavePng(::testing::TempDir() + "halvane_test_scene.png");
+        return picture;
+    }
+
+    static Color At(const Texture& picture, const Vector3& screen) {
+        return picture.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline std::string unavailable;
+};
+
+TEST_F(TestSceneRenderTest, MeshesSkyAndWidgetsAppearWhereTheyShould) {
+    World world;
+    Texture picture = RenderScene(world);
+    ASSERT_EQ(picture.width(), kWidth);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    // A point given in the object's own axes, on screen.
+    auto screenOf = [camera](const char* name, Vector3 local = Vector3::Zero()) {
+        return camera->WorldToScreenPoint(GameObject::Find(name)->transform().TransformPoint(local));
+    };
+
+    struct Probe {
+        const char* what;
+        Vector3 screen;
+        // The channel that must dominate: 0 red, 1 green, 2 blue.
+        int channel;
+    };
+    const Probe probes[] = {
+        {"red box, face towards the camera", screenOf(test_scene::kRedBox, {0.0f, 0.0f, -0.9f}), 0},
+        {"green pyramid", screenOf(test_scene::kGreenPyramid, {0.0f, 0.8f, 0.0f}), 1},
+        {"blue box", screenOf(test_scene::kBlueBox), 2},
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.what);
+        Color c = At(picture, probe.screen);
+        float channels[3] = {c.r, c.g, c.b};
+        EXPECT_GT(channels[probe.channel], 0.35f);
+        for (int other = 0; other < 3; ++other) {
+            if (other != probe.channel) {
+                EXPECT_GT(channels[probe.channel], 2.0f * channels[other])
+                    << "at " << probe.screen.x << ", " << probe.screen.y;
+            }
+        }
+    }
+
+    // The neon ribbon glows cyan to the left of the red box.
+    Color neon = At(picture, camera->WorldToScreenPoint({-8.5f, 1.15f, 3.5f}));
+    EXPECT_GT(neon.g, 0.5f);
+    EXPECT_GT(neon.b, 0.5f);
+    EXPECT_LT(neon.r, 0.3f);
+
+    // The sky at the top of the picture: dark, bluish purple from the gradient.
+    Color sky = picture.GetPixel(kWidth / 2, kHeight - 2);
+    EXPECT_LT(sky.r + sky.g + sky.b, 0.6f);
+    EXPECT_GT(sky.b, sky.g);
+
+    // The blob shadow darkens the ground under the blue box.
+    Color shaded = At(picture, camera->WorldToScreenPoint({3.2f, 0.0f, 0.6f}));
+    Color open = At(picture, camera->WorldToScreenPoint({3.2f, 0.0f, -2.5f}));
+    EXPECT_LT(shaded.r + shaded.g + shaded.b, 0.8f * (open.r + open.g + open.b));
+
+    // The orange badge: 120 units square, its centre 100 units in from the lower-right corner, at a
+    // canvas scale of 0.5.
+    Color badge = picture.GetPixel(kWidth - 50, 50);
+    EXPECT_GT(badge.r, 0.9f);
+    EXPECT_NEAR(badge.g, 0.55f, 0.05f);
+    EXPECT_LT(badge.b, 0.1f);
+
+    // The label "HALVANE <#ff40c0>TEST</color>" in the top-left: white letters, then pink ones.
+    int white = 0;
+    int pink = 0;
+    int lastWhiteX = -1;
+    int firstPinkX = kWidth;
+    for (int y = kHeight - 70; y < kHeight - 10; ++y) {
+        for (int x = 10; x < 340; ++x) {
+            Color c = picture.GetPixel(x, y);
+            if (c.r > 0.85f && c.g > 0.85f && c.b > 0.85f) {
+                ++white;
+                lastWhiteX = std::max(lastWhiteX, x);
+            } else if (c.r > 0.85f && c.g < 0.4f && c.b > 0.6f) {
+                ++pink;
+                firstPinkX = std::min(firstPinkX, x);
+            }
+        }
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(pink, 50);
+    EXPECT_LT(lastWhiteX, firstPinkX) << "the tagged span is the second word only";
+}
+
+TEST_F(TestSceneRenderTest, CameraPictureInARenderTextureShownByARawImage) {
+    World world;
+    FrameLoop loop(world);
+    UiSystem ui;
+    Screen::SetSize(kWidth, kHeight);
+    BuildTestScene();
+    // The main camera draws into a small texture; a raw image behind the other widgets fills the
+    // screen with it, five times enlarged.
+    auto preview = std::make_shared<RenderTexture>(kWidth / 5, kHeight / 5);
+    Camera* camera = Camera::main();
+    camera->targetTexture = preview;
+    GameObject* shown = GameObject::Create("Preview", &GameObject::Find("Canvas")->transform());
+    shown->transform().SetSiblingIndex(0);
+    shown->AddComponent<RectTransform>()->SetFillParent();
+    shown->AddComponent<RawImage>()->texture = preview;
+    RenderTexture target(kWidth, kHeight);
+    loop.AddSystem(FrameLoop::Phase::Render, [&] {
+        ui.Draw(renderer->overlay());
+        renderer->Render(&target);
+    });
+    loop.RunHeadlessFrames(2);
+    Texture screen = renderer->ReadPixels(target);
+    Texture small = renderer->ReadPixels(*preview);
+
+    Vector3 red =
+        camera->WorldToScreenPoint(GameObject::Find(test_scene::kRedBox)->transform().TransformPoint({0, 0, -0.9f}));
+    Color inTexture = small.GetPixel(static_cast<int>(red.x), static_cast<int>(red.y));
+    Color onScreen = screen.GetPixel(static_cast<int>(red.x * 5.0f), static_cast<int>(red.y * 5.0f));
+    EXPECT_GT(inTexture.r, 2.0f * inTexture.g);
+    EXPECT_GT(onScreen.r, 2.0f * onScreen.g);
+    EXPECT_NEAR(onScreen.r, inTexture.r, 0.1f);
+}
+
+} // namespace
+} // namespace halvane
