@@ -2,6 +2,7 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
+#include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Physics.h>
 #include <engine/physics/PhysicsWorld.h>

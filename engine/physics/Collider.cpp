@@ -66,35 +66,4 @@ void Collider::RegisterType() {
         .Field("center", &Collider::_center);
 }
 
-void BoxCollider::SetSize(const Vector3& size) {
-    if (RefuseNonFinite("size", size)) {
-        return;
-    }
-    _size = size;
-    MarkShapeChanged();
-}
-
-void BoxCollider::RegisterType() {
-    ComponentRegistry::Instance()
-        .Register<BoxCollider>("BoxCollider")
-        .Inherits<Collider>()
-        .Field("size", &BoxCollider::_size);
-}
-
-void SphereCollider::SetRadius(float radius) {
-    if (!std::isfinite(radius) || radius < 0.0f) {
-        Log::Error("SphereCollider on '{0}': refused radius {1}", gameObject().name, radius);
-        return;
-    }
-    _radius = radius;
-    MarkShapeChanged();
-}
-
-void SphereCollider::RegisterType() {
-    ComponentRegistry::Instance()
-        .Register<SphereCollider>("SphereCollider")
-        .Inherits<Collider>()
-        .Field("radius", &SphereCollider::_radius);
-}
-
 } // namespace engine

@@ -55,30 +55,4 @@ private:
     bool _awaitingBody = false;
 };
 
-class BoxCollider final : public Collider {
-public:
-    Shape ShapeType() const override { return Shape::Box; }
-    // Full edge lengths along the object's own axes, before the object's scale.
-    const Vector3& Size() const { return _size; }
-    void SetSize(const Vector3& size);
-
-    static void RegisterType();
-
-private:
-    Vector3 _size = Vector3::One();
-};
-
-class SphereCollider final : public Collider {
-public:
-    Shape ShapeType() const override { return Shape::Sphere; }
-    // Scaled by the largest of the object's scale components.
-    float Radius() const { return _radius; }
-    void SetRadius(float radius);
-
-    static void RegisterType();
-
-private:
-    float _radius = 0.5f;
-};
-
 } // namespace engine

@@ -21,7 +21,7 @@ struct Event {
 };
 
 Vector3 PointVelocity(const btRigidBody& body, const btVector3& point) {
-    if (body.isStaticOrKinematicObject() && body.isStaticObject()) {
+    if (body.isStaticObject()) {
         return Vector3::Zero();
     }
     return detail::FromBullet(body.getVelocityInLocalPoint(point - body.getCenterOfMassPosition()));

@@ -343,14 +343,11 @@ void PhysicsWorld::Impl::Build(detail::PhysicsBody& body) {
     solverBody.setActivationState(DISABLE_DEACTIVATION);
     if (rigidbody != nullptr && rigidbody->CollisionDetection() == Rigidbody::CollisionDetectionMode::Continuous &&
         body.compound->getNumChildShapes() > 0) {
-        btVector3 center;
-        btScalar radius;
-        body.compound->getBoundingSphere(center, radius);
+        // Sweep when a step moves the body by half its thinnest extent.
         btVector3 min, max;
         body.compound->getAabb(btTransform::getIdentity(), min, max);
-        btScalar smallest = (max - min).minAxis() == 0
-                                ? max.x() - min.x()
-                                : ((max - min).minAxis() == 1 ? max.y() - min.y() : max.z() - min.z());
+        btVector3 extent = max - min;
+        btScalar smallest = extent[extent.minAxis()];
         solverBody.setCcdMotionThreshold(smallest * 0.5f);
         solverBody.setCcdSweptSphereRadius(smallest * 0.4f);
     } else {

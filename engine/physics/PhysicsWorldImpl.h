@@ -5,9 +5,11 @@
 #include <engine/core/Object.h>
 #include <engine/math/Quaternion.h>
 #include <engine/math/Vector3.h>
+#include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/physics/Rigidbody.h>
+#include <engine/physics/SphereCollider.h>
 
 #include <btBulletDynamicsCommon.h>
 

@@ -116,6 +116,44 @@ TEST_F(ContactsTest, AShipThatLeavesTheTrackLayerInsideABoxReportsEnteringIt) {
     EXPECT_EQ(shipLog->Count("TriggerStay"), 1);
 }
 
+TEST_F(ContactsTest, EachColliderOfACompoundIsFilteredByItsOwnLayer) {
+    UseGameLayerMatrix();
+    GameObject* box = Box("boxCollider", {0, 0, 0}, {4, 5, 4}, true);
+    box->SetLayer(Layers::NameToLayer("TrackCarCollision"));
+    // The root's sensor is in the free layer, the hull below it still in the track layer.
+    GameObject* ship = Box("ship", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true);
+    ship->SetLayer(Layers::NameToLayer("RaceCarFree"));
+    GameObject* hull = Box("hull", {0, 0, 0}, {1.2f, 0.5f, 2.5f}, false, &ship->transform());
+    hull->SetLayer(Layers::NameToLayer("RaceCarTrack"));
+    Body(ship);
+    auto* boxLog = box->AddComponent<ContactLog>();
+    Steps(2);
+    ASSERT_EQ(boxLog->Count("TriggerEnter"), 1);
+    EXPECT_EQ(boxLog->First("TriggerEnter")->other, ship->GetComponent<BoxCollider>());
+}
+
+TEST_F(ContactsTest, CollidersOfARemovedBodyBecomeStatic) {
+    GameObject* ship = GameObject::Create("ship");
+    GameObject* hull = Box("hull", {0, 0, 0}, {1, 1, 1}, false, &ship->transform());
+    Rigidbody* body = Body(ship);
+    Steps(1);
+    EXPECT_EQ(hull->GetComponent<BoxCollider>()->AttachedRigidbody(), body);
+    EXPECT_EQ(physics.BodyCount(), 1);
+    DestroyImmediate(body);
+    Steps(1);
+    EXPECT_EQ(hull->GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(physics.BodyCount(), 1);
+    // A ball dropped on it now lands on the static hull.
+    GameObject* ball = GameObject::Create("ball");
+    ball->transform().SetPosition({0, 3, 0});
+    ball->AddComponent<SphereCollider>();
+    Body(ball, 1.0f, true);
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    SimulateSeconds(1.5f);
+    EXPECT_EQ(ballLog->Count("CollisionEnter"), 1);
+    EXPECT_NEAR(ball->transform().Position().y, 1.0f, 0.05f);
+}
+
 TEST_F(ContactsTest, AKinematicCompoundTellsWhichPieceWasEntered) {
     // Two track pieces, each a kinematic body holding a chain of trigger boxes on child objects; the body
     // is added after its boxes, as the track builder does.

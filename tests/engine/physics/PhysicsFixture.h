@@ -3,10 +3,12 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
+#include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Physics.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/physics/Rigidbody.h>
+#include <engine/physics/SphereCollider.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 
