@@ -154,6 +154,25 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndIgnoreForces) {
     EXPECT_EQ(body->Velocity(), Vector3::Zero());
 }
 
+TEST_F(RigidbodyTest, PhysicsMovesTakeEffectAtTheNextStepAndTeleportsAtOnce) {
+    GameObject* object = Box("ship", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* body = Body(object);
+    body->SetVelocity({0.0f, 0.0f, 10.0f});
+    Steps(1);
+    Quaternion turned = Quaternion::AngleAxis(30.0f, Vector3::Up());
+    body->MoveRotation(turned);
+    EXPECT_EQ(body->Rotation(), Quaternion::Identity()); // still the old pose until the step
+    Steps(1);
+    EXPECT_NEAR(Quaternion::Angle(body->Rotation(), turned), 0.0f, 1e-3f);
+    // A teleport through the Transform keeps the velocity (the doom sequence sets both itself).
+    object->transform().SetPosition({50.0f, 0.0f, 0.0f});
+    EXPECT_EQ(body->Position(), (Vector3{50.0f, 0.0f, 0.0f}));
+    Steps(1);
+    EXPECT_NEAR(body->Position().x, 50.0f, 1e-4f);
+    EXPECT_NEAR(body->Position().z, 0.2f, 1e-4f);
+    EXPECT_NEAR(body->Velocity().z, 10.0f, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, NonFiniteValuesAreRefusedWithAnErrorAndLeaveTheBodyUnchanged) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
