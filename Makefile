@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure build sanitize-build clean
+.PHONY: run test deps configure build sanitize-build format-check clean
 
 run: build
 	./$(BUILD_DIR)/app/halvane $(ARGS)
@@ -15,6 +15,11 @@ test: build sanitize-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) -LE no-sanitize
+	@$(MAKE) --no-print-directory format-check
+
+# Every C++ file in the repository follows .clang-format.
+format-check: deps
+	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 deps:
 	@bash scripts/install-deps.sh
