@@ -43,6 +43,11 @@ struct FieldInfo {
     std::function<void(Component& copy, const ReferenceMap& map)> remap;
     // For component references: does this component fit the pointer's type?
     std::function<bool(const Component&)> acceptsComponent;
+    // For references: the targets as objects (GameObject for GameObject* and Transform* fields, the
+    // component otherwise), one entry for a plain pointer; null entries stand for null pointers. Data
+    // loaders read and write references through these without knowing the pointer type.
+    std::function<std::vector<Object*>(const Component&)> getReferences;
+    std::function<void(Component&, const std::vector<Object*>&)> setReferences;
     // For enumerations: value names by underlying value (data files write the names).
     std::vector<std::string> enumNames;
     std::function<int(const Component&)> getEnum;
@@ -72,6 +77,25 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 template <typename T>
 constexpr bool kIsReference = std::is_pointer_v<T> && (std::is_base_of_v<Component, std::remove_pointer_t<T>> ||
                                                        std::is_same_v<T, GameObject*> || std::is_same_v<T, Transform*>);
+
+template <typename T>
+Object* ToTarget(T value) {
+    if constexpr (std::is_same_v<T, Transform*>) {
+        return value != nullptr ? &value->gameObject() : nullptr;
+    } else {
+        return value;
+    }
+}
+
+template <typename T>
+T FromTarget(Object* target) {
+    if constexpr (std::is_same_v<T, Transform*>) {
+        auto* object = dynamic_cast<GameObject*>(target);
+        return object != nullptr ? &object->transform() : nullptr;
+    } else {
+        return dynamic_cast<T>(target);
+    }
+}
 
 template <typename T>
 T RemapOne(T value, const ReferenceMap& map) {
@@ -110,6 +134,20 @@ public:
                         value = detail::RemapOne(value, map);
                     }
                 };
+                field.getReferences = [member](const Component& c) {
+                    std::vector<Object*> targets;
+                    for (Element value : static_cast<const T&>(c).*member) {
+                        targets.push_back(detail::ToTarget(value));
+                    }
+                    return targets;
+                };
+                field.setReferences = [member](Component& c, const std::vector<Object*>& targets) {
+                    F& values = static_cast<T&>(c).*member;
+                    values.clear();
+                    for (Object* target : targets) {
+                        values.push_back(detail::FromTarget<Element>(target));
+                    }
+                };
                 if constexpr (std::is_base_of_v<Component, std::remove_pointer_t<Element>>) {
                     field.acceptsComponent = [](const Component& c) {
                         return dynamic_cast<const std::remove_pointer_t<Element>*>(&c) != nullptr;
@@ -120,6 +158,12 @@ public:
             field.remap = [member](Component& c, const ReferenceMap& map) {
                 F& value = static_cast<T&>(c).*member;
                 value = detail::RemapOne(value, map);
+            };
+            field.getReferences = [member](const Component& c) {
+                return std::vector<Object*>{detail::ToTarget(static_cast<const T&>(c).*member)};
+            };
+            field.setReferences = [member](Component& c, const std::vector<Object*>& targets) {
+                static_cast<T&>(c).*member = targets.empty() ? nullptr : detail::FromTarget<F>(targets.front());
             };
             if constexpr (std::is_base_of_v<Component, std::remove_pointer_t<F>>) {
                 field.acceptsComponent = [](const Component& c) {
