@@ -111,10 +111,18 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
     if (a == Vector3::Zero() || b == Vector3::Zero()) {
         return Identity();
     }
-    float cosine = Vector3::Dot(a, b);
-    // Nearly parallel vectors need no special case: the half-way formula below stays exact there,
-    // and an identity would drop turns of up to 0.08°.
-    if (cosine <= -1.0f + 1e-6f) {
+    // Worked in double: near a half turn the arc follows from 1 + cos, which single precision
+    // leaves off by up to 1e-4 for vectors 0.06° from opposite (a track's first up after a left
+    // bend is such a vector).
+    double ax = a.x, ay = a.y, az = a.z, bx = b.x, by = b.y, bz = b.z;
+    double aLength = std::sqrt(ax * ax + ay * ay + az * az);
+    double bLength = std::sqrt(bx * bx + by * by + bz * bz);
+    ax /= aLength, ay /= aLength, az /= aLength;
+    bx /= bLength, by /= bLength, bz /= bLength;
+    double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+    double w = 1.0 + (ax * bx + ay * by + az * bz);
+    if (w < 1e-12) {
+        // Opposite: every half turn about an axis orthogonal to `from` is a shortest arc.
         Vector3 axis = Vector3::Cross(a, Vector3::Up());
         if (axis.SqrMagnitude() < 1e-6f) {
             axis = Vector3::Cross(a, Vector3::Right());
@@ -122,8 +130,9 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
         axis = axis.Normalized();
         return {axis.x, axis.y, axis.z, 0.0f};
     }
-    Vector3 c = Vector3::Cross(a, b);
-    return Quaternion{c.x, c.y, c.z, 1.0f + cosine}.Normalized();
+    double length = std::sqrt(cx * cx + cy * cy + cz * cz + w * w);
+    return {static_cast<float>(cx / length), static_cast<float>(cy / length), static_cast<float>(cz / length),
+            static_cast<float>(w / length)};
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {

@@ -1,0 +1,527 @@
+#include "CurveTestSupport.h"
+
+#include <curves/ExplicitFormulas.h>
+#include <curves/FormulaicCurveUtils.h>
+#include <curves/Profiles.h>
+#include <curves/ShapeFormulas.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/math/Quaternion.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+
+namespace curves {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+using testing::ExpectNear;
+using Utils = FormulaicCurveUtils;
+
+// The parameters of the angle pass and cleaning, computed the long way (three evaluations per step).
+std::vector<float> Parameters(const IFormulaicCurve& curve) {
+    std::vector<float> parameters{0.0f, 1.0f};
+    Utils::BisectRecursiveBasedOnAngle(0.0f, 1.0f, curve, parameters, 0);
+    Utils::CleanPoints(parameters, curve);
+    return parameters;
+}
+
+std::vector<float> Dists(const CurvePointList& points) {
+    std::vector<float> dists;
+    for (const CurvePointPtr& point : points) {
+        dists.push_back(point->dist);
+    }
+    return dists;
+}
+
+void ExpectNoNaN(const CurvePointList& points) {
+    for (const CurvePointPtr& p : points) {
+        SCOPED_TRACE(p->ToString());
+        EXPECT_TRUE(std::isfinite(p->dist) && std::isfinite(p->cumDist) && std::isfinite(p->curvature));
+        EXPECT_TRUE(std::isfinite(p->leftWidth) && std::isfinite(p->rightWidth));
+        EXPECT_TRUE(p->position.IsFinite() && p->tangent.IsFinite() && p->up.IsFinite() && p->left.IsFinite());
+        EXPECT_TRUE(p->leftTangent.IsFinite() && p->rightTangent.IsFinite());
+    }
+}
+
+TEST(CurveSamplerTest, StraightOf120SplitsOnlyOnTheChordRule) {
+    Straight straight;
+    straight.length = 120;
+    WidthFixed width;
+    RotationIdentity roll;
+
+    std::vector<float> parameters{0.0f, 1.0f};
+    Utils::BisectRecursiveBasedOnAngle(0.0f, 1.0f, straight, parameters, 0);
+    EXPECT_EQ(parameters.size(), 33u);
+    Utils::CleanPoints(parameters, straight);
+    EXPECT_EQ(parameters, (std::vector<float>{0.0f, 1.0f}));
+
+    CurvePointList points = Utils::ComputeAllVectors(straight, roll, width);
+    ASSERT_EQ(points.size(), 5u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        float quarter = static_cast<float>(i) * 0.25f;
+        EXPECT_FLOAT_EQ(points[i]->dist, quarter);
+        ExpectNear(points[i]->position, {0, 0, 120 * quarter});
+        ExpectNear(points[i]->tangent, Vector3::Forward());
+        ExpectNear(points[i]->up, Vector3::Up());
+        ExpectNear(points[i]->left, Vector3::Left());
+        EXPECT_FLOAT_EQ(points[i]->cumDist, 120 * quarter);
+        EXPECT_FLOAT_EQ(points[i]->leftWidth, 5.0f);
+        ExpectNear(points[i]->leftTangent, Vector3::Forward());
+        ExpectNear(points[i]->rightTangent, Vector3::Forward());
+    }
+}
+
+TEST(CurveSamplerTest, QuarterCircleStopsAtDepthSixAndEndsHeadingRight) {
+    Circle circle;
+    circle.radius = 100;
+    circle.degrees = 90;
+    WidthFixed width;
+    RotationIdentity roll;
+
+    std::vector<float> parameters = Parameters(circle);
+    ASSERT_EQ(parameters.size(), 65u);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        EXPECT_FLOAT_EQ(parameters[i], static_cast<float>(i) / 64.0f);
+    }
+
+    CurvePointList points = Utils::ComputeAllVectors(circle, roll, width);
+    ASSERT_EQ(points.size(), 65u);
+    ExpectNear(points.front()->position, Vector3::Zero());
+    ExpectNear(points.front()->tangent, Vector3::Forward());
+    ExpectNear(points.back()->position, {100, 0, 100}, 2e-3f);
+    ExpectNear(points.back()->tangent, Vector3::Right(), 1e-3f);
+    // Chords of 2·100·sin(1.40625°/2).
+    EXPECT_NEAR(points[1]->cumDist, 2.4543f, 1e-3f);
+    for (const CurvePointPtr& point : points) {
+        ExpectNear(point->up, Vector3::Up());
+        // Bends to +x, the right of the direction of travel.
+        EXPECT_GE(point->position.x, -1e-4f);
+    }
+}
+
+TEST(CurveSamplerTest, LeftBendGetsAHalfTurnAboutForward) {
+    // A left bend makes the cross-product up point down; the half turn about +z keeps the first
+    // tangent on +z while it brings that up to +y.
+    Circle circle;
+    circle.radius = -100;
+    circle.degrees = 90;
+    WidthFixed width;
+    RotationIdentity roll;
+    CurvePointList points = Utils::ComputeAllVectors(circle, roll, width);
+    ASSERT_EQ(points.size(), 65u);
+    ExpectNear(points.front()->position, Vector3::Zero());
+    ExpectNear(points.front()->tangent, Vector3::Forward());
+    ExpectNear(points.front()->up, Vector3::Up());
+    ExpectNear(points.back()->position, {100, 0, 100}, 2e-3f);
+    for (const CurvePointPtr& point : points) {
+        ExpectNear(point->up, Vector3::Up());
+    }
+}
+
+TEST(CurveSamplerTest, DefaultHelixTakes2049Parameters) {
+    Helix helix;
+    WidthFixed width;
+    RotationIdentity roll;
+    std::vector<float> parameters{0.0f, 1.0f};
+    Utils::BisectRecursiveBasedOnAngle(0.0f, 1.0f, helix, parameters, 0);
+    ASSERT_EQ(parameters.size(), 2049u);
+    std::sort(parameters.begin(), parameters.end());
+    EXPECT_FLOAT_EQ(parameters[1], 1.0f / 2048.0f);
+
+    // The fast sampler keeps exactly the parameters of the long way.
+    CurvePointList points = Utils::ComputeAllVectors(helix, roll, width);
+    EXPECT_EQ(Dists(points), Parameters(helix));
+    EXPECT_NEAR(points.back()->position.y, 50.0f, 0.1f);
+}
+
+TEST(CurveSamplerTest, WidthThatMissesItsBlendIsRefinedEvenOnAStraight) {
+    Straight straight;
+    straight.length = 40;
+    RotationIdentity roll;
+    WidthFixed fixed;
+    EXPECT_EQ(Utils::ComputeAllVectors(straight, roll, fixed).size(), 2u);
+
+    // Total width 20 + 10·sin(π·f/2): the middle sits 2.07 above the blend of the ends.
+    WidthSine sine;
+    sine.phase_offset = 0;
+    sine.wavelength = 4;
+    CurvePointList points = Utils::ComputeAllVectors(straight, roll, sine);
+    ASSERT_GT(points.size(), 2u);
+    auto total = [&](float f) { return sine.GetLeftWidthAtFraction(f) + sine.GetRightWidthAtFraction(f); };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        float a = points[i - 1]->dist;
+        float b = points[i]->dist;
+        EXPECT_LE(std::fabs(total(a) + (total(b) - total(a)) * 0.5f - total(a + (b - a) * 0.5f)),
+                  Utils::widthChangeThreshold);
+    }
+    // Refined points on a straight keep unit frames: their averages are of equal vectors.
+    for (const CurvePointPtr& point : points) {
+        ExpectNear(point->tangent, Vector3::Forward());
+    }
+}
+
+TEST(CurveSamplerTest, RollAtTheStartTurnsTheFirstUpAboutForward) {
+    Straight straight;
+    straight.length = 40;
+    WidthFixed width;
+    RotationLinear roll;
+    roll.startRotation = 30;
+    roll.endRotation = 30;
+    CurvePointList points = Utils::ComputeAllVectors(straight, roll, width);
+    ASSERT_FALSE(points.empty());
+    ExpectNear(points.front()->tangent, Vector3::Forward());
+    Vector3 rolledUp = Quaternion::AngleAxis(30, Vector3::Forward()) * Vector3::Up();
+    ExpectNear(points.front()->up, rolledUp);
+    ExpectNear(points.front()->left, Vector3::Cross(Vector3::Forward(), rolledUp));
+}
+
+TEST(CurveSamplerTest, ChangingRollIsRefinedToOneDegreeSteps) {
+    Straight straight;
+    straight.length = 40;
+    WidthFixed width;
+    RotationLinear roll;
+    roll.startRotation = 0;
+    roll.endRotation = 16;
+    CurvePointList points = Utils::ComputeAllVectors(straight, roll, width);
+    // A pair splits while its midpoint's up is more than 1° from an end: 16° ends in 2° steps.
+    ASSERT_EQ(points.size(), 9u);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_NEAR(Vector3::Angle(points[i - 1]->up, points[i]->up), 2.0f, 1e-3f);
+    }
+    ExpectNear(points.back()->up, Quaternion::AngleAxis(16, Vector3::Forward()) * Vector3::Up());
+}
+
+TEST(CurveSamplerTest, ExplicitSamplerTakes51EvenSteps) {
+    engine::LogCapture log;
+    CircleParabolicHeightExplicit circle;
+    circle.radius = 100;
+    circle.degrees = 90;
+    circle.Init();
+    WidthFixed width;
+    CurvePointList points = Utils::ComputeAllVectorsExplicit(circle, width);
+    ASSERT_EQ(points.size(), 51u);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(points[i]->dist, static_cast<float>(i) / 50.0f);
+        EXPECT_NEAR(points[i]->tangent.Magnitude(), 1.0f, 1e-5f);
+        EXPECT_NEAR(Vector3::Dot(points[i]->tangent, points[i]->up), 0.0f, 1e-5f);
+    }
+    ExpectNear(points.front()->position, Vector3::Zero());
+    ExpectNear(points.front()->up, Vector3::Up());
+    EXPECT_EQ(log.Count(engine::Log::Level::Info, "Final point: "), 1);
+    // Written before the distances are summed.
+    EXPECT_TRUE(log.Contains("Final point: CurvePoint(dist 1, position"));
+}
+
+TEST(CurveSamplerTest, FlatNeighbourhoodLeftByCleaningIsLogged) {
+    // Cleaning compares a candidate with the next candidate, which may go later itself; the sampler
+    // notes every kept parameter that ends up between two chords bending less than 1°.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IFormulaicCurve>()> make;
+    };
+    const Case cases[] = {
+        {"default sine", [] { return std::make_unique<SineCurve>(); }},
+        {"gentle sinc",
+         [] {
+             auto sinc = std::make_unique<Sinc>();
+             sinc->length = 400;
+             sinc->wavelength1 = 0.7f;
+             sinc->wavelength2 = 1.3f;
+             sinc->amplitude = 15;
+             return std::unique_ptr<IFormulaicCurve>(std::move(sinc));
+         }},
+        {"polar eight", [] { return std::make_unique<PolarFigureEight>(); }},
+    };
+    WidthFixed width;
+    RotationIdentity roll;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<IFormulaicCurve> curve = row.make();
+        std::vector<float> parameters = Parameters(*curve);
+        int flat = 0;
+        for (std::size_t k = 1; k + 1 < parameters.size(); ++k) {
+            Vector3 a = curve->GetLocalPositionAtDistance(parameters[k - 1]);
+            Vector3 b = curve->GetLocalPositionAtDistance(parameters[k]);
+            Vector3 c = curve->GetLocalPositionAtDistance(parameters[k + 1]);
+            flat += Vector3::Angle(b - a, c - b) < Utils::angleThreshold ? 1 : 0;
+        }
+        engine::LogCapture log;
+        Utils::ComputeAllVectors(*curve, roll, width);
+        EXPECT_EQ(log.Count(engine::Log::Level::Info, "failed theshold at: "), flat);
+    }
+}
+
+TEST(CurveSamplerTest, RacingLineAveragesTwentyPointsAhead) {
+    // Ten points along +z, each turning left by a different amount over 1 unit.
+    CurvePointList points;
+    for (int i = 0; i < 10; ++i) {
+        Vector3 tangent = Quaternion::AngleAxis(-static_cast<float>(i * i), Vector3::Up()) * Vector3::Forward();
+        points.push_back(std::make_shared<CurvePoint>(0.0f, Vector3{0, 0, static_cast<float>(i)}, tangent,
+                                                      Vector3::Up(), 1.0f, 1.0f, static_cast<float>(i), true, true,
+                                                      0.0f));
+    }
+    std::vector<float> raw(10, 0.0f);
+    for (int i = 1; i < 10; ++i) {
+        raw[i] = Vector3::Dot(points[i]->tangent, points[i - 1]->left) * 100.0f;
+    }
+    Utils::GenerateRacingLine(points);
+    float all = 0.0f;
+    for (float value : raw) {
+        all += value;
+    }
+    EXPECT_NEAR(points[0]->curvature, all / 10.0f, 1e-4f);
+    EXPECT_NEAR(points[9]->curvature, raw[9], 1e-4f);
+    EXPECT_NEAR(points[8]->curvature, (raw[8] + raw[9]) / 2.0f, 1e-4f);
+    // Turning left is positive.
+    EXPECT_GT(points[9]->curvature, 0.0f);
+}
+
+TEST(CurveSamplerTest, RacingLineWindowIsTwentyPointsOnLongLists) {
+    CurvePointList points;
+    for (int i = 0; i < 30; ++i) {
+        // Only the last point turns: it shows in the means of the twenty points up to it.
+        Vector3 tangent = i == 29 ? Quaternion::AngleAxis(-10, Vector3::Up()) * Vector3::Forward() : Vector3::Forward();
+        points.push_back(std::make_shared<CurvePoint>(0.0f, Vector3{0, 0, static_cast<float>(i)}, tangent,
+                                                      Vector3::Up(), 1.0f, 1.0f, static_cast<float>(i), true, true,
+                                                      0.0f));
+    }
+    Utils::GenerateRacingLine(points);
+    float turn = Vector3::Dot(points[29]->tangent, points[28]->left) * 100.0f;
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        float expected = i >= 10 ? turn / static_cast<float>(30 - i) : 0.0f;
+        EXPECT_NEAR(points[i]->curvature, expected, 1e-4f);
+    }
+}
+
+// --- Properties over every family with designer-range parameters ---
+
+struct Segment {
+    std::string name;
+    std::function<void(std::mt19937&, engine::GameObject&)> build;
+    // The shape rises and falls, so the first sampled up may lean off the tangent's normal plane.
+    bool climbs = false;
+};
+
+float Uniform(std::mt19937& random, float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+}
+float SignedUniform(std::mt19937& random, float low, float high) {
+    return (random() % 2 == 0 ? 1.0f : -1.0f) * Uniform(random, low, high);
+}
+
+std::vector<Segment> Families() {
+    return {
+        {"Straight", [](auto& r, auto& o) { o.template AddComponent<Straight>()->length = Uniform(r, 10, 500); }},
+        {"Circle",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<Circle>();
+             c->radius = SignedUniform(r, 20, 300);
+             c->degrees = Uniform(r, 10, 360);
+         }},
+        {"Ellipse",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<Ellipse>();
+             c->radius1 = Uniform(r, 20, 300);
+             c->radius2 = Uniform(r, 20, 300);
+             c->startTheta = Uniform(r, 0, 90);
+             c->degrees = Uniform(r, 10, 270);
+         }},
+        {"Helix",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<Helix>();
+             c->radius = SignedUniform(r, 50, 200);
+             c->degrees = Uniform(r, 360, 1800);
+             c->dropPerRevolution = Uniform(r, 0, 20);
+         },
+         true},
+        {"SineCurve",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<SineCurve>();
+             c->length = Uniform(r, 100, 600);
+             c->offset = Uniform(r, 0, 100);
+             c->wavelength = Uniform(r, 100, 400);
+             c->amplitude = Uniform(r, 0, 40);
+             c->multiplicationFactor = Uniform(r, 0.5f, 2);
+         }},
+        {"CrazySine",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<CrazySine>();
+             c->length = Uniform(r, 100, 600);
+             c->min_freq = Uniform(r, 0.5f, 2);
+             c->max_freq = Uniform(r, 2, 5);
+             c->base_amplitude = Uniform(r, 5, 30);
+         }},
+        {"ExponentialSine",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<ExponentialSine>();
+             c->length = 1;
+             c->offset = Uniform(r, 0, 1);
+             c->wavelength = Uniform(r, 0.2f, 2);
+             c->amplitude = Uniform(r, 1, 50);
+             c->exponentialConstant = Uniform(r, 0.2f, 2);
+         }},
+        {"OrthogonalSine",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<OrthogonalSine>();
+             c->length = Uniform(r, 100, 600);
+             c->offset_x = Uniform(r, 0, 100);
+             c->wavelength_x = Uniform(r, 100, 400);
+             c->amplitude_x = Uniform(r, 0, 30);
+             c->offset_y = Uniform(r, 0, 100);
+             c->wavelength_y = Uniform(r, 100, 400);
+             c->amplitude_y = Uniform(r, 0, 30);
+         },
+         true},
+        {"Sinc",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<Sinc>();
+             c->length = Uniform(r, 100, 600);
+             c->wavelength1 = Uniform(r, 0.3f, 2);
+             c->wavelength2 = Uniform(r, 0.3f, 2);
+             c->amplitude = Uniform(r, 0, 40);
+         }},
+        {"Figure8Curve",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<Figure8Curve>();
+             c->width = Uniform(r, 50, 200);
+             c->height = Uniform(r, 50, 200);
+             c->bridgeHeight = Uniform(r, 5, 30);
+         },
+         true},
+        {"PolarFigureEight",
+         [](auto& r, auto& o) { o.template AddComponent<PolarFigureEight>()->size = Uniform(r, 50, 200); }, true},
+        {"Parabola", [](auto&, auto& o) { o.template AddComponent<Parabola>()->length = 100; }},
+        {"RandomCurve", [](auto&, auto& o) { o.template AddComponent<RandomCurve>(); }},
+        {"CircleParabolicHeight",
+         [](auto& r, auto& o) {
+             auto* c = o.template AddComponent<CircleParabolicHeight>();
+             c->radius = SignedUniform(r, 20, 200);
+             c->degrees = Uniform(r, 30, 270);
+         },
+         true},
+        {"BezierCurveSimple",
+         [](auto& r, auto& o) {
+             engine::GameObject* start = engine::GameObject::Create("start", &o.transform());
+             engine::GameObject* end = engine::GameObject::Create("end", &o.transform());
+             end->transform().SetLocalPosition({Uniform(r, -200, 200), Uniform(r, -30, 30), Uniform(r, 100, 400)});
+             end->transform().SetLocalRotation(Quaternion::Euler(0, Uniform(r, -90, 90), 0));
+             auto* c = o.template AddComponent<BezierCurveSimple>();
+             c->lengthOfHandles = Uniform(r, 20, 150);
+             c->startPoint = &start->transform();
+             c->endPoint = &end->transform();
+         },
+         true},
+        {"CurveCombiner",
+         [](auto& r, auto& o) {
+             engine::GameObject* a = engine::GameObject::Create("a", &o.transform());
+             a->AddComponent<Straight>()->length = Uniform(r, 100, 400);
+             engine::GameObject* b = engine::GameObject::Create("b", &o.transform());
+             auto* circle = b->AddComponent<Circle>();
+             circle->radius = Uniform(r, 50, 200);
+             circle->degrees = Uniform(r, 30, 180);
+             auto* c = o.template AddComponent<CurveCombiner>();
+             c->curve1 = a;
+             c->curve2 = b;
+         }},
+    };
+}
+
+TEST(CurveSamplerPropertyTest, EveryFamilyGivesANormalisedSortedDenseList) {
+    std::mt19937 random(20261223);
+    engine::World world;
+    engine::Log::SetConsoleLevel(engine::Log::Level::Warning);
+    for (const Segment& family : Families()) {
+        for (int trial = 0; trial < 12; ++trial) {
+            SCOPED_TRACE(family.name + " #" + std::to_string(trial));
+            engine::GameObject* object = engine::GameObject::Create(family.name);
+            family.build(random, *object);
+            auto* curve = object->GetComponent<IFormulaicCurve>();
+            ASSERT_NE(curve, nullptr);
+            curve->Init();
+            WidthLinear width;
+            width.startingWidth = Uniform(random, 5, 40);
+            width.endingWidth = Uniform(random, 5, 40);
+            RotationIdentity roll;
+            CurvePointList points = Utils::ComputeAllVectors(*curve, roll, width);
+            ASSERT_GE(points.size(), 2u);
+            ExpectNoNaN(points);
+
+            ExpectNear(points.front()->position, Vector3::Zero());
+            // The first up is turned onto +y exactly. The tangent, turned onto +z first, is carried off it
+            // by that second turn as far as the sampled up (from the first chords) leans off the
+            // tangent's normal plane: not at all on a flat shape, by a few degrees on a climbing one.
+            ExpectNear(points.front()->up, Vector3::Up(), 1e-5f);
+            EXPECT_LE(Vector3::Angle(points.front()->tangent, Vector3::Forward()), family.climbs ? 15.0f : 0.05f);
+            std::vector<float> parameters = Parameters(*curve);
+            std::set<float> base(parameters.begin(), parameters.end());
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const CurvePoint& p = *points[i];
+                if (base.count(p.dist) != 0) {
+                    EXPECT_NEAR(p.tangent.Magnitude(), 1.0f, 1e-5f);
+                    EXPECT_NEAR(p.up.Magnitude(), 1.0f, 1e-5f);
+                } else {
+                    EXPECT_LE(p.tangent.Magnitude(), 1.0f + 1e-5f);
+                }
+                if (i > 0) {
+                    const CurvePoint& previous = *points[i - 1];
+                    EXPECT_LT(previous.dist, p.dist);
+                    EXPECT_LE(Vector3::Distance(previous.position, p.position),
+                              Utils::minEuclideanDistanceBetweenPoints);
+                    EXPECT_GE(p.cumDist, previous.cumDist);
+                }
+            }
+            std::vector<float> dists = Dists(points);
+            for (float parameter : parameters) {
+                EXPECT_TRUE(std::binary_search(dists.begin(), dists.end(), parameter));
+            }
+            engine::DestroyImmediate(object);
+        }
+    }
+    engine::Log::SetConsoleLevel(engine::Log::Level::Info);
+}
+
+TEST(CurveSamplerPropertyTest, DegenerateSegmentsNeverGiveNaN) {
+    engine::Log::SetConsoleLevel(engine::Log::Level::Warning);
+    Straight empty;
+    Circle pointCircle;
+    pointCircle.degrees = 90;
+    Helix flatHelix;
+    flatHelix.radius = 0;
+    flatHelix.dropPerRevolution = 0;
+    Figure8Curve eight;
+    eight.Init();
+    WidthFixed noWidth;
+    noWidth.width = 0;
+    RotationLinear roll;
+    roll.startRotation = 10;
+    roll.endRotation = 40;
+    const IFormulaicCurve* curves[] = {&empty, &pointCircle, &flatHelix, &eight};
+    for (const IFormulaicCurve* curve : curves) {
+        CurvePointList points = Utils::ComputeAllVectors(*curve, roll, noWidth);
+        ASSERT_GE(points.size(), 2u);
+        ExpectNoNaN(points);
+        Utils::GenerateRacingLine(points);
+        ExpectNoNaN(points);
+        CurveDefinition definition;
+        definition.curvePoints = points;
+        CurveDefinitionPtr combined =
+            Utils::CombineCurveDefinitions(std::vector<const CurveDefinition*>{&definition, &definition});
+        ExpectNoNaN(combined->curvePoints);
+        ExpectNoNaN(Utils::GenerateEquidistantPoints(points, 10));
+        EXPECT_TRUE(Utils::GetWorldPointFromDistanceLat(points, 0, 0, {}, {}, SideEnum::Top).IsFinite());
+    }
+    engine::Log::SetConsoleLevel(engine::Log::Level::Info);
+}
+
+} // namespace
+} // namespace curves
