@@ -45,6 +45,10 @@ bool ReadFloat(const json& value, float& out, FieldReadError& error) {
 
 // The shortest decimal that reads back as the same float: 0.1f is written 0.1, not 0.10000000149.
 json FloatToJson(float value) {
+    // Whole numbers as integers ("2", not "2.0"), and no "-0".
+    if (value == std::trunc(value) && std::abs(value) < 1e9f) {
+        return static_cast<long long>(value);
+    }
     char text[32];
     auto [end, failure] = std::to_chars(text, text + sizeof text, value);
     if (failure != std::errc{}) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -26,6 +27,44 @@ ordered_json Write(std::type_index type, const void* value) {
     json out;
     FieldConverters::Find(type)->write(value, out);
     return ordered_json(out);
+}
+
+// Pretty-printed like nlohmann's dump(2), except that a list of plain values stays on one line:
+// "position": [0, 0, 10] reads better than five lines.
+void Print(const ordered_json& value, int indent, std::string& out) {
+    auto pad = [&out](int spaces) { out.append(static_cast<std::size_t>(spaces), ' '); };
+    if (value.is_object() && !value.empty()) {
+        out += "{\n";
+        bool first = true;
+        for (const auto& [key, item] : value.items()) {
+            out += first ? "" : ",\n";
+            first = false;
+            pad(indent + 2);
+            out += ordered_json(key).dump() + ": ";
+            Print(item, indent + 2, out);
+        }
+        out += "\n";
+        pad(indent);
+        out += "}";
+    } else if (value.is_array() && !value.empty()) {
+        bool flat =
+            std::none_of(value.begin(), value.end(), [](const ordered_json& item) { return item.is_structured(); });
+        out += flat ? "[" : "[\n";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += i == 0 ? "" : (flat ? ", " : ",\n");
+            if (!flat) {
+                pad(indent + 2);
+            }
+            Print(value[i], indent + 2, out);
+        }
+        if (!flat) {
+            out += "\n";
+            pad(indent);
+        }
+        out += "]";
+    } else {
+        out += value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    }
 }
 
 class TreeWriter {
@@ -184,7 +223,9 @@ std::string ObjectTree::Save(const GameObject& root) {
                    kMaxDepth / 2);
         return {};
     }
-    return document.dump(2) + "\n";
+    std::string text;
+    Print(document, 0, text);
+    return text + "\n";
 }
 
 } // namespace engine
