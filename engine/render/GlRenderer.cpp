@@ -8,11 +8,11 @@
 #include <engine/render/Screen.h>
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -59,8 +59,14 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const char* program
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint model, viewProjection, normalMatrix, uvTransform, shading, blend, color, tint, emission, baseColor, amount,
-        hitPosition, hasTexture, texture, cameraPosition, sunDirection, sunColor, ambient, fogOn, fogColor, fogRange;
+    GLint viewProjection, uvTransform, shading, blend, color, tint, emission, baseColor, amount, hitPosition,
+        hasTexture, texture, cameraPosition, sunDirection, sunColor, ambient, fogOn, fogColor, fogRange;
+};
+
+// One draw's per-instance attributes (locations 4–8 of the mesh program).
+struct InstanceData {
+    float model[16];
+    float tint[4];
 };
 
 struct LineVertex {
@@ -100,7 +106,9 @@ private:
     GLuint _emptyVao = 0;
     GLuint _dynamicVao = 0, _dynamicVbo = 0;
     GLuint _spriteVao = 0, _spriteVbo = 0, _spriteEbo = 0;
+    GLuint _instanceVbo = 0;
     std::vector<LineVertex> _lineVertices;
+    std::vector<InstanceData> _instances;
 };
 
 GlRenderer::GlRenderer() {
@@ -110,9 +118,7 @@ GlRenderer::GlRenderer() {
     }
     _mesh.id = LinkProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh");
     auto u = [this](const char* name) { return glGetUniformLocation(_mesh.id, name); };
-    _mesh.model = u("uModel");
     _mesh.viewProjection = u("uViewProjection");
-    _mesh.normalMatrix = u("uNormalMatrix");
     _mesh.uvTransform = u("uUvTransform");
     _mesh.shading = u("uShading");
     _mesh.blend = u("uBlend");
@@ -148,6 +154,7 @@ GlRenderer::GlRenderer() {
     _lineSoftDisc = glGetUniformLocation(_line, "uSoftDisc");
 
     glGenVertexArrays(1, &_emptyVao);
+    glGenBuffers(1, &_instanceVbo);
 
     glGenVertexArrays(1, &_dynamicVao);
     glGenBuffers(1, &_dynamicVbo);
@@ -184,8 +191,8 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(_line);
     GLuint arrays[] = {_emptyVao, _dynamicVao, _spriteVao};
     glDeleteVertexArrays(3, arrays);
-    GLuint buffers[] = {_dynamicVbo, _spriteVbo, _spriteEbo};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {_dynamicVbo, _spriteVbo, _spriteEbo, _instanceVbo};
+    glDeleteBuffers(4, buffers);
 }
 
 void GlRenderer::DeletePending() {
@@ -446,41 +453,64 @@ void GlRenderer::DrawPass(const CameraPass& pass, const RenderTexture* screenTar
     glUniform3f(_mesh.fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform2f(_mesh.fogRange, settings.fogStartDistance, settings.fogEndDistance);
 
+    _instances.resize(pass.items.size());
+    for (std::size_t i = 0; i < pass.items.size(); ++i) {
+        const DrawItem& item = pass.items[i];
+        std::memcpy(_instances[i].model, glm::value_ptr(item.model), sizeof(_instances[i].model));
+        const float tint[4] = {item.tint.r, item.tint.g, item.tint.b, item.tint.a};
+        std::memcpy(_instances[i].tint, tint, sizeof(tint));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(InstanceData)), _instances.data(),
+                 GL_STREAM_DRAW);
+
     const Material* lastMaterial = nullptr;
     const Mesh* lastMesh = nullptr;
-    Color lastTint = Color::White();
-    for (const DrawItem& item : pass.items) {
+    const std::vector<DrawItem>& items = pass.items;
+    for (std::size_t first = 0; first < items.size();) {
+        const DrawItem& item = items[first];
+        std::size_t end = first + 1;
+        while (end < items.size() && items[end].material == item.material && items[end].mesh == item.mesh &&
+               items[end].subMesh == item.subMesh) {
+            ++end;
+        }
         if (item.material != lastMaterial) {
             ApplyMaterial(*item.material);
             lastMaterial = item.material;
             ++_stats.materialChanges;
-            lastTint = Color::White();
         }
         if (item.mesh != lastMesh) {
             BindMesh(*item.mesh);
             lastMesh = item.mesh;
             ++_stats.meshChanges;
         }
-        if (!(item.tint == lastTint)) {
-            Color tint = item.tint;
-            if (item.material->HasProperty("_TintColor")) {
-                tint = tint * item.material->GetColor("_TintColor");
-            }
-            glUniform4f(_mesh.tint, tint.r, tint.g, tint.b, tint.a);
-            lastTint = item.tint;
+        // Point the instance attributes of this mesh's vertex array at the run.
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        std::size_t base = first * sizeof(InstanceData);
+        for (GLuint column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(4 + column);
+            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  ByteOffset(base + column * 4 * sizeof(float)));
+            glVertexAttribDivisor(4 + column, 1);
         }
-        glUniformMatrix4fv(_mesh.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-        glUniformMatrix3fv(_mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        std::size_t first = 0;
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              ByteOffset(base + offsetof(InstanceData, tint)));
+        glVertexAttribDivisor(8, 1);
+
+        std::size_t firstIndex = 0;
         for (int subMesh = 0; subMesh < item.subMesh; ++subMesh) {
-            first += item.mesh->GetTriangles(subMesh).size();
+            firstIndex += item.mesh->GetTriangles(subMesh).size();
         }
         auto count = static_cast<GLsizei>(item.mesh->GetTriangles(item.subMesh).size());
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, ByteOffset(first * sizeof(std::uint32_t)));
+        auto instances = static_cast<GLsizei>(end - first);
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, ByteOffset(firstIndex * sizeof(std::uint32_t)),
+                                instances);
         ++_stats.drawCalls;
         ++_stats.meshDrawCalls;
-        _stats.triangles += count / 3;
+        _stats.meshDraws += static_cast<int>(instances);
+        _stats.triangles += static_cast<long long>(count / 3) * instances;
+        first = end;
     }
     DrawParticles(pass);
     DrawLines(pass);

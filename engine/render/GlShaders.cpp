@@ -2,27 +2,32 @@
 
 namespace engine::gl {
 
+// Per-instance model matrix and tint: runs of draws that share mesh and material go out as one
+// instanced call. Normals use the model's rotation and scale directly, exact for the uniform scales
+// the game uses.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aInstanceTint;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec2 vRawUv;
+out vec4 vInstanceTint;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aModel) * aNormal;
     vColor = aColor;
     vRawUv = aUv;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vInstanceTint = aInstanceTint;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -34,6 +39,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec2 vRawUv;
+in vec4 vInstanceTint;
 uniform int uShading;
 uniform int uBlend;
 uniform vec4 uColor;
@@ -54,7 +60,7 @@ uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
     vec4 texel = uHasTexture == 1 ? texture(uTexture, vUv) : vec4(1.0);
-    vec4 albedo = uColor * uTint * texel;
+    vec4 albedo = uColor * uTint * vInstanceTint * texel;
     vec3 rgb;
     float alpha;
     if (uShading == 2) {

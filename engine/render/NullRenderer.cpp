@@ -8,7 +8,8 @@ void NullRenderer::Render(const RenderTexture* /*screenTarget*/) {
     _stats = {};
     for (const CameraPass& pass : _queue.passes()) {
         ++_stats.passes;
-        _stats.meshDrawCalls += static_cast<int>(pass.items.size());
+        _stats.meshDraws += static_cast<int>(pass.items.size());
+        _stats.meshDrawCalls += pass.batches;
         _stats.materialChanges += pass.materialChanges;
         _stats.meshChanges += pass.meshChanges;
         for (const DrawItem& item : pass.items) {

@@ -199,7 +199,13 @@ void RenderQueue::BuildPass(CameraPass& pass) {
     });
     const Material* lastMaterial = nullptr;
     const Mesh* lastMesh = nullptr;
+    const DrawItem* previous = nullptr;
     for (const DrawItem& item : pass.items) {
+        if (previous == nullptr || previous->material != item.material || previous->mesh != item.mesh ||
+            previous->subMesh != item.subMesh) {
+            ++pass.batches;
+        }
+        previous = &item;
         if (item.material != lastMaterial) {
             ++pass.materialChanges;
             lastMaterial = item.material;

@@ -40,6 +40,8 @@ struct CameraPass {
     // How often the material (and the mesh) changes from one draw to the next.
     int materialChanges = 0;
     int meshChanges = 0;
+    // Runs of consecutive draws with the same mesh, sub-mesh and material (one instanced call each).
+    int batches = 0;
 };
 
 // The CPU half of a frame: finds what every camera sees and orders it. The GPU renderer executes it;

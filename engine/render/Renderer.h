@@ -11,7 +11,10 @@ namespace engine {
 // What one frame cost the renderer.
 struct FrameStats {
     int drawCalls = 0;
-    // Draw calls of mesh renderers (and blob shadows): one per visible renderer and sub-mesh.
+    // Visible renderers × sub-meshes (blob shadows included): what the frame draws.
+    int meshDraws = 0;
+    // The calls that draw them: runs of draws sharing mesh, sub-mesh and material go out as one
+    // instanced call, so this is at most meshDraws.
     int meshDrawCalls = 0;
     int materialChanges = 0;
     int meshChanges = 0;

@@ -57,7 +57,9 @@ TEST_F(RenderQueueTest, OneDrawPerVisibleRendererAndSubMeshGroupedByMaterial) {
     ASSERT_EQ(renderer.queue().passes().size(), 1u);
     const CameraPass& pass = renderer.queue().passes().front();
     EXPECT_EQ(pass.items.size(), 14u);
-    EXPECT_EQ(renderer.stats().meshDrawCalls, 14);
+    EXPECT_EQ(renderer.stats().meshDraws, 14);
+    // Draws sharing mesh and material go out together: a box run per material, one per two-part sub-mesh.
+    EXPECT_EQ(renderer.stats().meshDrawCalls, 5);
     EXPECT_EQ(pass.materialChanges, 3) << "state changes once per material";
     std::set<const Material*> seen;
     const Material* last = nullptr;
@@ -82,7 +84,7 @@ TEST_F(RenderQueueTest, HiddenAndOutOfViewRenderersAreNotDrawn) {
     Add({0.0f, 0.0f, 0.0f}, box, {material})->gameObject().SetLayer(5);
     camera->cullingMask = ~(1u << 5);
     renderer.Render();
-    EXPECT_EQ(renderer.stats().meshDrawCalls, 1);
+    EXPECT_EQ(renderer.stats().meshDraws, 1);
 }
 
 TEST_F(RenderQueueTest, BlendedDrawsComeAfterOpaqueOnesBackToFront) {
