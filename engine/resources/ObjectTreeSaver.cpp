@@ -192,9 +192,10 @@ private:
             return nullptr;
         }
         auto& mutableRoot = const_cast<GameObject&>(_root);
-        if (ObjectTreePaths::Find(mutableRoot, mutableRoot, *path) != object) {
-            Log::Warning("Saving {0}: field {1} refers to {2}, but a sibling of the same name comes first", _root.name,
-                         field.name, *path);
+        if (ObjectTreePaths::Find(mutableRoot, mutableRoot, *path) != object || path->find('#') != std::string::npos) {
+            Log::Warning("Saving {0}: field {1} refers to {2}, a path that does not lead back to it (a sibling of "
+                         "the same name comes first, or a name holds '/' or '#')",
+                         _root.name, field.name, *path);
         }
         if (component == nullptr) {
             return *path;

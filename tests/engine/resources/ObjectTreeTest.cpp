@@ -152,6 +152,13 @@ TEST_F(ObjectTreeTest, SavedReferenceNamesTheTypeWhenAnotherComponentFitsFirst) 
     // Outside the tree: null, with a warning that names the field.
     EXPECT_EQ(document["components"][0]["target"], nullptr);
     EXPECT_EQ(log.Count(Log::Level::Warning, "target"), 1);
+
+    // Of two siblings with one name a path can only reach the first: saving says so.
+    World::Current().CreateObject("Twin", &root->transform(), true);
+    holder->target = World::Current().CreateObject("Twin", &root->transform(), true);
+    log.Clear();
+    ObjectTree::Save(*root);
+    EXPECT_EQ(log.Count(Log::Level::Warning, "/Root/Twin, a path that does not lead back to it"), 1);
 }
 
 // Every kind of bad input: one error line with the file and the JSON pointer, and no object left.
