@@ -17,25 +17,57 @@ namespace {
 static_assert(Utils::angleThreshold == 1.0f && Utils::upAngleTheshold == 1.0f,
               "AngleForOneDegreeTest assumes the 1° thresholds");
 
-// Cosines safely on either side of 1°: between them the exact angle is computed, outside them the
-// comparison against 1° cannot go the other way, so the cheap answer decides it.
-const float kCosineClearlyBelowOneDegree = static_cast<float>(std::cos(0.99 * 3.14159265358979 / 180.0));
-const float kCosineClearlyAboveOneDegree = static_cast<float>(std::cos(1.01 * 3.14159265358979 / 180.0));
+// Cosines safely on either side of 1°, squared: between them the exact angle is computed, outside
+// them the comparison against 1° cannot go the other way, so the cheap answer decides it.
+const float kSquaredCosineClearlyBelowOneDegree =
+    static_cast<float>(std::pow(std::cos(0.99 * 3.14159265358979 / 180.0), 2.0));
+const float kSquaredCosineClearlyAboveOneDegree =
+    static_cast<float>(std::pow(std::cos(1.01 * 3.14159265358979 / 180.0), 2.0));
 
 // Vector3::Angle for a comparison against 1°: exact near 1°, and far from it a value on the same side.
 float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
-    float denominator = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
-    if (denominator < 1e-15f) {
+    float product = a.SqrMagnitude() * b.SqrMagnitude();
+    // Near-zero chords take the exact path, which knows its own rule for them.
+    if (!(product > 1e-28f)) {
+        return Vector3::Angle(a, b);
+    }
+    float dot = Vector3::Dot(a, b);
+    if (dot > 0.0f && dot * dot > kSquaredCosineClearlyBelowOneDegree * product) {
         return 0.0f;
     }
-    float cosine = Vector3::Dot(a, b) / denominator;
-    if (cosine > kCosineClearlyBelowOneDegree) {
-        return 0.0f;
-    }
-    if (cosine < kCosineClearlyAboveOneDegree) {
+    if (dot <= 0.0f || dot * dot < kSquaredCosineClearlyAboveOneDegree * product) {
         return 180.0f;
     }
-    return std::acos(engine::Mathf::Clamp(cosine, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
+    return Vector3::Angle(a, b);
+}
+
+// |v| < limit (or > limit), decided on the squared length unless it is too close to call.
+bool ShorterThan(const Vector3& v, float limit) {
+    float squared = v.SqrMagnitude();
+    float squaredLimit = limit * limit;
+    if (squared < squaredLimit * 0.999f) {
+        return true;
+    }
+    if (squared > squaredLimit * 1.001f) {
+        return false;
+    }
+    return v.Magnitude() < limit;
+}
+bool LongerThan(const Vector3& v, float limit) {
+    float squared = v.SqrMagnitude();
+    float squaredLimit = limit * limit;
+    if (squared > squaredLimit * 1.001f) {
+        return true;
+    }
+    if (squared < squaredLimit * 0.999f) {
+        return false;
+    }
+    return v.Magnitude() > limit;
+}
+
+// angle-about-axis, skipping the trigonometry for the unbanked track most segments have.
+Quaternion Roll(float degrees, const Vector3& axis) {
+    return degrees == 0.0f ? Quaternion::Identity() : Quaternion::AngleAxis(degrees, axis);
 }
 
 // True when angle(-u, previous) < angle(u, previous), decided as Vector3::Angle would.
@@ -72,7 +104,7 @@ struct Frame {
 
 Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
                 const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
-    Quaternion roll = Quaternion::AngleAxis(rotation.GetRotationAtFraction(dist), tangent);
+    Quaternion roll = Roll(rotation.GetRotationAtFraction(dist), tangent);
     return {dist, position, tangent, up, width.GetLeftWidthAtFraction(dist), width.GetRightWidthAtFraction(dist),
             roll, roll * up};
 }
@@ -98,8 +130,8 @@ void AnglePass(const IFormulaicCurve& curve, const Sample& a, const Sample& c, i
 
 bool ShouldDrop(const Vector3& a, const Vector3& b, const Vector3& c) {
     return AngleForOneDegreeTest(b - a, c - b) < Utils::angleThreshold ||
-           (b - a).Magnitude() < Utils::euclideanDistanceThreshold ||
-           (c - b).Magnitude() < Utils::euclideanDistanceThreshold;
+           ShorterThan(b - a, Utils::euclideanDistanceThreshold) ||
+           ShorterThan(c - b, Utils::euclideanDistanceThreshold);
 }
 
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
@@ -128,16 +160,18 @@ bool ShouldSplit(const Frame& a, const Frame& b, const Vector3& bankedMidUp, flo
     if (std::fabs(widthA + (widthB - widthA) * 0.5f - midWidth) > Utils::widthChangeThreshold) {
         return true;
     }
-    return (a.position - b.position).Magnitude() > Utils::minEuclideanDistanceBetweenPoints;
+    return LongerThan(a.position - b.position, Utils::minEuclideanDistanceBetweenPoints);
 }
 
-// The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations.
+// The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
+// handed to `emit` sorted by dist between a and b.
+template <typename Emit>
 void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
-            const Frame& a, const Frame& b, int depth, std::vector<Frame>& out) {
+            const Frame& a, const Frame& b, int depth, Emit& emit) {
     float fM = a.dist + (b.dist - a.dist) * 0.5f;
     Vector3 tangent = (a.tangent + b.tangent) / 2.0f;
     Vector3 up = (a.up + b.up) / 2.0f;
-    Quaternion roll = Quaternion::AngleAxis(rotation.GetRotationAtFraction(fM), tangent);
+    Quaternion roll = Roll(rotation.GetRotationAtFraction(fM), tangent);
     Vector3 bankedUp = roll * up;
     float leftWidth = width.GetLeftWidthAtFraction(fM);
     float rightWidth = width.GetRightWidthAtFraction(fM);
@@ -147,12 +181,24 @@ void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, co
     Frame middle{fM, curve.GetLocalPositionAtDistance(fM), tangent, up, leftWidth, rightWidth, roll, bankedUp};
     depth += 1;
     if (depth > 6) {
-        out.push_back(middle);
+        emit(middle);
         return;
     }
-    Refine(curve, rotation, width, a, middle, depth, out);
-    out.push_back(middle);
-    Refine(curve, rotation, width, middle, b, depth, out);
+    Refine(curve, rotation, width, a, middle, depth, emit);
+    emit(middle);
+    Refine(curve, rotation, width, middle, b, depth, emit);
+}
+
+// Working lists of the sampler, kept between calls so that sampling a track does not go back to
+// the allocator (and the kernel, for long segments) for every segment.
+struct Scratch {
+    std::vector<Sample> samples;
+    std::vector<Frame> base;
+};
+
+Scratch& SamplerScratch() {
+    thread_local Scratch scratch;
+    return scratch;
 }
 
 void CumulativeDistance(std::vector<CurvePoint>& points) {
@@ -198,11 +244,12 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectors(const IFormulaicCurve& cur
 CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& curve,
                                                          const IFormulaicRotation& rotation,
                                                          const IFormulaicWidth& width) {
+    Scratch& scratch = SamplerScratch();
     // 1. Parameters: the angle pass from [0, 1], then cleaning.
     Sample start{0.0f, curve.GetLocalPositionAtDistance(0.0f)};
     Sample end{1.0f, curve.GetLocalPositionAtDistance(1.0f)};
-    std::vector<Sample> samples;
-    samples.reserve(64);
+    std::vector<Sample>& samples = scratch.samples;
+    samples.clear();
     samples.push_back(start);
     AnglePass(curve, start, end, 0, samples);
     samples.push_back(end);
@@ -210,8 +257,8 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     const std::size_t n = samples.size();
 
     // 2. Interior points: the frame of each from its two chords.
-    std::vector<Frame> base;
-    base.reserve(n);
+    std::vector<Frame>& base = scratch.base;
+    base.clear();
     base.push_back({});
     bool hasPrevious = false;
     Vector3 previousUp;
@@ -247,29 +294,29 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
         base.push_back(MakeFrame(1.0f, end.position, endTangent, lastUp, rotation, width));
     }
 
-    // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
-    std::vector<Frame> frames;
-    frames.reserve(base.size() + base.size() / 2 + 8);
-    frames.push_back(base.front());
-    for (std::size_t i = 1; i < base.size(); ++i) {
-        Refine(curve, rotation, width, base[i - 1], base[i], 0, frames);
-        frames.push_back(base[i]);
-    }
-
-    // 6. Normalise the frame from the unrolled first point, then apply the roll.
-    const Frame& first = frames.front();
+    // 6. The frame normalisation comes from the first point of the sorted list, which is the first
+    // base point (every refinement point lies after it), so it is known before refinement and
+    // every point is normalised as it is made.
+    const Frame& first = base.front();
     Quaternion toForward = Quaternion::FromToRotation(first.tangent, Vector3::Forward());
     // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
     Quaternion toUp = Quaternion::FromToRotation(toForward * first.up, Vector3::Up());
     Quaternion normalise = toUp * toForward;
     Vector3 origin = first.position;
     std::vector<CurvePoint> points;
-    points.reserve(frames.size());
-    for (const Frame& frame : frames) {
-        Vector3 up = (normalise * frame.roll) * frame.up;
-        Vector3 tangent = normalise * frame.tangent;
-        points.emplace_back(frame.dist, normalise * (frame.position - origin), tangent, up, frame.leftWidth,
-                            frame.rightWidth, 0.0f, true, true, 0.0f);
+    points.reserve(base.size() + base.size() / 4 + 8);
+    auto emit = [&](const Frame& frame) {
+        // The roll first, from the tangent before normalisation, then the normalisation.
+        points.emplace_back(frame.dist, normalise * (frame.position - origin), normalise * frame.tangent,
+                            (normalise * frame.roll) * frame.up, frame.leftWidth, frame.rightWidth, 0.0f, true, true,
+                            0.0f);
+    };
+
+    // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
+    emit(base.front());
+    for (std::size_t i = 1; i < base.size(); ++i) {
+        Refine(curve, rotation, width, base[i - 1], base[i], 0, emit);
+        emit(base[i]);
     }
 
     // 7. Distances and edge directions.
