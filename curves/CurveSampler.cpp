@@ -105,8 +105,14 @@ struct Frame {
 Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
                 const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
     Quaternion roll = Roll(rotation.GetRotationAtFraction(dist), tangent);
-    return {dist, position, tangent, up, width.GetLeftWidthAtFraction(dist), width.GetRightWidthAtFraction(dist),
-            roll, roll * up};
+    return {dist,
+            position,
+            tangent,
+            up,
+            width.GetLeftWidthAtFraction(dist),
+            width.GetRightWidthAtFraction(dist),
+            roll,
+            roll == Quaternion::Identity() ? up : roll * up};
 }
 
 // The angle pass in parameter order with every position evaluated once: the same parameters as
@@ -172,7 +178,7 @@ void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, co
     Vector3 tangent = (a.tangent + b.tangent) / 2.0f;
     Vector3 up = (a.up + b.up) / 2.0f;
     Quaternion roll = Roll(rotation.GetRotationAtFraction(fM), tangent);
-    Vector3 bankedUp = roll * up;
+    Vector3 bankedUp = roll == Quaternion::Identity() ? up : roll * up;
     float leftWidth = width.GetLeftWidthAtFraction(fM);
     float rightWidth = width.GetRightWidthAtFraction(fM);
     if (!ShouldSplit(a, b, bankedUp, leftWidth + rightWidth)) {
@@ -307,9 +313,10 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     points.reserve(base.size() + base.size() / 4 + 8);
     auto emit = [&](const Frame& frame) {
         // The roll first, from the tangent before normalisation, then the normalisation.
-        points.emplace_back(frame.dist, normalise * (frame.position - origin), normalise * frame.tangent,
-                            (normalise * frame.roll) * frame.up, frame.leftWidth, frame.rightWidth, 0.0f, true, true,
-                            0.0f);
+        bool unrolled = frame.roll == Quaternion::Identity();
+        Vector3 up = unrolled ? normalise * frame.up : (normalise * frame.roll) * frame.up;
+        points.emplace_back(frame.dist, normalise * (frame.position - origin), normalise * frame.tangent, up,
+                            frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
     };
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
