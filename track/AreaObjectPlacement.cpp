@@ -1,0 +1,94 @@
+#include <engine/core/GameObject.h>
+#include <engine/math/Quaternion.h>
+#include <engine/resources/Resources.h>
+#include <mesh/MeshGeneratorTriangleStrips.h>
+#include <track/AreaObjectPlacement.h>
+#include <track/ObjectPlacementUtils.h>
+#include <track/TrackBuilder.h>
+
+namespace track {
+
+namespace {
+
+constexpr float kPadPointSeparation = 5.0f;
+constexpr float kBuildPointSeparation = 20.0f;
+bool gAuthoringPreview = false;
+
+} // namespace
+
+void AreaObjectPlacement::SetAuthoringPreview(bool preview) {
+    gAuthoringPreview = preview;
+}
+
+void AreaObjectPlacement::Refresh() {
+    if (TargetCurve == nullptr) {
+        // A pad placed under its piece needs no explicit target. It goes on to draw itself at once, so
+        // that the first build of the piece already carries the pad.
+        TargetCurve = GetComponentInParent<TrackBuilder>();
+        if (TargetCurve == nullptr) {
+            return;
+        }
+    }
+    if (_curveDefinition == nullptr || (_prevTrackBuilder != nullptr && _prevTrackBuilder != TargetCurve) ||
+        _prevTrackVersion != TargetCurve->version) {
+        if (TargetCurve->GetCurveDefinition() == nullptr) {
+            TargetCurve->BuildTrackFromCurves(kBuildPointSeparation);
+        }
+        _curveDefinition = TargetCurve->GetCurveDefinitionPtr();
+        _prevTrackVersion = TargetCurve->version;
+    }
+    _prevTrackBuilder = TargetCurve;
+    if (_curveDefinition == nullptr) {
+        return;
+    }
+
+    _areaDefinition = ObjectPlacementUtils::GetPositionsBetweenPoints(_curveDefinition->curvePoints, StartDistance,
+                                                                      EndDistance, LateralPosition, Width);
+    transform().SetPositionAndRotation(engine::Vector3::Zero(), engine::Quaternion::Identity());
+
+    const engine::GameObject* particles = nullptr;
+    if (!gAuthoringPreview) {
+        particles = engine::Resources::Load(areaType == AreaType::Ice ? kIceParticlesPath : kBoostParticlesPath);
+    }
+    auto* strips = GetComponent<mesh::MeshGeneratorTriangleStrips>();
+    if (strips == nullptr) {
+        strips = gameObject().AddComponent<mesh::MeshGeneratorTriangleStrips>();
+    }
+    strips->GenerateMesh(_areaDefinition, false, particles, kPadPointSeparation, gAuthoringPreview);
+}
+
+void AreaObjectPlacement::MarkupCurve(const curves::CurvePointList& curvePoints) {
+    if (_areaDefinition.empty()) {
+        return;
+    }
+    const float c0 = _areaDefinition.front()->cumDist;
+    const float c1 = _areaDefinition.back()->cumDist;
+    const curves::CurvePoint* source = _areaDefinition.front().get();
+    bool first = true;
+    for (std::size_t i = 0; i < curvePoints.size(); ++i) {
+        curves::CurvePoint& p = *curvePoints[i];
+        if (!(c0 < p.cumDist && p.cumDist < c1)) {
+            continue;
+        }
+        for (const auto& padPoint : _areaDefinition) {
+            if (padPoint->cumDist > p.cumDist) {
+                source = padPoint.get();
+                break;
+            }
+        }
+        curves::CollisionZone zone{areaType, source->leftWidth, source->rightWidth};
+        if (first && i > 0) {
+            curvePoints[i - 1]->collisionZones().push_back(zone);
+        }
+        p.collisionZones().push_back(zone);
+        first = false;
+    }
+}
+
+void AreaObjectPlacement::EditorUpdate() {
+    if (_update) {
+        Refresh();
+    }
+}
+
+} // namespace track

@@ -1,0 +1,101 @@
+#include <curves/CurveInterfaces.h>
+#include <engine/core/ComponentRegistry.h>
+#include <engine/core/GameObject.h>
+#include <engine/math/Color.h>
+#include <engine/render/Material.h>
+#include <engine/render/ParticleSystem.h>
+#include <engine/resources/Resources.h>
+#include <mesh/MeshComponents.h>
+#include <track/AreaObjectPlacement.h>
+#include <track/CarTrackCollisionHandler.h>
+#include <track/Curve.h>
+#include <track/JumpWarning.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/TrackBuilder.h>
+#include <track/TrackComponents.h>
+
+#include <memory>
+
+namespace track {
+
+using engine::Color;
+using engine::Material;
+
+namespace {
+
+std::shared_ptr<Material> GlowStrip(const char* name, Color color) {
+    auto material = std::make_shared<Material>(name, Material::Shading::Unlit, Material::BlendMode::Additive);
+    material->SetColor(color);
+    material->doubleSided = true;
+    return material;
+}
+
+// A pad's sparks: the emitter on the root rises slowly off the surface, its first child's finer ones
+// shoot up faster (the strip generator feeds both the pad's mesh as their shape).
+engine::GameObject* PadParticles(const char* name, Color coarse, Color fine) {
+    engine::GameObject* root = engine::GameObject::CreateTemplate(name);
+    auto* emitter = root->AddComponent<engine::ParticleSystem>();
+    emitter->startColor = coarse;
+    emitter->startSpeed = 1.0f;
+    emitter->startLifetime = 1.0f;
+    emitter->startSize = 0.5f;
+    engine::GameObject* child = engine::GameObject::Create("sparks", &root->transform());
+    auto* sparks = child->AddComponent<engine::ParticleSystem>();
+    sparks->startColor = fine;
+    sparks->startSpeed = 3.0f;
+    sparks->startLifetime = 0.6f;
+    sparks->startSize = 0.2f;
+    return root;
+}
+
+void RegisterTrackAssets() {
+    engine::Resources::RegisterAsset<Material>(JumpWarning::kMaterialPath, [] {
+        return GlowStrip(JumpWarning::kMaterialPath, Color{1.0f, 0.55f, 0.05f, 0.8f});
+    });
+    engine::Resources::RegisterAsset<Material>(JumpLanding::kMaterialPath, [] {
+        return GlowStrip(JumpLanding::kMaterialPath, Color{0.2f, 1.0f, 0.45f, 0.8f});
+    });
+    engine::Resources::RegisterTemplate(AreaObjectPlacement::kBoostParticlesPath, [] {
+        return PadParticles(AreaObjectPlacement::kBoostParticlesPath, Color{1.0f, 0.75f, 0.1f, 1.0f},
+                            Color{1.0f, 0.95f, 0.6f, 1.0f});
+    });
+    engine::Resources::RegisterTemplate(AreaObjectPlacement::kIceParticlesPath, [] {
+        return PadParticles(AreaObjectPlacement::kIceParticlesPath, Color{0.45f, 0.85f, 1.0f, 1.0f},
+                            Color{0.9f, 0.98f, 1.0f, 1.0f});
+    });
+}
+
+} // namespace
+
+void RegisterTrackComponents() {
+    curves::RegisterCurveComponents();
+    mesh::RegisterMeshComponents();
+
+    auto& registry = engine::ComponentRegistry::Instance();
+    registry.Register<Curve>("Curve")
+        .Field("autoUpdate", &Curve::autoUpdate)
+        .Field("explicitCurve", &Curve::explicitCurve)
+        .Field("HasLeftBarriers", &Curve::HasLeftBarriers)
+        .Field("HasRightBarriers", &Curve::HasRightBarriers);
+    registry.Register<TrackBuilder>("TrackBuilder")
+        .Field("isStart", &TrackBuilder::isStart)
+        .Field("exitTrackBuilders", &TrackBuilder::exitTrackBuilders)
+        .Field("jumpChildren", &TrackBuilder::jumpChildren);
+    registry.Register<MasterTrackBuilder>("MasterTrackBuilder")
+        .Field("containsStartSegment", &MasterTrackBuilder::containsStartSegment)
+        .Field("jumpLayer", &MasterTrackBuilder::jumpLayer);
+    registry.Register<CarTrackCollisionHandler>("CarTrackCollisionHandler");
+    registry.Register<JumpWarning>("JumpWarning");
+    registry.Register<JumpLanding>("JumpLanding");
+    registry.Register<AreaObjectPlacement>("AreaObjectPlacement")
+        .Field("TargetCurve", &AreaObjectPlacement::TargetCurve)
+        .Field("AreaType", &AreaObjectPlacement::areaType, {"Boost", "Ice"})
+        .Field("StartDistance", &AreaObjectPlacement::StartDistance)
+        .Field("EndDistance", &AreaObjectPlacement::EndDistance)
+        .Field("LateralPosition", &AreaObjectPlacement::LateralPosition)
+        .Field("Width", &AreaObjectPlacement::Width);
+
+    RegisterTrackAssets();
+}
+
+} // namespace track
