@@ -2,25 +2,34 @@
 
 #include "TestScene.h"
 
+#include <engine/audio/AudioSystem.h>
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/prefs/DataFolder.h>
+#include <engine/prefs/Prefs.h>
 #include <engine/render/DebugLines.h>
 #include <engine/render/Renderer.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Window.h>
+#include <engine/resources/Resources.h>
+#include <engine/scene/SceneManager.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 #include <engine/ui/Font.h>
 #include <engine/ui/UiSystem.h>
+#ifdef HALVANE_WITH_GAME
+#include <game/GameExit.h>
+#include <game/GameSetup.h>
+#endif
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace halvane {
@@ -37,46 +46,104 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Scenes the program can open by name until the game's scenes are registered with the engine.
-const std::map<std::string, std::function<void()>>& BuiltInScenes() {
-    static const std::map<std::string, std::function<void()>> scenes{{test_scene::kName, BuildTestScene}};
-    return scenes;
-}
-
-std::function<void()> FindScene(const std::string& name) {
-    std::string wanted = name.empty() ? test_scene::kName : name;
-    auto found = BuiltInScenes().find(wanted);
-    if (found == BuiltInScenes().end()) {
-        std::string known;
-        for (const auto& [sceneName, build] : BuiltInScenes()) {
-            known += (known.empty() ? "" : ", ") + sceneName;
-        }
-        throw std::runtime_error("unknown scene \"" + wanted + "\" (known: " + known + ")");
+// The scene a run opens: the one asked for, else the game's boot scene.
+std::string SceneToOpen(const ProgramOptions& options) {
+    if (!options.scene.empty()) {
+        return options.scene;
     }
-    return found->second;
+#ifdef HALVANE_WITH_GAME
+    return game::GameSetup::kBootScene;
+#else
+    return test_scene::kName;
+#endif
 }
 
-// The render phase: UI into the overlay, then every camera and the overlay into the screen target.
-void AddRenderSystem(FrameLoop& loop, UiSystem& ui, Renderer& renderer, const RenderTexture* target) {
-    loop.AddSystem(FrameLoop::Phase::Render, [&ui, &renderer, target] {
-        ui.Draw(renderer.overlay());
-        renderer.Render(target);
-    });
-    loop.AddSystem(FrameLoop::Phase::EndOfFrame, [] { DebugLines::EndFrame(Time::UnscaledDeltaTime()); });
-}
+// Everything one run of the game needs, made in the order the parts depend on each other and torn
+// down in reverse: the world and its frame loop, physics stepping in the loop, the UI and the sound.
+class Session {
+public:
+    Session(const ProgramOptions& options, AudioSystem::Device audio, bool persistentPrefs) {
+        if (!options.assetsDir.empty()) {
+            Resources::SetAssetsRoot(options.assetsDir);
+        }
+        std::filesystem::path dataFolder;
+        if (persistentPrefs || !options.dataDir.empty()) {
+            dataFolder = DataFolder::Prepare(options.dataDir);
+            if (!Prefs::InstallDatabase(dataFolder)) {
+                throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
+            }
+        }
+        SceneManager::Register(test_scene::kName, BuildTestScene);
+#ifdef HALVANE_WITH_GAME
+        game::RegisterGame(game::GameOptions{dataFolder, options.dev});
+#endif
+        _scene = SceneToOpen(options);
+        if (!SceneManager::IsRegistered(_scene)) {
+            throw std::runtime_error("unknown scene \"" + _scene + "\"");
+        }
+        physics.SetDebugDrawEnabled(options.physicsLines);
+        AudioSystem::Initialise(audio);
+        loop.AddSystem(FrameLoop::Phase::Input, [this] { ui.ProcessInput(); });
+        loop.AddSystem(FrameLoop::Phase::EndOfFrame, [] {
+            DebugLines::EndFrame(Time::UnscaledDeltaTime());
+            AudioSystem::Update();
+        });
+    }
+    ~Session() {
+        AudioSystem::Shutdown();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The render phase: physics outlines and UI into the frame, then every camera and the overlay.
+    void AddRenderer(Renderer& renderer, const RenderTexture* target) {
+        loop.AddSystem(FrameLoop::Phase::Render, [this, &renderer, target] {
+            if (physics.DebugDrawEnabled()) {
+                for (const DebugLine& line : physics.DebugLines()) {
+                    DebugLines::DrawLine(line.from, line.to, line.color);
+                }
+            }
+            ui.Draw(renderer.overlay());
+            renderer.Render(target);
+        });
+    }
+    void OpenScene() {
+        SceneManager::LoadScene(_scene);
+    }
+    // The exit code the game asked for, once it has.
+    static std::optional<int> ExitRequested() {
+#ifdef HALVANE_WITH_GAME
+        return game::GameExit::RequestedCode();
+#else
+        return std::nullopt;
+#endif
+    }
+    // Runs headless frames until `frames` have run or the game asks to stop.
+    int RunHeadless(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            loop.RunFrame(Time::kHeadlessFrameTime);
+            if (std::optional<int> code = ExitRequested()) {
+                return *code;
+            }
+        }
+        return 0;
+    }
+
+    World world;
+    FrameLoop loop{world};
+    PhysicsWorld physics{loop};
+    UiSystem ui;
+
+private:
+    std::string _scene;
+};
 
 int RunHeadless(const ProgramOptions& options) {
-    World world;
-    FrameLoop loop(world);
+    Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
-    UiSystem ui;
-    if (!options.scene.empty()) {
-        FindScene(options.scene)();
-    }
-    loop.AddSystem(FrameLoop::Phase::Input, [&ui] { ui.ProcessInput(); });
-    AddRenderSystem(loop, ui, renderer, nullptr);
-    loop.RunHeadlessFrames(options.frames);
-    return 0;
+    session.AddRenderer(renderer, nullptr);
+    session.OpenScene();
+    return session.RunHeadless(options.frames);
 }
 
 int RunScreenshot(const ProgramOptions& options) {
@@ -86,8 +153,8 @@ int RunScreenshot(const ProgramOptions& options) {
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
         return Fail("cannot write screenshot " + output.string() + ": folder " + folder.string() + " does not exist");
     }
-    std::function<void()> buildScene = FindScene(options.scene);
     Font::Default();
+    Session session(options, AudioSystem::Device::Null, false);
 
     Window::Settings settings;
     settings.width = options.width;
@@ -98,25 +165,23 @@ int RunScreenshot(const ProgramOptions& options) {
     // The picture has the asked size whatever the offscreen window's drawable turned out to be.
     Screen::SetSize(options.width, options.height);
     RenderTexture target(options.width, options.height);
-
-    World world;
-    FrameLoop loop(world);
-    UiSystem ui;
-    buildScene();
-    AddRenderSystem(loop, ui, *renderer, &target);
-    loop.RunHeadlessFrames(std::max(options.frames, 1));
+    session.AddRenderer(*renderer, &target);
+    session.OpenScene();
+    int frames = std::max(options.frames, 1);
+    if (int code = session.RunHeadless(frames); code != 0) {
+        return code;
+    }
     renderer->ReadPixels(target).SavePng(output);
-    Log::Info("Screenshot written: {0} ({1}x{2}, {3} frames)", output.string(), options.width, options.height,
-              std::max(options.frames, 1));
+    Log::Info("Screenshot written: {0} ({1}x{2}, {3} frames)", output.string(), options.width, options.height, frames);
     return 0;
 }
 
 int RunWindowed(const ProgramOptions& options) {
-    std::function<void()> buildScene = FindScene(options.scene);
     Font::Default();
     if (Time::TargetFrameRate() <= 0) {
         Time::SetTargetFrameRate(kDefaultFrameRate);
     }
+    Session session(options, AudioSystem::Device::Output, true);
     Window::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -124,15 +189,20 @@ int RunWindowed(const ProgramOptions& options) {
     std::unique_ptr<Window> window = Window::Open(settings);
     std::unique_ptr<Renderer> renderer = CreateGlRenderer();
     Input::Initialise();
-    window->SetEventHandler([](const SDL_Event& event) { Input::HandleEvent(event); });
+    PhysicsWorld& physics = session.physics;
+    window->SetEventHandler([&physics](const SDL_Event& event) {
+        Input::HandleEvent(event);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) {
+            physics.SetDebugDrawEnabled(!physics.DebugDrawEnabled());
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            Input::ReleaseAll();
+        }
+    });
+    session.AddRenderer(*renderer, nullptr);
+    session.OpenScene();
 
-    World world;
-    FrameLoop loop(world);
-    UiSystem ui;
-    buildScene();
-    loop.AddSystem(FrameLoop::Phase::Input, [&ui] { ui.ProcessInput(); });
-    AddRenderSystem(loop, ui, *renderer, nullptr);
-
+    int exitCode = 0;
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
@@ -144,8 +214,12 @@ int RunWindowed(const ProgramOptions& options) {
         Uint64 now = SDL_GetPerformanceCounter();
         auto elapsed = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
-        loop.RunFrame(elapsed);
+        session.loop.RunFrame(elapsed);
         window->SwapBuffers();
+        if (std::optional<int> code = Session::ExitRequested()) {
+            exitCode = *code;
+            break;
+        }
         // Vsync paces most displays; the cap holds faster displays and drivers without vsync to the
         // game's rate (its per-frame effects were tuned at 60).
         if (int rate = Time::TargetFrameRate(); rate > 0) {
@@ -157,7 +231,7 @@ int RunWindowed(const ProgramOptions& options) {
         }
     }
     Input::Shutdown();
-    return 0;
+    return exitCode;
 }
 
 } // namespace

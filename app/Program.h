@@ -14,8 +14,16 @@ struct ProgramOptions {
     bool fullscreen = false;
     // Render offscreen and write the last frame here as PNG.
     std::string screenshot;
-    // Scene to open; empty: the default scene.
+    // Scene to open; empty: the game's boot scene (the built-in test scene when the game is not built in).
     std::string scene;
+    // Where the preferences live; empty: the player's data folder in a window, memory when headless.
+    std::string dataDir;
+    // Where the assets are; empty: the build's assets folder (or HALVANE_ASSETS_DIR).
+    std::string assetsDir;
+    // Counts as a run inside the authoring editor (start-up skips the tutorial race).
+    bool dev = false;
+    // Draws the outlines of the physics colliders (F3 toggles in a window).
+    bool physicsLines = false;
 };
 
 // Runs the game as asked; the exit code (1 with one error line on stderr when it cannot).

@@ -14,7 +14,11 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Render offscreen (no display needed) and write the last frame as PNG");
-    app.add_option("--scene", options.scene, "Scene to open by name");
+    app.add_option("--scene", options.scene, "Scene to open by name (TestScene: the renderer's test picture)");
+    app.add_option("--data-dir", options.dataDir, "Folder for the preferences (default: the player's data folder)");
+    app.add_option("--assets", options.assetsDir, "Folder of the game's assets");
+    app.add_flag("--dev", options.dev, "Run as inside the authoring editor (skips the tutorial race)");
+    app.add_flag("--physics-lines", options.physicsLines, "Draw the physics colliders' outlines (F3 toggles)");
     screenshot->excludes(app.get_option("--headless"));
     try {
         app.parse(argc, argv);
