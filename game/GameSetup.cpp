@@ -1,6 +1,8 @@
 #include <engine/core/GameObject.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/prefs/DataFolder.h>
+#include <engine/render/Texture.h>
 #include <engine/scene/SceneManager.h>
 #include <engine/signals/Signals.h>
 #include <engine/ui/Canvas.h>
@@ -13,6 +15,8 @@
 #include <game/LoadingScreen.h>
 #include <game/LoadingSignal.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace game {
@@ -43,6 +47,30 @@ void BuildPlaceholder(const char* name) {
     engine::GameObject::Create(name)->AddComponent<PlaceholderScene>();
 }
 
+// A ring that fades out along its arc, so that its turn reads as motion even on a still frame.
+std::shared_ptr<engine::Texture> SpinnerRing() {
+    constexpr int kSize = 64;
+    constexpr float kOuter = 30.0f;
+    constexpr float kInner = 22.0f;
+    auto texture = std::make_shared<engine::Texture>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float dx = static_cast<float>(x) + 0.5f - kSize / 2.0f;
+            float dy = static_cast<float>(y) + 0.5f - kSize / 2.0f;
+            float radius = std::sqrt(dx * dx + dy * dy);
+            if (radius < kInner || radius > kOuter) {
+                continue;
+            }
+            // 0 at the head of the arc, growing towards its tail; the last quarter stays empty.
+            float around = (std::atan2(dy, dx) + engine::Mathf::PI) / (2.0f * engine::Mathf::PI);
+            float alpha = around < 0.75f ? 1.0f - around / 0.75f : 0.0f;
+            texture->SetPixel(x, y, engine::Color{1.0f, 1.0f, 1.0f, alpha});
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
 // The overlay: a full-screen dark panel over everything, with the spinner in its middle.
 LoadingScreen* BuildLoadingOverlay() {
     engine::GameObject* root = engine::GameObject::Create("LoadingOverlay");
@@ -59,6 +87,7 @@ LoadingScreen* BuildLoadingOverlay() {
     auto* spinnerRect = spinnerObject->AddComponent<engine::RectTransform>();
     spinnerRect->sizeDelta = engine::Vector2{96.0f, 96.0f};
     engine::Image* spinner = spinnerObject->AddComponent<engine::Image>();
+    spinner->sprite = SpinnerRing();
     spinner->color = engine::Color{0.2f, 0.95f, 1.0f, 1.0f};
 
     screen->overlay = panel;
