@@ -55,14 +55,21 @@ Text::Text() {
         return true;
     }();
     (void)registered;
-    // Labels are rarely buttons themselves; the button under them takes the press.
-    raycastTarget = false;
 }
 
 int Text::PixelSize(const RectTransform& rect) const {
-    // Rasterise at the size the label has on screen, so glyphs stay crisp at any canvas scale.
+    // Rasterise at about the size the label has on screen, so glyphs stay crisp at any canvas scale.
+    // Larger sizes are rounded to steps, so that a label punched or scaled by a tween reuses a few
+    // atlases instead of making one per frame.
     float screenScale = std::fabs(rect.transform().LossyScale().y);
-    return std::max(1, static_cast<int>(std::lround(fontSize * std::max(screenScale, 0.01f))));
+    int pixels = std::max(1, static_cast<int>(std::lround(fontSize * std::max(screenScale, 0.01f))));
+    if (pixels > 64) {
+        return (pixels + 4) / 8 * 8;
+    }
+    if (pixels > 24) {
+        return (pixels + 2) / 4 * 4;
+    }
+    return pixels;
 }
 
 std::vector<Text::PlacedGlyph> Text::LayoutGlyphs(const RectTransform& rect) const {

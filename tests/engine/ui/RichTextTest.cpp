@@ -132,5 +132,37 @@ TEST(RichTextTest, AlignmentPlacesTheLineInsideTheRectangle) {
     }
 }
 
+TEST(TextTest, LongLinesWrapAtSpacesInsideTheRectangle) {
+    World world;
+    Screen::SetSize(1280, 720);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Label", &canvas->transform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->sizeDelta = {110.0f, 200.0f};
+    Text* text = label->AddComponent<Text>();
+    text->fontSize = 20.0f;
+    text->text = "Tilt to steer, tap both sides to fire";
+    UiSystem ui;
+    ui.Layout();
+    auto glyphs = text->LayoutGlyphs(*rect);
+    ASSERT_EQ(glyphs.size(), 30u);
+    float top = glyphs.front().max.y;
+    int lines = 1;
+    for (std::size_t i = 1; i < glyphs.size(); ++i) {
+        EXPECT_LE(glyphs[i].max.x, 55.0f + 0.5f) << "inside the right edge";
+        if (glyphs[i].min.x < glyphs[i - 1].min.x) {
+            ++lines;
+            EXPECT_NEAR(glyphs[i].min.x, glyphs.front().min.x, 2.0f) << "a new line starts at the left";
+        }
+    }
+    EXPECT_GE(lines, 3);
+    EXPECT_LT(glyphs.back().max.y, top - 2.0f * 20.0f);
+    text->wrap = false;
+    glyphs = text->LayoutGlyphs(*rect);
+    EXPECT_GT(glyphs.back().max.x, 55.0f) << "without wrapping the line runs on";
+}
+
 } // namespace
 } // namespace engine
