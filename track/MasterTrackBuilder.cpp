@@ -1,5 +1,6 @@
 #include <curves/CurvePoint.h>
 #include <engine/core/GameObject.h>
+#include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/math/Quaternion.h>
 #include <track/Curve.h>
@@ -30,6 +31,19 @@ std::string NamesOfUnlayered(const std::vector<TrackNode>& nodes) {
         }
     }
     return names;
+}
+
+// A landing track object has no jumps of its own, yet ships come down on it from another track object,
+// so its boxes must stay as well.
+bool IsJumpTarget(const std::vector<TrackBuilder*>& builders) {
+    for (const TrackBuilder* other : engine::World::Current().FindObjectsOfType<TrackBuilder>()) {
+        for (const TrackBuilder* jumpChild : other->jumpChildren) {
+            if (std::find(builders.begin(), builders.end(), jumpChild) != builders.end()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -93,7 +107,7 @@ void MasterTrackBuilder::BuildTracks(bool isMinimap) {
         node.AttachChildSegments(node.layer);
     }
 
-    if (!hasJumps) {
+    if (!hasJumps && !IsJumpTarget(builders)) {
         // The per-segment landing boxes only matter for ships coming down from a jump.
         for (Curve* segment : GetComponentsInChildren<Curve>()) {
             segment->DestroyColliders();

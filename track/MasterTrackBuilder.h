@@ -23,6 +23,8 @@ public:
     int jumpLayer = 0;
 
     // Builds and links all pieces. The separation handed to the pieces is 50 for the minimap, else 20.
+    // The segments' landing boxes are kept only on a track object that has a jump or that a jump of
+    // another track object lands on.
     void BuildTracks(bool isMinimap);
     // Draws the landing strip on every jump child of every piece (after the race has wired the jumps).
     void BuildJumpLandings();
