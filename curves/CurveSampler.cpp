@@ -70,18 +70,15 @@ Quaternion Roll(float degrees, const Vector3& axis) {
     return degrees == 0.0f ? Quaternion::Identity() : Quaternion::AngleAxis(degrees, axis);
 }
 
-// True when angle(-u, previous) < angle(u, previous), decided as Vector3::Angle would.
+// True when angle(-u, previous) < angle(u, previous), decided as Vector3::Angle would. Both are
+// unit or zero vectors, so the dot product is the cosine.
 bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
-    float denominator = std::sqrt(u.SqrMagnitude() * previous.SqrMagnitude());
-    if (denominator < 1e-15f) {
-        return false;
-    }
-    float cosine = Vector3::Dot(u, previous) / denominator;
+    float dot = Vector3::Dot(u, previous);
     // Near a right angle both arccosines may round to the same float; ask them.
-    if (std::fabs(cosine) < 1e-3f) {
+    if (std::fabs(dot) < 1e-3f) {
         return Vector3::Angle(-u, previous) < Vector3::Angle(u, previous);
     }
-    return cosine < 0.0f;
+    return dot < 0.0f;
 }
 
 struct Sample {
