@@ -116,6 +116,7 @@ GlRenderer::GlRenderer() {
         throw std::runtime_error("OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version() / 10) + "." +
                                  std::to_string(epoxy_gl_version() % 10) + ")");
     }
+    GpuSlot::BeginGeneration();
     _mesh.id = LinkProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh");
     auto u = [this](const char* name) { return glGetUniformLocation(_mesh.id, name); };
     _mesh.viewProjection = u("uViewProjection");
@@ -217,6 +218,7 @@ void GlRenderer::DeletePending() {
 
 void GlRenderer::BindTexture(const Texture& texture) {
     GpuSlot& gpu = texture.gpu();
+    gpu.Revalidate();
     if (texture.IsRenderTexture()) {
         PrepareRenderTexture(static_cast<const RenderTexture&>(texture));
         glBindTexture(GL_TEXTURE_2D, gpu.names[0]);
@@ -242,6 +244,7 @@ void GlRenderer::BindTexture(const Texture& texture) {
 
 void GlRenderer::PrepareRenderTexture(const RenderTexture& texture) {
     GpuSlot& gpu = texture.gpu();
+    gpu.Revalidate();
     if (gpu.names[0] != 0 && gpu.uploadedVersion == texture.version()) {
         return;
     }
@@ -272,6 +275,7 @@ void GlRenderer::PrepareRenderTexture(const RenderTexture& texture) {
 
 void GlRenderer::BindMesh(const Mesh& mesh) {
     GpuSlot& gpu = mesh.gpu();
+    gpu.Revalidate();
     if (gpu.names[0] == 0) {
         glGenVertexArrays(1, &gpu.names[0]);
         glGenBuffers(2, &gpu.names[1]);

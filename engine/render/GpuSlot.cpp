@@ -6,9 +6,23 @@ namespace engine {
 
 namespace {
 GpuSlot::Pending gPending;
+std::uint32_t gGeneration = 1;
 } // namespace
 
+void GpuSlot::BeginGeneration() {
+    ++gGeneration;
+    gPending = {};
+}
+
+std::uint32_t GpuSlot::CurrentGeneration() {
+    return gGeneration;
+}
+
 void GpuSlot::Release() {
+    if (_generation != gGeneration) {
+        Forget();
+        return;
+    }
     if (_kind == Kind::Texture) {
         if (names[0] != 0) {
             gPending.textures.push_back(names[0]);
@@ -29,8 +43,7 @@ void GpuSlot::Release() {
             }
         }
     }
-    names[0] = names[1] = names[2] = 0;
-    uploadedVersion = 0;
+    Forget();
 }
 
 GpuSlot::Pending GpuSlot::TakePending() {

@@ -26,6 +26,18 @@ public:
     std::uint64_t uploadedVersion = 0;
 
     void Release();
+    // Names made in an earlier renderer's context mean nothing in the current one: forgets them (the
+    // context that owned them is gone, and its objects with it). Call before using the names.
+    void Revalidate() {
+        if (_generation != CurrentGeneration()) {
+            Forget();
+            _generation = CurrentGeneration();
+        }
+    }
+
+    // A renderer with a new context begins a generation; names queued for the old one are dropped.
+    static void BeginGeneration();
+    static std::uint32_t CurrentGeneration();
 
     // Names waiting to be deleted, taken by the renderer.
     struct Pending {
@@ -38,7 +50,13 @@ public:
     static Pending TakePending();
 
 private:
+    void Forget() {
+        names[0] = names[1] = names[2] = 0;
+        uploadedVersion = 0;
+    }
+
     Kind _kind;
+    std::uint32_t _generation = CurrentGeneration();
 };
 
 } // namespace engine

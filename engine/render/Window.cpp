@@ -25,7 +25,8 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
 
     std::unique_ptr<Window> window(new Window());
     window->_offscreen = settings.offscreen;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Without high-DPI drawables, window and pixel coordinates agree, so pointer positions map 1:1 to the UI.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (settings.offscreen) {
         flags |= SDL_WINDOW_HIDDEN;
     } else if (settings.fullscreen) {

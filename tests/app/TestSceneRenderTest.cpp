@@ -26,7 +26,8 @@ constexpr int kHeight = 360;
 // One offscreen context for the whole program; tests skip when this machine has no OpenGL.
 class TestSceneRenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { Open(); }
+    static void Open() {
         try {
             Window::Settings settings;
             settings.width = kWidth;
@@ -38,7 +39,8 @@ protected:
             unavailable = error.what();
         }
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite() { Close(); }
+    static void Close() {
         delete renderer;
         delete window;
         renderer = nullptr;
@@ -65,6 +67,14 @@ protected:
         Texture picture = renderer->ReadPixels(target);
         picture.SavePng(::testing::TempDir() + "halvane_test_scene.png");
         return picture;
+    }
+
+    // How much darker the ground is under the blue box's blob shadow than beside it (below 1: darker).
+    static float ShadowRatio(const Texture& picture) {
+        Camera* camera = Camera::main();
+        Color shaded = At(picture, camera->WorldToScreenPoint({3.2f, 0.0f, 0.6f}));
+        Color open = At(picture, camera->WorldToScreenPoint({3.2f, 0.0f, -2.5f}));
+        return (shaded.r + shaded.g + shaded.b) / (open.r + open.g + open.b);
     }
 
     static Color At(const Texture& picture, const Vector3& screen) {
@@ -123,9 +133,7 @@ TEST_F(TestSceneRenderTest, MeshesSkyAndWidgetsAppearWhereTheyShould) {
     EXPECT_GT(sky.b, sky.g);
 
     // The blob shadow darkens the ground under the blue box.
-    Color shaded = At(picture, camera->WorldToScreenPoint({3.2f, 0.0f, 0.6f}));
-    Color open = At(picture, camera->WorldToScreenPoint({3.2f, 0.0f, -2.5f}));
-    EXPECT_LT(shaded.r + shaded.g + shaded.b, 0.8f * (open.r + open.g + open.b));
+    EXPECT_LT(ShadowRatio(picture), 0.8f);
 
     // The orange badge: 120 units square, its centre 100 units in from the lower-right corner, at a
     // canvas scale of 0.5.
@@ -187,6 +195,23 @@ TEST_F(TestSceneRenderTest, CameraPictureInARenderTextureShownByARawImage) {
     EXPECT_GT(inTexture.r, 2.0f * inTexture.g);
     EXPECT_GT(onScreen.r, 2.0f * onScreen.g);
     EXPECT_NEAR(onScreen.r, inTexture.r, 0.1f);
+}
+
+TEST_F(TestSceneRenderTest, ANewRendererRedrawsMeshesUploadedByTheOldOne) {
+    // The blob shadow's quad is shared by the whole run, so it keeps the GPU names of the first
+    // renderer; a renderer in a new context must upload it again rather than use them.
+    float before = 0.0f;
+    {
+        World world;
+        before = ShadowRatio(RenderScene(world));
+    }
+    Close();
+    Open();
+    ASSERT_NE(renderer, nullptr) << unavailable;
+    World world;
+    float after = ShadowRatio(RenderScene(world));
+    EXPECT_LT(before, 0.8f);
+    EXPECT_NEAR(after, before, 0.02f);
 }
 
 } // namespace
