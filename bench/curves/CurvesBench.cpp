@@ -44,9 +44,9 @@ void SampleFamily(benchmark::State& state, const std::function<IFormulaicCurve*(
     }
     state.counters["points"] =
         benchmark::Counter(static_cast<double>(emitted) / static_cast<double>(state.iterations()));
-    // Seconds per emitted point, shown as ns/point.
-    state.counters["ns_per_point"] = benchmark::Counter(static_cast<double>(emitted) * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds per emitted point (printed with an SI prefix: "170n" is 170 ns).
+    state.counters["per_point"] =
+        benchmark::Counter(static_cast<double>(emitted), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 template <typename T>
