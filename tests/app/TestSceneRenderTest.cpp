@@ -2,10 +2,16 @@
 
 #include <engine/core/World.h>
 #include <engine/render/Camera.h>
+#include <engine/render/DebugLines.h>
+#include <engine/render/MeshFilter.h>
+#include <engine/render/MeshRenderer.h>
+#include <engine/render/Primitives.h>
+#include <engine/render/RenderSettings.h>
 #include <engine/render/Renderer.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Window.h>
 #include <engine/time/FrameLoop.h>
+#include <engine/time/Time.h>
 #include <engine/ui/Image.h>
 #include <engine/ui/UiSystem.h>
 
@@ -212,6 +218,52 @@ TEST_F(TestSceneRenderTest, ANewRendererRedrawsMeshesUploadedByTheOldOne) {
     float after = ShadowRatio(RenderScene(world));
     EXPECT_LT(before, 0.8f);
     EXPECT_NEAR(after, before, 0.02f);
+}
+
+TEST_F(TestSceneRenderTest, DistantSurfacesFadeIntoTheHorizonAndDebugLinesDrawOnTop) {
+    World world;
+    FrameLoop loop(world);
+    Screen::SetSize(kWidth, kHeight);
+    GameObject* eye = GameObject::Create("camera");
+    eye->AddComponent<Camera>();
+    const RenderSettings& look = RenderSettings::Current();
+    auto white = std::make_shared<Material>("white", Material::Shading::Unlit);
+    auto glow = std::make_shared<Material>("glow", Material::Shading::Unlit, Material::BlendMode::Additive);
+    auto wall = [&](float x, float y, float z, std::shared_ptr<Material> material) {
+        GameObject* object = GameObject::Create("wall");
+        object->transform().SetPosition({x, y, z});
+        object->AddComponent<MeshFilter>()->mesh = Primitives::Box({z * 0.5f, z * 0.5f, 1.0f});
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+        return object;
+    };
+    // Left: a white wall near by; upper right: one past the end of the fog, high in the sky where the
+    // gradient is far from the horizon colour; middle: a glowing one, also past the fog.
+    float far = look.fogEndDistance;
+    wall(-4.0f, 0.0f, 10.0f, white);
+    wall(far * 0.3f, far * 0.3f, far + 50.0f, white);
+    wall(0.0f, 0.0f, far + 20.0f, glow)->transform().SetLocalScale({0.1f, 1.0f, 1.0f});
+    RenderTexture target(kWidth, kHeight);
+    loop.AddSystem(FrameLoop::Phase::Render, [&] {
+        DebugLines::DrawLine({-1.0f, -0.5f, 5.0f}, {1.0f, -0.5f, 5.0f}, Color::Red());
+        renderer->Render(&target);
+    });
+    loop.AddSystem(FrameLoop::Phase::EndOfFrame, [] { DebugLines::EndFrame(Time::UnscaledDeltaTime()); });
+    loop.RunHeadlessFrames(1);
+    Texture picture = renderer->ReadPixels(target);
+    Camera* camera = eye->GetComponent<Camera>();
+
+    Color nearWall = At(picture, camera->WorldToScreenPoint({-4.0f, 0.0f, 9.0f}));
+    EXPECT_GT(nearWall.r + nearWall.g + nearWall.b, 2.9f) << "white, unfogged";
+    Color farWall = At(picture, camera->WorldToScreenPoint({far * 0.3f, far * 0.3f, far}));
+    EXPECT_NEAR(farWall.r, look.skyHorizonColor.r, 0.02f);
+    EXPECT_NEAR(farWall.g, look.skyHorizonColor.g, 0.02f);
+    EXPECT_NEAR(farWall.b, look.skyHorizonColor.b, 0.02f);
+    Color behindGlow = At(picture, camera->WorldToScreenPoint({0.0f, 0.0f, far}));
+    EXPECT_LT(behindGlow.r + behindGlow.g + behindGlow.b, 1.0f) << "added light fades out in the fog";
+    Color line = At(picture, camera->WorldToScreenPoint({0.0f, -0.5f, 5.0f}));
+    EXPECT_GT(line.r, 0.9f);
+    EXPECT_LT(line.g, 0.2f);
+    EXPECT_TRUE(DebugLines::Lines().empty()) << "a line of duration 0 lasts one frame";
 }
 
 } // namespace
