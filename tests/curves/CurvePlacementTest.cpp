@@ -188,6 +188,15 @@ TEST(CurvePlacementTest, EquidistantSpacingDividesTheLengthEvenly) {
             EXPECT_NEAR(resampled[i]->position.z, row.cumDists[i], 1e-4f);
         }
     }
+    // Six steps of 100/6 add up to just below 100: the sixth target makes a point right next to Last,
+    // and both stay.
+    CurvePointList hundred = {PointAt(0, 0), PointAt(100, 100)};
+    CurvePointList six = Utils::GenerateEquidistantPoints(hundred, 100.0f / 6.0f);
+    ASSERT_EQ(six.size(), 8u);
+    EXPECT_NEAR(six[6]->cumDist, 100.0f, 1e-4f);
+    EXPECT_LT(six[6]->cumDist, 100.0f);
+    EXPECT_EQ(six[7], hundred.back());
+
     engine::LogCapture log;
     EXPECT_EQ(Utils::GenerateEquidistantPoints(points, 0.0f).size(), 2u);
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 1);
