@@ -10,6 +10,7 @@
 #include <engine/prefs/DataFolder.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/render/DebugLines.h>
+#include <engine/render/RenderComponents.h>
 #include <engine/render/Renderer.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Window.h>
@@ -18,6 +19,7 @@
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 #include <engine/ui/Font.h>
+#include <engine/ui/UiComponents.h>
 #include <engine/ui/UiSystem.h>
 #ifdef HALVANE_WITH_GAME
 #include <game/GameExit.h>
@@ -66,6 +68,9 @@ public:
         if (!options.assetsDir.empty()) {
             Resources::SetAssetsRoot(options.assetsDir);
         }
+        // Before any scene: track resources name these components.
+        RegisterRenderComponents();
+        RegisterUiComponents();
         std::filesystem::path dataFolder;
         if (persistentPrefs || !options.dataDir.empty()) {
             dataFolder = DataFolder::Prepare(options.dataDir);

@@ -1,5 +1,5 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/render/BlobShadow.h>
+#include <engine/render/RenderComponents.h>
 
 #include <algorithm>
 
@@ -13,15 +13,7 @@ std::vector<BlobShadow*>& Registry() {
 } // namespace
 
 BlobShadow::BlobShadow() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<BlobShadow>("BlobShadow")
-            .Field("width", &BlobShadow::width)
-            .Field("length", &BlobShadow::length)
-            .Field("opacity", &BlobShadow::opacity);
-        return true;
-    }();
-    (void)registered;
+    RegisterRenderComponents();
     Registry().push_back(this);
 }
 

@@ -1,6 +1,6 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/render/Camera.h>
+#include <engine/render/RenderComponents.h>
 #include <engine/render/Screen.h>
 
 #include <algorithm>
@@ -15,28 +15,10 @@ std::vector<Camera*>& Registry() {
     return cameras;
 }
 
-void RegisterTypes() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<Camera>("Camera")
-            .Field("fieldOfView", &Camera::fieldOfView)
-            .Field("nearClipPlane", &Camera::nearClipPlane)
-            .Field("farClipPlane", &Camera::farClipPlane)
-            .Field("rect", &Camera::rect)
-            .Field("clearFlags", &Camera::clearFlags, {"Sky", "SolidColor", "Depth", "Nothing"})
-            .Field("backgroundColor", &Camera::backgroundColor)
-            .Field("depth", &Camera::depth)
-            .Field("cullingMask", &Camera::cullingMask)
-            .Field("targetTexture", &Camera::targetTexture);
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 Camera::Camera() {
-    RegisterTypes();
+    RegisterRenderComponents();
     Registry().push_back(this);
 }
 

@@ -1,6 +1,6 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/render/MeshFilter.h>
 #include <engine/render/MeshRenderer.h>
+#include <engine/render/RenderComponents.h>
 
 #include <algorithm>
 
@@ -13,26 +13,14 @@ std::vector<MeshRenderer*>& Registry() {
     return renderers;
 }
 
-void RegisterTypes() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance().Register<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
-        ComponentRegistry::Instance()
-            .Register<MeshRenderer>("MeshRenderer")
-            .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
-            .Field("sortingOrder", &MeshRenderer::sortingOrder);
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 MeshFilter::MeshFilter() {
-    RegisterTypes();
+    RegisterRenderComponents();
 }
 
 MeshRenderer::MeshRenderer() {
-    RegisterTypes();
+    RegisterRenderComponents();
     Registry().push_back(this);
 }
 

@@ -1,6 +1,6 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/render/ParticleSystem.h>
+#include <engine/render/RenderComponents.h>
 #include <engine/time/Time.h>
 
 #include <algorithm>
@@ -14,30 +14,10 @@ std::vector<ParticleSystem*>& Registry() {
     return systems;
 }
 
-void RegisterTypes() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<ParticleSystem>("ParticleSystem")
-            .Field("rateOverTime", &ParticleSystem::rateOverTime)
-            .Field("shapeType", &ParticleSystem::shapeType, {"Point", "Mesh"})
-            .Field("shapeMesh", &ParticleSystem::shapeMesh)
-            .Field("startLifetime", &ParticleSystem::startLifetime)
-            .Field("startSpeed", &ParticleSystem::startSpeed)
-            .Field("startSize", &ParticleSystem::startSize)
-            .Field("startColor", &ParticleSystem::startColor)
-            .Field("gravityModifier", &ParticleSystem::gravityModifier)
-            .Field("maxParticles", &ParticleSystem::maxParticles)
-            .Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("material", &ParticleSystem::material);
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 ParticleSystem::ParticleSystem() {
-    RegisterTypes();
+    RegisterRenderComponents();
     Registry().push_back(this);
 }
 

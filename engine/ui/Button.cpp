@@ -1,23 +1,13 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Graphic.h>
+#include <engine/ui/UiComponents.h>
 
 namespace engine {
 
 Button::Button() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<Button>("Button")
-            .Field("interactable", &Button::interactable)
-            .Field("normalColor", &Button::normalColor)
-            .Field("pressedColor", &Button::pressedColor)
-            .Field("disabledColor", &Button::disabledColor)
-            .Field("targetGraphic", &Button::targetGraphic);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 bool Button::IsInteractable() const {
@@ -64,11 +54,7 @@ void Button::OnPointerClick(const PointerEventData& /*pointer*/) {
 }
 
 EventTrigger::EventTrigger() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance().Register<EventTrigger>("EventTrigger");
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/RectTransform.h>
+#include <engine/ui/UiComponents.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +16,7 @@ std::vector<Canvas*>& Registry() {
 } // namespace
 
 Canvas::Canvas() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<Canvas>("Canvas")
-            .Field("referenceResolution", &Canvas::referenceResolution)
-            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-            .Field("sortingOrder", &Canvas::sortingOrder);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
     Registry().push_back(this);
 }
 
@@ -61,15 +53,7 @@ void Canvas::Fit(int screenWidth, int screenHeight) {
 }
 
 CanvasGroup::CanvasGroup() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<CanvasGroup>("CanvasGroup")
-            .Field("alpha", &CanvasGroup::alpha)
-            .Field("interactable", &CanvasGroup::interactable)
-            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 } // namespace engine

@@ -1,6 +1,6 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/ui/Image.h>
+#include <engine/ui/UiComponents.h>
 
 #include <algorithm>
 
@@ -22,20 +22,7 @@ void Graphic::AddRectQuad(SpriteBatch& batch, const RectTransform& rect, const T
 }
 
 Image::Image() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<Image>("Image")
-            .Field<Color>("color", &Image::color)
-            .Field<bool>("raycastTarget", &Image::raycastTarget)
-            .Field("sprite", &Image::sprite)
-            .Field("type", &Image::type, {"Simple", "Filled"})
-            .Field("fillMethod", &Image::fillMethod, {"Horizontal", "Vertical"})
-            .Field("fillOrigin", &Image::fillOrigin)
-            .Field("fillAmount", &Image::fillAmount)
-            .Field("preserveAspect", &Image::preserveAspect);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 void Image::Populate(SpriteBatch& batch, const RectTransform& rect, Color tint) const {
@@ -86,16 +73,7 @@ void Image::Populate(SpriteBatch& batch, const RectTransform& rect, Color tint) 
 }
 
 RawImage::RawImage() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<RawImage>("RawImage")
-            .Field<Color>("color", &RawImage::color)
-            .Field<bool>("raycastTarget", &RawImage::raycastTarget)
-            .Field("texture", &RawImage::texture)
-            .Field("uvRect", &RawImage::uvRect);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 void RawImage::Populate(SpriteBatch& batch, const RectTransform& rect, Color tint) const {

@@ -1,21 +1,11 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/ui/RectTransform.h>
+#include <engine/ui/UiComponents.h>
 
 namespace engine {
 
 RectTransform::RectTransform() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<RectTransform>("RectTransform")
-            .Field("anchorMin", &RectTransform::anchorMin)
-            .Field("anchorMax", &RectTransform::anchorMax)
-            .Field("pivot", &RectTransform::pivot)
-            .Field("anchoredPosition", &RectTransform::anchoredPosition)
-            .Field("sizeDelta", &RectTransform::sizeDelta);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 void RectTransform::SetFillParent() {

@@ -1,7 +1,7 @@
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/ui/RichText.h>
 #include <engine/ui/Text.h>
+#include <engine/ui/UiComponents.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,23 +38,7 @@ std::vector<Character> Characters(const std::string& text, bool richText, Color 
 } // namespace
 
 Text::Text() {
-    static const bool registered = [] {
-        ComponentRegistry::Instance()
-            .Register<Text>("Text")
-            .Field<Color>("color", &Text::color)
-            .Field<bool>("raycastTarget", &Text::raycastTarget)
-            .Field("text", &Text::text)
-            .Field("fontSize", &Text::fontSize)
-            .Field("alignment", &Text::alignment,
-                   {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
-                    "LowerCenter", "LowerRight"})
-            .Field("richText", &Text::richText)
-            .Field("wrap", &Text::wrap)
-            .Field("lineSpacing", &Text::lineSpacing)
-            .Field("font", &Text::font);
-        return true;
-    }();
-    (void)registered;
+    RegisterUiComponents();
 }
 
 int Text::PixelSize(const RectTransform& rect) const {

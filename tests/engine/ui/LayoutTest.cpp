@@ -1,8 +1,12 @@
+#include <engine/core/ComponentRegistry.h>
 #include <engine/core/World.h>
 #include <engine/render/Screen.h>
 #include <engine/render/SpriteBatch.h>
+#include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
+#include <engine/ui/Text.h>
+#include <engine/ui/UiComponents.h>
 #include <engine/ui/UiSystem.h>
 
 #include <gtest/gtest.h>
@@ -133,6 +137,43 @@ TEST_F(LayoutTest, FilledImageShowsOnlyItsFillAmount) {
     batch.Clear();
     ui.Draw(batch);
     EXPECT_TRUE(batch.vertices().empty());
+}
+
+TEST_F(LayoutTest, InstantiatedWidgetsKeepTheirDesignerFields) {
+    RegisterUiComponents();
+    for (const char* type : {"RectTransform", "Canvas", "CanvasGroup", "Image", "RawImage", "Text", "Button"}) {
+        EXPECT_NE(ComponentRegistry::Instance().Find(type), nullptr) << type;
+    }
+    GameObject* holder = GameObject::CreateTemplate("CarHolder");
+    auto* rect = holder->AddComponent<RectTransform>();
+    rect->anchorMin = {0.0f, 1.0f};
+    rect->sizeDelta = {220.0f, 90.0f};
+    holder->AddComponent<CanvasGroup>()->alpha = 0.25f;
+    auto* image = holder->AddComponent<Image>();
+    image->color = Color::Magenta();
+    image->type = Image::Type::Filled;
+    image->fillAmount = 0.3f;
+    holder->AddComponent<Button>()->interactable = false;
+    GameObject* label = GameObject::Create("Name", &holder->transform());
+    label->AddComponent<RectTransform>();
+    auto* text = label->AddComponent<Text>();
+    text->text = "<#00ff00>ship_01</color>";
+    text->fontSize = 31.0f;
+    text->alignment = Text::Alignment::MiddleRight;
+
+    GameObject* copy = Instantiate(*holder, &canvasObject->transform());
+    EXPECT_EQ(copy->GetComponent<RectTransform>()->anchorMin, Vector2(0.0f, 1.0f));
+    EXPECT_EQ(copy->GetComponent<RectTransform>()->sizeDelta, Vector2(220.0f, 90.0f));
+    EXPECT_FLOAT_EQ(copy->GetComponent<CanvasGroup>()->alpha, 0.25f);
+    EXPECT_EQ(copy->GetComponent<Image>()->color, Color::Magenta());
+    EXPECT_EQ(copy->GetComponent<Image>()->type, Image::Type::Filled);
+    EXPECT_FLOAT_EQ(copy->GetComponent<Image>()->fillAmount, 0.3f);
+    EXPECT_FALSE(copy->GetComponent<Button>()->interactable);
+    auto* copiedText = copy->GetComponentInChildren<Text>();
+    ASSERT_NE(copiedText, nullptr);
+    EXPECT_EQ(copiedText->text, text->text);
+    EXPECT_FLOAT_EQ(copiedText->fontSize, 31.0f);
+    EXPECT_EQ(copiedText->alignment, Text::Alignment::MiddleRight);
 }
 
 } // namespace
