@@ -143,6 +143,23 @@ private:
     std::string _scene;
 };
 
+struct Display {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// The window (or offscreen surface) with its renderer; every failure reads "OpenGL is not available".
+Display OpenDisplay(const Window::Settings& settings) {
+    try {
+        Display display;
+        display.window = Window::Open(settings);
+        display.renderer = CreateGlRenderer();
+        return display;
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string("OpenGL is not available: ") + error.what());
+    }
+}
+
 int RunHeadless(const ProgramOptions& options) {
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
@@ -165,8 +182,8 @@ int RunScreenshot(const ProgramOptions& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.offscreen = true;
-    std::unique_ptr<Window> window = Window::Open(settings);
-    std::unique_ptr<Renderer> renderer = CreateGlRenderer();
+    Display display = OpenDisplay(settings);
+    Renderer* renderer = display.renderer.get();
     // The picture has the asked size whatever the offscreen window's drawable turned out to be.
     Screen::SetSize(options.width, options.height);
     RenderTexture target(options.width, options.height);
@@ -191,8 +208,9 @@ int RunWindowed(const ProgramOptions& options) {
     settings.width = options.width;
     settings.height = options.height;
     settings.fullscreen = options.fullscreen;
-    std::unique_ptr<Window> window = Window::Open(settings);
-    std::unique_ptr<Renderer> renderer = CreateGlRenderer();
+    Display display = OpenDisplay(settings);
+    Window* window = display.window.get();
+    Renderer* renderer = display.renderer.get();
     Input::Initialise();
     PhysicsWorld& physics = session.physics;
     window->SetEventHandler([&physics](const SDL_Event& event) {

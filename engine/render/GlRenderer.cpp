@@ -113,8 +113,8 @@ private:
 
 GlRenderer::GlRenderer() {
     if (epoxy_gl_version() < 33) {
-        throw std::runtime_error("OpenGL 3.3 is not available (found " + std::to_string(epoxy_gl_version() / 10) + "." +
-                                 std::to_string(epoxy_gl_version() % 10) + ")");
+        throw std::runtime_error("version 3.3 is needed, the context has " + std::to_string(epoxy_gl_version() / 10) +
+                                 "." + std::to_string(epoxy_gl_version() % 10));
     }
     GpuSlot::BeginGeneration();
     _mesh.id = LinkProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh");

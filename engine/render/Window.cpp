@@ -45,7 +45,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         SDL_DestroyWindow(window->_window);
         window->_window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("OpenGL 3.3 is not available: " + reason);
+        throw std::runtime_error("no OpenGL 3.3 context: " + reason);
     }
     SDL_GL_MakeCurrent(window->_window, window->_context);
     if (!settings.offscreen) {
