@@ -15,6 +15,9 @@ public:
     bool raycastTarget = true;
 
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+    // The colour's alpha, in the form fade tweens take (Tweens::Fade(graphic, …)).
+    float alpha() const { return color.a; }
+    void SetAlpha(float value) { color.a = value; }
     // Adds this graphic's quads, its colour multiplied by `tint` (fade-group alpha, button state).
     virtual void Populate(SpriteBatch& batch, const RectTransform& rect, Color tint) const = 0;
 
