@@ -3,16 +3,23 @@
 #include <engine/core/GameObject.h>
 #include <engine/math/Color.h>
 #include <engine/render/Material.h>
+#include <engine/render/MeshRenderer.h>
 #include <engine/render/ParticleSystem.h>
 #include <engine/resources/Resources.h>
 #include <mesh/MeshComponents.h>
 #include <track/AreaObjectPlacement.h>
+#include <track/BezierTargetGenerator.h>
 #include <track/CarTrackCollisionHandler.h>
 #include <track/Curve.h>
 #include <track/JumpWarning.h>
 #include <track/MasterTrackBuilder.h>
+#include <track/ObjectPlacement.h>
+#include <track/ObjectSpawner.h>
+#include <track/StartFinishBanner.h>
+#include <track/StartFinishBannerSimple.h>
 #include <track/TrackBuilder.h>
 #include <track/TrackComponents.h>
+#include <track/TrackFurnitureTemplates.h>
 
 #include <memory>
 
@@ -95,7 +102,31 @@ void RegisterTrackComponents() {
         .Field("LateralPosition", &AreaObjectPlacement::LateralPosition)
         .Field("Width", &AreaObjectPlacement::Width);
 
+    registry.Register<ObjectPlacement>("ObjectPlacement")
+        .Field("ObjectToSpawn", &ObjectPlacement::ObjectToSpawn)
+        .Field("ObjectToSpawnPath", &ObjectPlacement::ObjectToSpawnPath)
+        .Field("TargetCurve", &ObjectPlacement::TargetCurve)
+        .Field("ContinuousUpdate", &ObjectPlacement::ContinuousUpdate)
+        .Field("Count", &ObjectPlacement::Count)
+        .Field("Spacing", &ObjectPlacement::Spacing)
+        .Field("Distance", &ObjectPlacement::Distance)
+        .Field("LateralPosition", &ObjectPlacement::LateralPosition)
+        .Field("HeightAboveTrack", &ObjectPlacement::HeightAboveTrack)
+        .Field("trackSurface", &ObjectPlacement::trackSurface,
+               {"TopSurface", "BottomSurface", "LeftSurface", "RightSurface"});
+    registry.Register<StartFinishBanner>("StartFinishBanner").Field("Track", &StartFinishBanner::Track);
+    registry.Register<StartFinishBannerSimple>("StartFinishBannerSimple")
+        .Field("BannerHolder", &StartFinishBannerSimple::BannerHolder)
+        .Field("BannerRenderers", &StartFinishBannerSimple::BannerRenderers);
+    registry.Register<ObjectSpawner>("ObjectSpawner")
+        .Field("ObjectToSpawn", &ObjectSpawner::ObjectToSpawn)
+        .Field("ObjectToSpawnPath", &ObjectSpawner::ObjectToSpawnPath);
+    registry.Register<BezierTargetGenerator>("BezierTargetGenerator")
+        .Field("offset", &BezierTargetGenerator::offset)
+        .Field("widthes", &BezierTargetGenerator::widthes);
+
     RegisterTrackAssets();
+    RegisterTrackFurnitureTemplates();
 }
 
 } // namespace track
