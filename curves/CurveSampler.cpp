@@ -25,7 +25,7 @@ const float kSquaredCosineClearlyAboveOneDegree =
     static_cast<float>(std::pow(std::cos(1.01 * 3.14159265358979 / 180.0), 2.0));
 
 // Vector3::Angle for a comparison against 1°: exact near 1°, and far from it a value on the same side.
-float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
+inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
     float product = a.SqrMagnitude() * b.SqrMagnitude();
     // Near-zero chords take the exact path, which knows its own rule for them.
     if (!(product > 1e-28f)) {
@@ -80,6 +80,17 @@ bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
     }
     return dot < 0.0f;
 }
+
+// A rotation as its 3×3 matrix, for turning every point of a segment by the same rotation.
+struct RotationMatrix {
+    Vector3 column0;
+    Vector3 column1;
+    Vector3 column2;
+
+    explicit RotationMatrix(const Quaternion& q)
+        : column0(q * Vector3::Right()), column1(q * Vector3::Up()), column2(q * Vector3::Forward()) {}
+    Vector3 operator*(const Vector3& v) const { return column0 * v.x + column1 * v.y + column2 * v.z; }
+};
 
 struct Sample {
     float s;
@@ -308,12 +319,13 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     Vector3 origin = first.position;
     std::vector<CurvePoint> points;
     points.reserve(base.size() + base.size() / 4 + 8);
+    RotationMatrix turn(normalise);
     auto emit = [&](const Frame& frame) {
         // The roll first, from the tangent before normalisation, then the normalisation.
         bool unrolled = frame.roll == Quaternion::Identity();
-        Vector3 up = unrolled ? normalise * frame.up : (normalise * frame.roll) * frame.up;
-        points.emplace_back(frame.dist, normalise * (frame.position - origin), normalise * frame.tangent, up,
-                            frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
+        Vector3 up = unrolled ? turn * frame.up : (normalise * frame.roll) * frame.up;
+        points.emplace_back(frame.dist, turn * (frame.position - origin), turn * frame.tangent, up, frame.leftWidth,
+                            frame.rightWidth, 0.0f, true, true, 0.0f);
     };
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
