@@ -40,10 +40,14 @@ float Canvas::ScaleFactorFor(Vector2 screen, Vector2 reference, float match) {
 void Canvas::Fit(int screenWidth, int screenHeight) {
     Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
     _scaleFactor = ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+    // Screen space whatever the canvas hangs under: centred on the screen, unturned, one canvas unit
+    // per scale-factor pixels.
     Transform& t = transform();
-    t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});
-    t.SetLocalRotation(Quaternion::Identity());
-    t.SetLocalScale({_scaleFactor, _scaleFactor, 1.0f});
+    t.SetPositionAndRotation({screen.x * 0.5f, screen.y * 0.5f, 0.0f}, Quaternion::Identity());
+    Vector3 parentScale = t.Parent() != nullptr ? t.Parent()->LossyScale() : Vector3::One();
+    auto divide = [](float value, float by) { return std::fabs(by) > 1e-6f ? value / by : value; };
+    t.SetLocalScale(
+        {divide(_scaleFactor, parentScale.x), divide(_scaleFactor, parentScale.y), divide(1.0f, parentScale.z)});
     if (auto* rect = GetComponent<RectTransform>()) {
         rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
         rect->pivot = {0.5f, 0.5f};

@@ -7,10 +7,10 @@
 
 namespace engine {
 
-// The root of a screen-space UI. Layouts are authored at the reference resolution; on another screen
-// everything scales by one factor that blends the width and height ratios (geometrically, by
-// `matchWidthOrHeight`: 0 follows the width, 1 the height). The canvas fills the screen in canvas
-// units (screen size / scale factor).
+// The root of a screen-space UI (a canvas with no canvas above it, wherever it hangs in the scene). Layouts are
+// authored at the reference resolution; on another screen everything scales by one factor that blends the width and
+// height ratios (geometrically, by `matchWidthOrHeight`: 0 follows the width, 1 the height). The canvas fills the
+// screen in canvas units (screen size / scale factor).
 class Canvas : public Component {
 public:
     Canvas();

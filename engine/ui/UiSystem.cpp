@@ -31,6 +31,15 @@ Component* FindHandler(GameObject& object, Accepts accepts) {
     return nullptr;
 }
 
+bool HasCanvasAbove(const Canvas& canvas) {
+    for (const Transform* node = canvas.transform().Parent(); node != nullptr; node = node->Parent()) {
+        if (node->gameObject().GetComponent<Canvas>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 PointerHandler* AsHandler(const WeakRef<Component>& component) {
     Component* live = component.Get();
     return live != nullptr ? dynamic_cast<PointerHandler*>(live) : nullptr;
@@ -43,7 +52,7 @@ void UiSystem::Layout() {
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : Canvas::All()) {
         // A canvas inside another canvas is laid out as part of it.
-        if (Live(*canvas) && canvas->transform().Parent() == nullptr) {
+        if (Live(*canvas) && !HasCanvasAbove(*canvas)) {
             canvases.push_back(canvas);
         }
     }
@@ -55,11 +64,11 @@ void UiSystem::Layout() {
         canvas->Fit(width, height);
         Vector2 size = Vector2{static_cast<float>(width), static_cast<float>(height)} / canvas->scaleFactor();
         Rect canvasRect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-        Collect(canvas->transform(), canvasRect, 1.0f, true);
+        Collect(canvas->transform(), canvasRect, 1.0f, true, true);
     }
 }
 
-void UiSystem::Collect(Transform& node, const Rect& parentRect, float alpha, bool raycastable) {
+void UiSystem::Collect(Transform& node, const Rect& parentRect, float alpha, bool raycastable, bool screenRoot) {
     GameObject& object = node.gameObject();
     if (!object.activeInHierarchy() || object.IsDestroyRequested()) {
         return;
@@ -75,11 +84,12 @@ void UiSystem::Collect(Transform& node, const Rect& parentRect, float alpha, boo
     }
     Rect rect = parentRect;
     RectTransform* rectTransform = object.GetComponent<RectTransform>();
-    if (rectTransform != nullptr && object.GetComponent<Canvas>() == nullptr) {
+    if (screenRoot) {
+        // Placed over the screen by Canvas::Fit.
+        rect = parentRect;
+    } else if (rectTransform != nullptr) {
         rectTransform->Layout(parentRect);
         rect = rectTransform->rect();
-    } else if (rectTransform != nullptr) {
-        rect = parentRect;
     } else {
         Vector3 offset = node.LocalPosition();
         rect = {parentRect.x - offset.x, parentRect.y - offset.y, parentRect.width, parentRect.height};
@@ -92,7 +102,7 @@ void UiSystem::Collect(Transform& node, const Rect& parentRect, float alpha, boo
         }
     }
     for (Transform* child : node.Children()) {
-        Collect(*child, rect, alpha, raycastable);
+        Collect(*child, rect, alpha, raycastable, false);
     }
 }
 

@@ -52,7 +52,7 @@ private:
         WeakRef<Component> dragTarget;
         bool dragged = false;
     };
-    void Collect(Transform& node, const Rect& parentRect, float alpha, bool raycastable);
+    void Collect(Transform& node, const Rect& parentRect, float alpha, bool raycastable, bool screenRoot);
     void Release(PointerState& state, bool click);
 
     std::vector<Entry> _entries;

@@ -86,6 +86,27 @@ TEST_F(LayoutTest, AnchorsAndPivotsPlaceRectanglesInScreenPixels) {
     EXPECT_NEAR(rect->transform().Position().y, 720.0f, 1e-3f);
 }
 
+TEST_F(LayoutTest, CanvasUnderASceneObjectAndNestedCanvasesStillFillTheScreen) {
+    GameObject* holder = GameObject::Create("UI");
+    holder->transform().SetPosition({5.0f, -3.0f, 2.0f});
+    holder->transform().SetLocalScale({2.0f, 2.0f, 2.0f});
+    canvasObject->transform().SetParent(&holder->transform());
+    GameObject* inner = GameObject::Create("Inner", &canvasObject->transform());
+    inner->AddComponent<RectTransform>()->SetFillParent();
+    inner->AddComponent<Canvas>();
+    Image* corner = AddImage("corner", &inner->transform());
+    RectTransform* rect = corner->rectTransform();
+    rect->anchorMin = rect->anchorMax = {1.0f, 1.0f};
+    rect->pivot = {1.0f, 1.0f};
+    rect->sizeDelta = {10.0f, 10.0f};
+    ui.Layout();
+    auto corners = rect->GetWorldCorners();
+    EXPECT_NEAR(corners[2].x, 2560.0f, 1e-2f);
+    EXPECT_NEAR(corners[2].y, 1440.0f, 1e-2f);
+    EXPECT_NEAR(corners[0].x, 2540.0f, 1e-2f) << "10 units at scale 2";
+    EXPECT_EQ(ui.Raycast({2550.0f, 1430.0f}), corner);
+}
+
 TEST_F(LayoutTest, FadeGroupAlphaMultipliesChildrenAndZeroHidesThem) {
     GameObject* panel = GameObject::Create("panel", &canvasObject->transform());
     panel->AddComponent<RectTransform>()->SetFillParent();
