@@ -189,7 +189,12 @@ void RenderQueue::BuildPass(CameraPass& pass) {
         if (queueA != queueB) {
             return queueA < queueB;
         }
-        if (a.material->blendMode != Material::BlendMode::Opaque) {
+        bool aBlended = a.material->blendMode != Material::BlendMode::Opaque;
+        bool bBlended = b.material->blendMode != Material::BlendMode::Opaque;
+        if (aBlended != bBlended) {
+            return bBlended;
+        }
+        if (aBlended) {
             return a.viewDepth > b.viewDepth;
         }
         if (a.material != b.material) {
