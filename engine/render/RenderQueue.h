@@ -45,7 +45,9 @@ struct CameraPass {
 };
 
 // The CPU half of a frame: finds what every camera sees and orders it. The GPU renderer executes it;
-// the null renderer only builds it, so that headless runs and tests see the same draw list.
+// the null renderer only builds it, so that headless runs and tests see the same draw list. Cameras,
+// renderers, shadows and emitters are found through process-wide lists of the live components, so
+// every live world is drawn: a run has one, and tests keep one alive at a time.
 class RenderQueue {
 public:
     // Cameras with a target texture come first (their pictures may be shown by later ones), each group
