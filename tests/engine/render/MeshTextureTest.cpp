@@ -40,6 +40,39 @@ TEST(MeshTest, SubMeshesAndValidity) {
     EXPECT_FALSE(mesh.IsValid()) << "colour list of the wrong length";
 }
 
+TEST(MeshTest, PrimitivesFaceOutwardsWithFlatNormals) {
+    // Every triangle is seen from the side its (b − a) × (c − a) points to; culling hides the other
+    // side, so a primitive wound the wrong way would vanish.
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        Vector3 inside;
+    };
+    const Case cases[] = {
+        {"box", Primitives::Box({2.0f, 1.0f, 3.0f}), Vector3::Zero()},
+        {"pyramid", Primitives::Pyramid(2.0f, 3.0f), {0.0f, 0.5f, 0.0f}},
+        {"plane", Primitives::Plane(4.0f, 3), {0.0f, -1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.mesh->IsValid());
+        const auto& v = c.mesh->vertices();
+        const auto& n = c.mesh->normals();
+        const std::vector<int> indices = c.mesh->triangles();
+        ASSERT_FALSE(indices.empty());
+        for (std::size_t i = 0; i < indices.size(); i += 3) {
+            auto a = static_cast<std::size_t>(indices[i]);
+            auto b = static_cast<std::size_t>(indices[i + 1]);
+            auto d = static_cast<std::size_t>(indices[i + 2]);
+            Vector3 facing = Vector3::Cross(v[b] - v[a], v[d] - v[a]).Normalized();
+            EXPECT_GT(Vector3::Dot(facing, n[a]), 0.999f) << "triangle " << i / 3 << " normal matches its winding";
+            EXPECT_EQ(n[a], n[b]);
+            EXPECT_EQ(n[a], n[d]);
+            EXPECT_GT(Vector3::Dot(facing, (v[a] + v[b] + v[d]) / 3.0f - c.inside), 0.0f) << "faces outwards";
+        }
+    }
+}
+
 TEST(TextureTest, PngKeepsTheBottomRowAtTheBottom) {
     Texture texture(3, 2, Color::Black());
     texture.SetPixel(0, 0, Color::Red());   // bottom-left
