@@ -1,0 +1,25 @@
+#pragma once
+
+#include <engine/core/Component.h>
+#include <engine/ui/Button.h>
+#include <game/GameData.h>
+
+#include <functional>
+
+namespace ui {
+
+// The notice that a ship has just been unlocked; its confirm button closes it and calls back once.
+class CarUnlockedUi : public engine::Component {
+public:
+    engine::Button* ConfirmButton = nullptr;
+
+    void Init(const game::CarData& carData, std::function<void()> onConfirmClicked);
+    void OnConfirmClicked();
+
+    void Awake() override;
+
+private:
+    std::function<void()> _onConfirmClicked;
+};
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <engine/render/Texture.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// The pictures the menus show by resource path: track thumbnails ("Thumbnails/" + track id) and ship images
+// (the ship's resource id and colour, "kestrel_01"). A picture is the PNG of that path under the assets
+// folder, else what the installed painter makes for the path (the menus' own generated art); none when
+// neither knows it, and the widget keeps its plain colour.
+class MenuSprites {
+public:
+    using Painter = std::function<std::shared_ptr<engine::Texture>(std::string_view path)>;
+
+    static std::shared_ptr<engine::Texture> Load(std::string_view path);
+    static void SetPainter(Painter painter);
+    // Forgets the pictures loaded so far (tests, and after the thumbnail writers have run).
+    static void ClearCache();
+};
+
+} // namespace ui

@@ -1,0 +1,79 @@
+#include <engine/core/GameObject.h>
+#include <engine/log/Log.h>
+#include <engine/signals/Signals.h>
+#include <engine/tween/Tweens.h>
+#include <game/GameManager.h>
+#include <ui/menus/MenuSignals.h>
+#include <ui/menus/MenuSprites.h>
+#include <ui/menus/MenuUtils.h>
+#include <ui/menus/RaceButton.h>
+
+namespace ui {
+
+void RaceButton::Start() {
+    MenuUtils::SetShown(StartButton, false);
+    if (auto* button = GetComponent<engine::Button>()) {
+        button->onClick.AddListener([this] { OnClick(); });
+    }
+    if (StartButton != nullptr) {
+        StartButton->onClick.AddListener([this] { OnStartClicked(); });
+    }
+    engine::Signals::Get<RaceButtonSelectedSignal>().AddListener(
+        *this, [this](const RaceButtonInfo& info) { RaceButtonClickedListener(info); });
+}
+
+void RaceButton::Init(const game::RaceNode& raceNode, const game::MapArea& mapArea,
+                      const game::TrackProgress& trackProgress, const std::string& id, bool /*unlocked*/) {
+    _raceNode = raceNode;
+    _mapArea = mapArea;
+    Id = id;
+    for (std::size_t i = 0; i < Trophies.size(); ++i) {
+        if (Trophies[i] != nullptr) {
+            Trophies[i]->color = static_cast<int>(i) < trackProgress.Trophies ? kTrophyWon : kTrophyOpen;
+        }
+    }
+    if (TrackPreview != nullptr) {
+        TrackPreview->sprite = MenuSprites::Load("Thumbnails/" + raceNode.trackId);
+    }
+    // Forces the unselected look whatever the button showed before.
+    _isSelected = true;
+    SetSelected(false);
+}
+
+void RaceButton::SetSelected(bool isSelected) {
+    if (isSelected != _isSelected) {
+        MenuUtils::SetShown(StartButton, isSelected);
+        MenuUtils::SetShown(RotatingPreview, isSelected);
+        MenuUtils::SetShown(TrackPreview, !isSelected);
+        if (isSelected) {
+            if (StartButton != nullptr) {
+                engine::Tweens::PunchScale(StartButton->transform(), engine::Vector3{0.1f, 0.1f, 0.0f}, 0.2f, 10, 1.0f);
+            }
+            if (RotatingPreview != nullptr) {
+                engine::Transform& preview = RotatingPreview->transform();
+                preview.SetLocalScale(engine::Vector3::One());
+                engine::Tweens::Scale(preview, engine::Vector3{3.0f, 3.0f, 0.0f}, 0.2f).SetEase(engine::Ease::OutBack);
+            }
+        }
+    }
+    _isSelected = isSelected;
+}
+
+void RaceButton::OnClick() {
+    SetSelected(true);
+    engine::Signals::Get<RaceButtonSelectedSignal>().Dispatch(RaceButtonInfo{Id, _raceNode});
+}
+
+void RaceButton::OnStartClicked() {
+    const game::MapArea* area = _mapArea ? &*_mapArea : nullptr;
+    game::GameManager::Instance()->LoadRaceNode(_raceNode, area);
+    engine::Log::Info("Race id: {0}", Id);
+}
+
+void RaceButton::RaceButtonClickedListener(const RaceButtonInfo& raceButtonInfo) {
+    if (raceButtonInfo.Id != Id) {
+        SetSelected(false);
+    }
+}
+
+} // namespace ui

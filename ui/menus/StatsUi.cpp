@@ -1,0 +1,47 @@
+#include <engine/core/GameObject.h>
+#include <engine/signals/Signals.h>
+#include <game/SaveLoad.h>
+#include <ui/menus/CurrencyChangedTransaction.h>
+#include <ui/menus/StatsLineUi.h>
+#include <ui/menus/StatsUi.h>
+
+namespace ui {
+
+void StatsUi::Init(const game::Ship& ship) {
+    _ship = ship;
+    ShowLines(ship, true);
+}
+
+void StatsUi::InitNotOwned(const game::CarData& carData) {
+    _ship.reset();
+    ShowLines(game::Ship(carData.car_id), false);
+}
+
+void StatsUi::ShowLines(const game::Ship& ship, bool owned) {
+    std::vector<StatsLineUi*> lines = gameObject().GetComponentsInChildren<StatsLineUi>(true);
+    const float values[] = {ship.GetSpeed(), ship.GetAcceleration(), ship.GetBoost(), ship.GetWeapons()};
+    for (int i = 0; i < game::Ship::StatCount && i < static_cast<int>(lines.size()); ++i) {
+        lines[static_cast<std::size_t>(i)]->Init(values[i], *ship.Level(i), i,
+                                                 [this](int statIndex) { OnUpgradeClicked(statIndex); });
+        if (engine::Button* button = lines[static_cast<std::size_t>(i)]->UpgradeButton) {
+            button->interactable = owned;
+        }
+    }
+}
+
+void StatsUi::OnUpgradeClicked(int statIndex) {
+    if (!_ship) {
+        return;
+    }
+    int cost = -1;
+    if (!game::User::TryUpgradeShip(_ship->shipId, statIndex, cost)) {
+        return;
+    }
+    engine::Signals::Get<CurrencyChangedSignal>().Dispatch(
+        CurrencyChangedTransaction{CurrencyChangedTransaction::CurrencyType::Credits, -cost, transform().Position()});
+    if (const game::Ship* upgraded = game::User::GetShip(_ship->shipId)) {
+        Init(*upgraded);
+    }
+}
+
+} // namespace ui
