@@ -1,0 +1,195 @@
+#include <curves/CurveInterfaces.h>
+#include <curves/Profiles.h>
+#include <engine/core/GameObject.h>
+#include <engine/resources/ObjectTreePaths.h>
+#include <track/Curve.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/TrackBuilder.h>
+#include <track/TrackValidation.h>
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace track {
+
+namespace {
+
+using engine::GameObject;
+
+std::string PathOf(const GameObject& root, const GameObject& object) {
+    return engine::ObjectTreePaths::PathOf(root, object).value_or(object.name);
+}
+
+void ValidateSegment(const GameObject& root, const Curve& segment, std::vector<std::string>& problems) {
+    const GameObject& object = segment.gameObject();
+    const std::string path = PathOf(root, object);
+    if (object.GetComponent<curves::IFormulaicWidth>() == nullptr) {
+        problems.push_back(path + ": the segment has no width profile");
+    }
+    if (segment.explicitCurve) {
+        if (object.GetComponent<curves::IExplicitCurve>() == nullptr) {
+            problems.push_back(path + ": explicitCurve is set but the segment has no explicit shape formula");
+        }
+    } else {
+        if (object.GetComponent<curves::IFormulaicCurve>() == nullptr) {
+            problems.push_back(path + ": the segment has no shape formula");
+        }
+        if (object.GetComponent<curves::IFormulaicRotation>() == nullptr &&
+            object.GetComponent<curves::RotationExplicit>() == nullptr) {
+            problems.push_back(path + ": the segment has no roll profile");
+        }
+    }
+    for (const auto& component : object.Components()) {
+        if (auto problem = curves::ValidateCurveComponent(*component)) {
+            problems.push_back(path + "#" + component->TypeName() + ": " + *problem);
+        }
+    }
+}
+
+void ValidateMaster(const GameObject& root, const MasterTrackBuilder& master, std::vector<std::string>& problems) {
+    const std::string masterPath = PathOf(root, master.gameObject());
+    std::vector<TrackBuilder*> builders = master.GetComponentsInChildren<TrackBuilder>();
+    if (builders.empty()) {
+        problems.push_back(masterPath + ": the track object has no track pieces");
+        return;
+    }
+    std::set<const TrackBuilder*> own(builders.begin(), builders.end());
+    std::vector<const TrackBuilder*> starts;
+    std::map<const TrackBuilder*, int> parents;
+    for (const TrackBuilder* builder : builders) {
+        const std::string path = PathOf(root, builder->gameObject());
+        if (builder->isStart) {
+            starts.push_back(builder);
+        }
+        std::vector<Curve*> segments = builder->GetCurves();
+        if (segments.empty()) {
+            problems.push_back(path + ": the piece has no Curve segments");
+        }
+        for (const Curve* segment : segments) {
+            ValidateSegment(root, *segment, problems);
+        }
+        for (const TrackBuilder* exit : builder->exitTrackBuilders) {
+            if (exit == nullptr) {
+                problems.push_back(path + ": an exit of exitTrackBuilders is not a track piece");
+            } else if (own.count(exit) == 0) {
+                problems.push_back(path + ": exit " + PathOf(root, exit->gameObject()) +
+                                   " lies outside the track object " + masterPath);
+            } else {
+                ++parents[exit];
+            }
+        }
+        for (const TrackBuilder* jumpChild : builder->jumpChildren) {
+            if (jumpChild == nullptr) {
+                problems.push_back(path + ": a jump child of jumpChildren is not a track piece");
+            }
+        }
+    }
+    if (starts.empty()) {
+        problems.push_back(masterPath + ": no piece is marked isStart");
+        return;
+    }
+    if (starts.size() > 1) {
+        problems.push_back(masterPath + ": " + std::to_string(starts.size()) + " pieces are marked isStart, " +
+                           PathOf(root, starts.back()->gameObject()) + " would be taken");
+    }
+    const TrackBuilder* start = starts.back();
+    for (const TrackBuilder* builder : builders) {
+        if (builder != start && parents[builder] == 0) {
+            problems.push_back(PathOf(root, builder->gameObject()) + ": no piece leads to this piece");
+        }
+    }
+    // A loop of exits that avoids the start is a loop in the graph without the start piece.
+    std::map<const TrackBuilder*, int> state; // 0 unvisited, 1 on the path, 2 done
+    std::function<bool(const TrackBuilder*, std::vector<const TrackBuilder*>&)> loops =
+        [&](const TrackBuilder* node, std::vector<const TrackBuilder*>& path) {
+            state[node] = 1;
+            path.push_back(node);
+            for (const TrackBuilder* exit : node->exitTrackBuilders) {
+                if (exit == nullptr || exit == start || own.count(exit) == 0 || state[exit] == 2) {
+                    continue;
+                }
+                if (state[exit] == 1) {
+                    path.push_back(exit);
+                    return true;
+                }
+                if (loops(exit, path)) {
+                    return true;
+                }
+            }
+            path.pop_back();
+            state[node] = 2;
+            return false;
+        };
+    for (const TrackBuilder* builder : builders) {
+        std::vector<const TrackBuilder*> path;
+        if (builder != start && state[builder] == 0 && loops(builder, path)) {
+            std::string names;
+            auto first = std::find(path.begin(), path.end(), path.back());
+            for (auto it = first; it != path.end(); ++it) {
+                names += (names.empty() ? "" : " -> ") + (*it)->gameObject().name;
+            }
+            problems.push_back(masterPath + ": the loop " + names + " never passes the start piece");
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> TrackValidation::ValidateStructure(const GameObject& root) {
+    std::vector<std::string> problems;
+    std::vector<MasterTrackBuilder*> masters = root.GetComponentsInChildren<MasterTrackBuilder>(true);
+    if (masters.empty()) {
+        problems.push_back(PathOf(root, root) + ": no track object (MasterTrackBuilder) in the resource");
+        return problems;
+    }
+    bool holdsStart = false;
+    for (const MasterTrackBuilder* master : masters) {
+        holdsStart = holdsStart || master->containsStartSegment;
+        if (!master->gameObject().CompareTag("racetrack")) {
+            problems.push_back(PathOf(root, master->gameObject()) +
+                               ": a track object must be tagged \"racetrack\" for the race to build it");
+        }
+        ValidateMaster(root, *master, problems);
+    }
+    if (!holdsStart) {
+        problems.push_back(PathOf(root, root) + ": no track object has containsStartSegment set");
+    }
+    return problems;
+}
+
+float TrackValidation::GridLength(float width, int cars) {
+    const int perRow = std::min(static_cast<int>(width / kLateralGaps), kMaxShipsPerRow);
+    if (perRow < 1) {
+        return -1.0f;
+    }
+    const int lastRow = std::max(cars - 1, 0) / perRow;
+    return kGapBetweenRows * static_cast<float>(lastRow + kFirstGridRow);
+}
+
+std::vector<std::string> TrackValidation::ValidateGrid(const MasterTrackBuilder& master, int cars) {
+    std::vector<std::string> problems;
+    const curves::CurveDefinition* start = master.GetStartSegment();
+    if (start == nullptr || start->curvePoints.empty()) {
+        problems.push_back(master.gameObject().name + ": the start piece was not built");
+        return problems;
+    }
+    const curves::CurvePoint& first = *start->curvePoints.front();
+    const float width = first.leftWidth + first.rightWidth;
+    const float needed = GridLength(width, cars);
+    const float length = start->curvePoints.back()->cumDist;
+    if (needed < 0.0f) {
+        problems.push_back(fmt::format("{}: the start piece is {} wide, too narrow for a ship every {} across",
+                                       master.GetStartTrackBuilder()->gameObject().name, width, kLateralGaps));
+    } else if (!(length > needed)) {
+        problems.push_back(fmt::format("{}: the start piece is {} long; a grid of {} ships needs more than {}",
+                                       master.GetStartTrackBuilder()->gameObject().name, length, cars, needed));
+    }
+    return problems;
+}
+
+} // namespace track

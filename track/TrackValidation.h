@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace track {
+
+class MasterTrackBuilder;
+
+// The checks a track resource must pass before a race builds it; each problem is one line naming the
+// object (by its path in the tree) and what is wrong.
+class TrackValidation {
+public:
+    // The grid of the race: rows `kGapBetweenRows` apart starting 6 rows in, `kLateralGaps` between
+    // ships across, at most 5 a row.
+    static constexpr float kGapBetweenRows = 20.0f;
+    static constexpr float kLateralGaps = 7.0f;
+    static constexpr int kMaxShipsPerRow = 5;
+    static constexpr int kFirstGridRow = 6;
+
+    // Structure of every track object (a MasterTrackBuilder) under `root`: segments with their shape,
+    // width and roll, one start piece, exits inside the same track object, no piece that nothing leads
+    // to, every loop of exits passing the start piece, jump children that are pieces; and one track
+    // object holding the start of the lap. Needs no build.
+    static std::vector<std::string> ValidateStructure(const engine::GameObject& root);
+    // After a build: the start piece holds the grid of `cars` ships.
+    static std::vector<std::string> ValidateGrid(const MasterTrackBuilder& master, int cars);
+    // The distance along the start piece that the last row of a grid of `cars` ships needs, for a start
+    // piece `width` wide; negative when not even one ship fits across it.
+    static float GridLength(float width, int cars);
+};
+
+} // namespace track
