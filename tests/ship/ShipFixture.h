@@ -8,13 +8,24 @@
 #include <engine/core/World.h>
 #include <engine/math/Random.h>
 #include <engine/physics/BoxCollider.h>
+#include <engine/physics/Collider.h>
 #include <engine/physics/Physics.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/physics/Rigidbody.h>
+#include <engine/prefs/Prefs.h>
+#include <engine/render/Material.h>
+#include <engine/render/MeshRenderer.h>
+#include <engine/resources/Resources.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
+#include <game/GameData.h>
+#include <game/SaveLoad.h>
+#include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
+#include <ship/GenericInputController.h>
 #include <ship/ShipBody.h>
+#include <ship/ShipComponents.h>
+#include <track/ITrackCollisionReceiver.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +65,34 @@ struct Thruster : engine::Component {
     }
 };
 
+// Stands in for a built track piece's landing boxes: a ship entering it is told it landed on `piece`.
+struct LandingBox : engine::Component {
+    curves::CurveDefinition* piece = nullptr;
+    void OnTriggerEnter(engine::Collider& car) override {
+        for (const auto& component : car.gameObject().Components()) {
+            if (auto* receiver = dynamic_cast<track::ITrackCollisionReceiver*>(component.get())) {
+                receiver->OnTrackCollision(*piece);
+                return;
+            }
+        }
+    }
+};
+
+// One hull, "ship_01", with round stats: speed 200, acceleration 100, boost 20.
+inline game::GameData OneShipGameData() {
+    game::GameData data;
+    game::CarData car;
+    car.car_id = "ship_01";
+    car.car_name = "Kestrel";
+    car.speed = 200.0f;
+    car.acceleration = 100.0f;
+    car.boost = 20.0f;
+    car.weapons = 15.0f;
+    car.resource_id = "kestrel_";
+    data.cars.push_back(car);
+    return data;
+}
+
 // A world of its own with a running frame loop, the game's ship layers and a fixed random sequence;
 // SimulateSeconds runs whole physics steps.
 class ShipFixture : public ::testing::Test {
@@ -62,12 +101,18 @@ protected:
         engine::Time::Reset();
         engine::Random::Seed(11);
         engine::Physics::ResetLayerCollisionMatrix();
-        engine::Layers::Define(8, "RaceCarTrack");
-        engine::Layers::Define(9, "RaceCarFree");
-        engine::Layers::Define(10, "TrackCarCollision");
-        engine::Physics::IgnoreLayerCollision(8, 10);
+        ShipLayers::Configure();
+        engine::Prefs::Install(nullptr);
+        game::GameData::Install(std::make_shared<const game::GameData>(OneShipGameData()));
+        game::SaveLoad::Load();
+        // The player's sound rig belongs to the race; an empty stand-in keeps the ship's set-up quiet.
+        engine::Resources::RegisterTemplate("PlayerSounds",
+                                            [] { return engine::GameObject::CreateTemplate("PlayerSounds"); });
     }
-    ~ShipFixture() override { engine::Physics::ResetLayerCollisionMatrix(); }
+    ~ShipFixture() override {
+        engine::Physics::ResetLayerCollisionMatrix();
+        game::GameData::Install(nullptr);
+    }
 
     void Steps(int count) {
         for (int i = 0; i < count; ++i) {
@@ -88,6 +133,32 @@ protected:
         object->AddComponent<engine::BoxCollider>()->SetSize(ShipBody::kColliderSize);
         object->AddComponent<CurveFollowController>();
         return object;
+    }
+
+    // A ship as the race spawns it, without regenerating its model: body, collider, curve follower,
+    // force applier and race state, with a model and a drop shadow; Init is left to the test.
+    CarController* MakeRaceShip(const char* name = "ship") {
+        engine::GameObject* object = MakeShip(name);
+        object->AddComponent<GenericInputController>();
+        engine::GameObject* model = engine::GameObject::Create("model", &object->transform());
+        engine::GameObject* shadow = engine::GameObject::Create("shadow", &object->transform());
+        shadow->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>("shadow"));
+        // Fields are set before the race state wakes, as a template's would be.
+        auto component = std::make_unique<CarController>();
+        component->CarChild = model;
+        component->BlobShadow = shadow;
+        return static_cast<CarController*>(object->AddComponent(std::move(component)));
+    }
+    // Init as an AI ship of skill 0 in grid slot 0, or as player 0.
+    static void InitShip(CarController& car, curves::CurveDefinition& piece, engine::Vector3 position, bool player,
+                         int laps = 3) {
+        std::optional<game::RacerDefinition> racer;
+        if (!player) {
+            racer = game::RacerDefinition();
+            racer->CarID = "ship_01";
+            racer->Name = "Ada";
+        }
+        car.Init(piece, position, player ? 0 : -1, false, laps, racer, "ship_01", 0, 1.0f);
     }
 
     engine::World world;

@@ -1,0 +1,417 @@
+#include <engine/core/ComponentRegistry.h>
+#include <engine/core/GameObject.h>
+#include <engine/core/Layers.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
+#include <engine/math/Quaternion.h>
+#include <engine/math/Random.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/Collision.h>
+#include <engine/physics/Rigidbody.h>
+#include <engine/render/Material.h>
+#include <engine/render/MeshRenderer.h>
+#include <engine/resources/Resources.h>
+#include <engine/time/Time.h>
+#include <game/CupDefinitionUtils.h>
+#include <game/GameData.h>
+#include <ship/AICarController.h>
+#include <ship/CameraController.h>
+#include <ship/CarController.h>
+#include <ship/CurveFollowController.h>
+#include <ship/GenericInputController.h>
+#include <ship/PlayerInputController.h>
+#include <ship/ShipInterfaces.h>
+#include <ship/SlipstreamController.h>
+
+namespace ship {
+
+using curves::CollisionZone;
+using curves::CurveDefinition;
+using curves::CurvePoint;
+using engine::Mathf;
+using engine::Quaternion;
+using engine::Vector3;
+
+void CarController::Awake() {
+    _rigidbody = GetComponent<engine::Rigidbody>();
+    _weaponsController = FindInterface<IShipWeapons>(gameObject());
+    _genericInputController = GetComponent<GenericInputController>();
+    if (BlobShadow != nullptr) {
+        if (auto* renderer = BlobShadow->GetComponent<engine::MeshRenderer>()) {
+            _blobMaterial = renderer->material();
+        }
+    }
+}
+
+void CarController::OnDestroy() {
+    engine::StopAllRoutines(*this);
+}
+
+void CarController::Init(CurveDefinition& startCurveDefinition, const Vector3& startPosition, int playerNumber,
+                         bool regenerateCar, int totalLaps, std::optional<game::RacerDefinition> racerDefinition,
+                         const std::string& playerCarID, int gridSlot, float aiSkill) {
+    _lapTimes.clear();
+    _isPlayer = playerNumber >= 0;
+    if (_isPlayer) {
+        if (engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera")) {
+            _cameraController = camera->GetComponent<CameraController>();
+        }
+        if (Trails != nullptr) {
+            Trails->SetActive(false);
+        }
+    }
+    _racerDefinition = std::move(racerDefinition);
+    _totalLaps = totalLaps;
+    IsAlive = true;
+
+    const std::string carId = _isPlayer || !_racerDefinition ? playerCarID : _racerDefinition->CarID;
+    _shipData = game::CupDefinitionUtils::GetCarDataById(carId);
+    if (regenerateCar) {
+        if (const game::CarData* carData = _shipData.GetCarData()) {
+            const int colour = _isPlayer || !_racerDefinition ? 1 : _racerDefinition->CarColor;
+            AttachModel(game::CupDefinitionUtils::GetCarResourceID(*carData, colour));
+        }
+    }
+
+    _curveFollowController = GetComponent<CurveFollowController>();
+    if (_curveFollowController != nullptr) {
+        _curveFollowController->Init(
+            startCurveDefinition, startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
+            [this] { OnLapCompleted(); }, _isPlayer);
+    }
+    _slipstreamController = GetComponentInChildren<SlipstreamController>();
+
+    if (!_isPlayer) {
+        _AICarController = gameObject().AddComponent<AICarController>();
+        _AICarController->Init(_curveFollowController, CarChild, _racerDefinition, gridSlot);
+        _AICarController->SetEnabled(false);
+    } else {
+        _playerInput = gameObject().AddComponent<PlayerInputController>();
+        _playerInput->SetEnabled(false);
+        _playerInput->Init(playerNumber);
+        if (engine::GameObject* sounds = engine::Resources::Load(kPlayerSoundsResource)) {
+            engine::GameObject* rig = engine::Instantiate(*sounds, &transform());
+            _audioController = FindInterface<IShipSounds>(*rig, true);
+        }
+        aiSkill = 1.0f;
+    }
+
+    if (_weaponsController != nullptr) {
+        _weaponsController->SetCarChild(CarChild);
+    }
+    if (_genericInputController == nullptr) {
+        _genericInputController = GetComponent<GenericInputController>();
+    }
+    if (_genericInputController != nullptr) {
+        _genericInputController->Init(CarChild, _shipData, aiSkill);
+    }
+}
+
+void CarController::AttachModel(const std::string& resourceId) {
+    engine::GameObject* model = engine::Resources::Load(resourceId);
+    if (model == nullptr) {
+        return;
+    }
+    if (CarChild != nullptr) {
+        engine::DestroyImmediate(CarChild);
+    }
+    CarChild = engine::Instantiate(*model, &transform());
+    CarChild->transform().SetLocalPosition(Vector3::Zero());
+    CarChild->transform().SetLocalRotation(Quaternion::Identity());
+}
+
+void CarController::SetRaceUI(IPlayerControls* raceUI) {
+    if (_playerInput != nullptr) {
+        _playerInput->SetRaceUI(raceUI);
+    }
+}
+
+void CarController::StartRace() {
+    _isRaceStarted = true;
+    if (_AICarController != nullptr && !_isPlayer) {
+        _AICarController->SetEnabled(true);
+    }
+    if (_isPlayer) {
+        if (_playerInput != nullptr) {
+            _playerInput->SetEnabled(true);
+        }
+        if (_audioController != nullptr) {
+            _audioController->SetMusicParams(1.0f, 0.0f);
+        }
+    }
+}
+
+void CarController::SetAsRollingStart(float force) {
+    if (_rigidbody != nullptr) {
+        _rigidbody->AddRelativeForce(Vector3{0.0f, 0.0f, force}, engine::Rigidbody::ForceMode::VelocityChange);
+    }
+}
+
+void CarController::SetRaceOver() {
+    if (!_isPlayer) {
+        return;
+    }
+    if (_playerInput != nullptr) {
+        engine::DestroyImmediate(_playerInput);
+        _playerInput = nullptr;
+    }
+    _AICarController = gameObject().AddComponent<AICarController>();
+    _AICarController->Init(_curveFollowController, CarChild, std::nullopt, -1);
+    if (_carMode != CarMode::Track && _landingCurveDefinition != nullptr) {
+        _AICarController->SetLandingCurveDefinition(*_landingCurveDefinition, _landingCurvePoint);
+    }
+}
+
+void CarController::SetIsBoosting() {
+    _isBoosting = true;
+    if (_isPlayer && _audioController != nullptr) {
+        _audioController->PlayBoost();
+    }
+    _boostRoutine = engine::StartRoutine(*this, BoostTimer());
+}
+
+engine::Routine CarController::BoostTimer() {
+    co_await engine::WaitForSeconds(kBoostDuration);
+    _isBoosting = false;
+}
+
+void CarController::GiveBoost() {
+    if (_isBoosting || _isAreaBoosting) {
+        return;
+    }
+    if (_genericInputController != nullptr) {
+        _genericInputController->Boost();
+    }
+    SetIsBoosting();
+}
+
+void CarController::UseQuotaBoost() {
+    if (_boostsLeft <= 0 || _lapCount <= 0 || _isBoosting) {
+        return;
+    }
+    --_boostsLeft;
+    SetIsBoosting();
+}
+
+bool CarController::GetIsSliding() const {
+    return _curveFollowController != nullptr && _curveFollowController->IsSliding;
+}
+
+void CarController::HitByProjectile() {
+    if (_isPlayer) {
+        return;
+    }
+    if (_curveFollowController != nullptr) {
+        _curveFollowController->SetEnabled(false);
+    }
+    if (_AICarController != nullptr) {
+        engine::Destroy(_AICarController);
+        _AICarController = nullptr;
+    }
+    IsAlive = false;
+    if (Trails != nullptr) {
+        engine::Destroy(Trails);
+        Trails = nullptr;
+    }
+    if (_rigidbody != nullptr) {
+        _rigidbody->SetDrag(0.0f);
+        _rigidbody->SetAngularDrag(0.0f);
+        const float r = engine::Random::Value();
+        // The point is this vector itself, taken as a world position, as the knock-out was tuned.
+        const Vector3 point = transform().Right() * ((r - 0.5f) * 10.0f) - transform().Forward() * 10.0f;
+        _rigidbody->AddForceAtPosition(transform().Up() * kProjectileKick, point,
+                                       engine::Rigidbody::ForceMode::VelocityChange);
+    }
+}
+
+void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
+    _landingCurveDefinition = &landingCurveDefinition;
+    const CurveDefinition* following =
+        _curveFollowController != nullptr ? _curveFollowController->GetCurrentCurveDefinition() : nullptr;
+    // Without a jump child the follower reports its own piece: the ship is put back on that piece at the
+    // start of the segment it fell from.
+    _landsWhereItFell = following == &landingCurveDefinition;
+    _landingCPIndex = _landsWhereItFell ? _curveFollowController->GetCurrentCPIndex() : 0;
+    _landingCurvePoint = landingCurveDefinition.curvePoints.empty()
+                             ? nullptr
+                             : landingCurveDefinition.curvePoints[static_cast<std::size_t>(_landingCPIndex)].get();
+
+    _carMode = CarMode::Free;
+    if (_curveFollowController != nullptr) {
+        _curveFollowController->SetEnabled(false);
+    }
+    if (_genericInputController != nullptr) {
+        _genericInputController->TiltDown();
+    }
+    if (_rigidbody != nullptr) {
+        _rigidbody->SetUseGravity(true);
+    }
+    SetShipLayer(kRaceCarFreeLayer);
+    // Every AI driver gets the landing piece, also the one that took over the player's ship after the race.
+    if (_AICarController != nullptr) {
+        _AICarController->SetLandingCurveDefinition(landingCurveDefinition, _landingCurvePoint);
+    }
+}
+
+void CarController::OnTrackCollision(CurveDefinition& curveDefinition) {
+    if (_curveFollowController == nullptr) {
+        return;
+    }
+    const CurveDefinition* following = _curveFollowController->GetCurrentCurveDefinition();
+    if (following != nullptr && following->Uid == curveDefinition.Uid) {
+        return;
+    }
+    Land(curveDefinition, 0, curveDefinition.isStartSegment);
+}
+
+void CarController::Land(CurveDefinition& curveDefinition, int cpIndex, bool countsLap) {
+    if (_genericInputController != nullptr) {
+        _genericInputController->TiltUp();
+    }
+    _curveFollowController->SetCurveAfterTrackCollision(curveDefinition, cpIndex);
+    _curveFollowController->SetEnabled(true);
+    _carMode = CarMode::Track;
+    if (_rigidbody != nullptr) {
+        _rigidbody->SetUseGravity(false);
+    }
+    if (countsLap) {
+        OnLapCompleted();
+    }
+    SetShipLayer(kRaceCarTrackLayer);
+}
+
+engine::Routine CarController::DoomSequence() {
+    if (_isPlayer && _cameraController != nullptr) {
+        _cameraController->SetDoomStart();
+    }
+    co_await engine::WaitForSeconds(kDoomWait);
+    ++_doomCount;
+    CurveDefinition* landing = _landingCurveDefinition;
+    const CurvePoint* q = _landingCurvePoint;
+    if (landing != nullptr && q != nullptr && _rigidbody != nullptr) {
+        _rigidbody->SetVelocity(Vector3::Zero());
+        _rigidbody->SetAngularVelocity(Vector3::Zero());
+        transform().SetPositionAndRotation(q->position, Quaternion::LookRotation(q->tangent, q->up));
+        if (_landsWhereItFell) {
+            // Back on the piece it fell from, where it fell: not a landing the track would report, and no
+            // lap, since the ship has not crossed the line.
+            _landsWhereItFell = false;
+            Land(*landing, _landingCPIndex, false);
+        } else {
+            OnTrackCollision(*landing);
+        }
+    }
+    if (_isPlayer && _cameraController != nullptr) {
+        _cameraController->SetDoomEnd();
+    }
+}
+
+void CarController::OnLapCompleted() {
+    _lapTimes.push_back(_currentLapTime);
+    _currentLapTime = 0.0f;
+    ++_lapCount;
+}
+
+float CarController::GetRaceTime() const {
+    float total = 0.0f;
+    for (float lap : _lapTimes) {
+        total += lap;
+    }
+    return total;
+}
+
+float CarController::GetSpeed() const {
+    return _curveFollowController != nullptr ? _curveFollowController->GetSpeedInDirectionOfTrack() : 0.0f;
+}
+
+int CarController::GetGraphLayer() const {
+    return _curveFollowController != nullptr ? _curveFollowController->GetGraphLayer() : 0;
+}
+
+float CarController::GetLayerDist() const {
+    return _curveFollowController != nullptr ? _curveFollowController->GetLayerDist() : 0.0f;
+}
+
+void CarController::SetShipLayer(const char* layerName) {
+    const int layer = engine::Layers::NameToLayer(layerName);
+    if (layer < 0) {
+        return;
+    }
+    gameObject().SetLayer(layer);
+    for (engine::BoxCollider* box : gameObject().GetComponentsInChildren<engine::BoxCollider>(true)) {
+        box->gameObject().SetLayer(layer);
+    }
+}
+
+void CarController::UpdateShadow() {
+    if (BlobShadow == nullptr || _curveFollowController == nullptr) {
+        return;
+    }
+    const float height = _curveFollowController->GetHeightAboveTrack();
+    engine::Transform& shadow = BlobShadow->transform();
+    shadow.SetLocalPosition(Vector3{0.0f, -kShadowDrop * height, 0.0f});
+    shadow.SetLocalScale(_closeScale * Mathf::Clamp(height, 1.0f, 3.0f));
+    if (_blobMaterial != nullptr) {
+        const engine::Color color = engine::Color::Lerp(_closeBlobColor, _farBlobColor,
+                                                        Mathf::Clamp(kShadowFadePerHeight * height, 0.0f, 1.0f));
+        _blobMaterial->SetColor(kShadowColorProperty, color);
+        _blobMaterial->SetColor(color);
+    }
+}
+
+void CarController::Update() {
+    if (!_isRaceStarted) {
+        return;
+    }
+    UpdateShadow();
+    _currentLapTime += engine::Time::DeltaTime();
+
+    if (_curveFollowController != nullptr) {
+        bool boostZone = false;
+        bool iceZone = false;
+        for (CollisionZone::AreaType type : _curveFollowController->GetAreaTypes()) {
+            boostZone = boostZone || type == CollisionZone::AreaType::Boost;
+            iceZone = iceZone || type == CollisionZone::AreaType::Ice;
+        }
+        _isAreaBoosting = boostZone;
+        _curveFollowController->IsSliding = iceZone;
+    }
+    if (_genericInputController != nullptr) {
+        _genericInputController->SetForceMultiplier(_isAreaBoosting ? kAreaBoostForceMultiplier : 1.0f);
+    }
+
+    if (_carMode == CarMode::Free && _landingCurvePoint != nullptr) {
+        const CurvePoint& q = *_landingCurvePoint;
+        if (Vector3::Dot(transform().Position() - q.position, q.up) < -kDoomDepth) {
+            _carMode = CarMode::Doomed;
+            engine::StartRoutine(*this, DoomSequence());
+        }
+    }
+
+    if (_isPlayer && _audioController != nullptr) {
+        _audioController->SetEngineSoundLevel(GetSpeed() * kEngineSoundPerSpeed);
+    }
+}
+
+void CarController::OnCollisionEnter(const engine::Collision& collision) {
+    if (!_isPlayer || _audioController == nullptr) {
+        return;
+    }
+    const float speed = collision.RelativeSpeed();
+    if (speed > 0.0f) {
+        _audioController->PlayImpactSound(speed);
+    }
+}
+
+void CarController::RegisterType() {
+    engine::ComponentRegistry::Instance()
+        .Register<CarController>("CarController")
+        .Field("IsTargeted", &CarController::IsTargeted)
+        .Field("IsAlive", &CarController::IsAlive)
+        .Field("Trails", &CarController::Trails)
+        .Field("CarChild", &CarController::CarChild)
+        .Field("BlobShadow", &CarController::BlobShadow);
+}
+
+} // namespace ship

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <curves/CurveDefinition.h>
+#include <curves/CurvePoint.h>
+#include <engine/core/Component.h>
+#include <engine/math/Color.h>
+#include <engine/math/Vector3.h>
+#include <engine/time/Routine.h>
+#include <game/RacerDefinition.h>
+#include <game/Ship.h>
+#include <track/ITrackCollisionReceiver.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Material;
+class Rigidbody;
+} // namespace engine
+
+namespace ship {
+
+class AICarController;
+class CameraController;
+class CurveFollowController;
+class GenericInputController;
+class IPlayerControls;
+class IShipSounds;
+class IShipWeapons;
+class PlayerInputController;
+class SlipstreamController;
+
+// The hub of one ship: sets up its model, curve follower and driver when the race spawns it, and keeps
+// its race state — on the track, flying after a jump or fallen off (CarMode), boosting, on a boost or
+// ice zone, laps and lap times, knocked out or not, and the drop shadow under it.
+class CarController : public engine::Component, public track::ITrackCollisionReceiver {
+public:
+    enum class CarMode { Track = 0, Free = 1, Doomed = 2 };
+
+    static constexpr float kBoostDuration = 1.3f;
+    static constexpr int kQuotaBoosts = 3;
+    // A flying ship this far below its landing point's plane has fallen off for good.
+    static constexpr float kDoomDepth = 10.0f;
+    static constexpr float kDoomWait = 1.0f;
+    static constexpr float kEngineSoundPerSpeed = 0.6f;
+    static constexpr float kShadowDrop = 0.8f;
+    static constexpr float kShadowFadePerHeight = 0.3f;
+    static constexpr float kAreaBoostForceMultiplier = 2.0f;
+    static constexpr float kProjectileKick = 40.0f;
+    static constexpr const char* kRaceCarTrackLayer = "RaceCarTrack";
+    static constexpr const char* kRaceCarFreeLayer = "RaceCarFree";
+    static constexpr const char* kPlayerSoundsResource = "PlayerSounds";
+    // Where the shadow's colour goes on its material.
+    static constexpr const char* kShadowColorProperty = "_TintColor";
+
+    bool IsTargeted = false;
+    bool IsAlive = true;
+    // Objects of the ship template.
+    engine::GameObject* Trails = nullptr;
+    engine::GameObject* CarChild = nullptr;
+    engine::GameObject* BlobShadow = nullptr;
+
+    // Set-up at spawn: model, curve follower, driver (disabled until StartRace) and, for the player's
+    // ship (playerNumber ≥ 0), the chase camera and the sound rig. `racerDefinition` is the AI racer's
+    // record (none for the player).
+    void Init(curves::CurveDefinition& startCurveDefinition, const engine::Vector3& startPosition, int playerNumber,
+              bool regenerateCar, int totalLaps, std::optional<game::RacerDefinition> racerDefinition,
+              const std::string& playerCarID, int gridSlot, float aiSkill);
+    void SetRaceUI(IPlayerControls* raceUI);
+    void StartRace();
+    void SetAsRollingStart(float force);
+    void SetRaceOver();
+    void UseQuotaBoost();
+    void GiveBoost();
+    bool GetIsBoosting() const { return _isBoosting || _isAreaBoosting; }
+    bool GetIsSliding() const;
+    void HitByProjectile();
+    void OnLeaveTrack(curves::CurveDefinition& landingCurveDefinition);
+    void OnTrackCollision(curves::CurveDefinition& curveDefinition) override;
+    void OnLapCompleted();
+    // Both are the sum of the completed laps; the running lap is left out.
+    float GetRaceTime() const;
+    float GetTotalRaceTime() const { return GetRaceTime(); }
+    float GetSpeed() const;
+    int GetLapCount() const { return _lapCount; }
+    CarMode GetCarMode() const { return _carMode; }
+    const std::optional<game::RacerDefinition>& GetRacerDefinition() const { return _racerDefinition; }
+    int GetGraphLayer() const;
+    float GetLayerDist() const;
+    bool IsPlayer() const { return _isPlayer; }
+    int GetTotalLaps() const { return _totalLaps; }
+    float GetCurrentLapTime() const { return _currentLapTime; }
+    const std::vector<float>& GetLapTimes() const { return _lapTimes; }
+    int GetBoostsLeft() const { return _boostsLeft; }
+    bool IsRaceStarted() const { return _isRaceStarted; }
+    bool IsBoostingFromBoost() const { return _isBoosting; }
+    bool IsAreaBoosting() const { return _isAreaBoosting; }
+    curves::CurveDefinition* GetLandingCurveDefinition() const { return _landingCurveDefinition; }
+    // The point a fallen ship is put back on (and whose plane decides when it has fallen too far).
+    const curves::CurvePoint* GetLandingCurvePoint() const { return _landingCurvePoint; }
+    // Times this ship has been put back on the track after falling off.
+    int GetDoomCount() const { return _doomCount; }
+    const game::Ship& GetShipData() const { return _shipData; }
+    CurveFollowController* GetCurveFollowController() const { return _curveFollowController; }
+    GenericInputController* GetGenericInputController() const { return _genericInputController; }
+    AICarController* GetAICarController() const { return _AICarController; }
+
+    void Awake() override;
+    void Update() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnDestroy() override;
+
+    static void RegisterType();
+
+private:
+    void SetIsBoosting();
+    engine::Routine BoostTimer();
+    engine::Routine DoomSequence();
+    void Land(curves::CurveDefinition& curveDefinition, int cpIndex, bool countsLap);
+    void SetShipLayer(const char* layerName);
+    void UpdateShadow();
+    void AttachModel(const std::string& resourceId);
+
+    CarMode _carMode = CarMode::Track;
+    int _lapCount = 0;
+    CurveFollowController* _curveFollowController = nullptr;
+    engine::Rigidbody* _rigidbody = nullptr;
+    GenericInputController* _genericInputController = nullptr;
+    PlayerInputController* _playerInput = nullptr;
+    AICarController* _AICarController = nullptr;
+    SlipstreamController* _slipstreamController = nullptr;
+    IShipWeapons* _weaponsController = nullptr;
+    bool _isBoosting = false;
+    bool _isAreaBoosting = false;
+    engine::Material* _blobMaterial = nullptr;
+    engine::Color _closeBlobColor{0.6f, 1.0f, 1.0f, 0.2f};
+    engine::Color _farBlobColor{0.6f, 1.0f, 1.0f, 0.03f};
+    engine::Vector3 _closeScale{0.95f, 1.941272f, 1.0f};
+    int _totalLaps = 0;
+    float _currentLapTime = 0.0f;
+    std::vector<float> _lapTimes;
+    int _boostsLeft = kQuotaBoosts;
+    std::optional<game::RacerDefinition> _racerDefinition;
+    game::Ship _shipData;
+    IShipSounds* _audioController = nullptr;
+    bool _isRaceStarted = false;
+    CameraController* _cameraController = nullptr;
+    bool _isPlayer = false;
+    curves::CurveDefinition* _landingCurveDefinition = nullptr;
+    // The landing piece's first point, or for a ship put back on the piece it fell from, the stored
+    // point its segment started at (never behind the start of that piece).
+    const curves::CurvePoint* _landingCurvePoint = nullptr;
+    int _landingCPIndex = 0;
+    bool _landsWhereItFell = false;
+    int _doomCount = 0;
+    engine::RoutineHandle _boostRoutine;
+};
+
+} // namespace ship

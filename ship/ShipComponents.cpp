@@ -1,0 +1,45 @@
+#include <engine/core/Layers.h>
+#include <engine/physics/Physics.h>
+#include <ship/AICarController.h>
+#include <ship/CameraController.h>
+#include <ship/CarController.h>
+#include <ship/CurveFollowController.h>
+#include <ship/GenericInputController.h>
+#include <ship/ObjectShake.h>
+#include <ship/PlayerInputController.h>
+#include <ship/ShipComponents.h>
+#include <ship/SlipstreamController.h>
+#include <ship/SphericalConstraint.h>
+#include <ship/TriggerCollisionHandler.h>
+
+namespace ship {
+
+void ShipLayers::Configure() {
+    engine::Layers::Define(kRaceCarTrack, "RaceCarTrack");
+    engine::Layers::Define(kRaceCarFree, "RaceCarFree");
+    engine::Layers::Define(kTrackCarCollision, "TrackCarCollision");
+    engine::Layers::Define(kShipContact, "ShipContact");
+    engine::Physics::IgnoreLayerCollision(kRaceCarTrack, kTrackCarCollision);
+    engine::Physics::IgnoreLayerCollision(kRaceCarFree, kTrackCarCollision, false);
+    for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
+        if (layer != 0 && layer != kShipContact) {
+            engine::Physics::IgnoreLayerCollision(kShipContact, layer);
+        }
+    }
+}
+
+void RegisterShipComponents() {
+    CurveFollowController::RegisterType();
+    CarController::RegisterType();
+    GenericInputController::RegisterType();
+    PlayerInputController::RegisterType();
+    AICarController::RegisterType();
+    TriggerCollisionHandler::RegisterType();
+    SlipstreamController::RegisterType();
+    SphericalConstraint::RegisterType();
+    CameraController::RegisterType();
+    ObjectShake::RegisterType();
+    ObjectShakeInput::RegisterType();
+}
+
+} // namespace ship

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace ship {
+
+// Physics layers of the ships. "RaceCarTrack" (a ship held by its curve follower), "RaceCarFree" (a ship
+// flying after a jump or a fall) and "TrackCarCollision" (the track pieces' landing boxes) are the
+// game's; "ShipContact" carries the ships' repulsion and slipstream triggers.
+struct ShipLayers {
+    static constexpr int kRaceCarTrack = 8;
+    static constexpr int kRaceCarFree = 9;
+    static constexpr int kTrackCarCollision = 10;
+    static constexpr int kShipContact = 11;
+
+    // Names the layers and sets which of them meet: only flying ships test the landing boxes (a ship on
+    // the track never lands, and skipping those pairs keeps the step cheap); the contact triggers meet
+    // each other and the default layer (pickups) only, so one pair of ships makes one repulsion each.
+    static void Configure();
+};
+
+// Registers every ship component with its designer fields, and the ship templates.
+void RegisterShipComponents();
+
+} // namespace ship

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <engine/core/Component.h>
+
+namespace engine {
+class Collider;
+class Rigidbody;
+} // namespace engine
+
+namespace ship {
+
+class CarController;
+class IShipWeapons;
+
+// On the ship's contact sphere (a trigger child of the ship): ships overlapping each other are pushed
+// straight apart, each by its own handler, on top of any physical collision. The pickup and tutorial
+// branches belong to the race.
+class TriggerCollisionHandler : public engine::Component {
+public:
+    static constexpr float kRepulsionConstant = 300000.0f;
+    static constexpr const char* kCarTag = "car";
+
+    void OnEnable() override;
+    void OnTriggerStay(engine::Collider& other) override;
+
+    static void RegisterType();
+
+private:
+    engine::Rigidbody* _rigidbody = nullptr;
+    IShipWeapons* _weaponsController = nullptr;
+    CarController* _carController = nullptr;
+    bool _found = false;
+};
+
+} // namespace ship
