@@ -10,38 +10,50 @@ namespace curves {
 
 using engine::ComponentRegistry;
 
+namespace {
+
+// Every curve component is checked when a track file sets it, so a divisor of 0 never reaches the sampler.
+template <typename T>
+engine::ComponentTypeBuilder<T> RegisterChecked(ComponentRegistry& registry, std::string name) {
+    engine::ComponentTypeBuilder<T> builder = registry.Register<T>(std::move(name));
+    builder.Validate([](const T& component) { return ValidateCurveComponent(component); });
+    return builder;
+}
+
+} // namespace
+
 void RegisterCurveComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
 
-    registry.Register<Straight>("Straight").Field("length", &Straight::length);
-    registry.Register<Circle>("Circle").Field("radius", &Circle::radius).Field("degrees", &Circle::degrees);
-    registry.Register<Ellipse>("Ellipse")
+    RegisterChecked<Straight>(registry, "Straight").Field("length", &Straight::length);
+    RegisterChecked<Circle>(registry, "Circle").Field("radius", &Circle::radius).Field("degrees", &Circle::degrees);
+    RegisterChecked<Ellipse>(registry, "Ellipse")
         .Field("radius1", &Ellipse::radius1)
         .Field("radius2", &Ellipse::radius2)
         .Field("startTheta", &Ellipse::startTheta)
         .Field("degrees", &Ellipse::degrees);
-    registry.Register<Helix>("Helix")
+    RegisterChecked<Helix>(registry, "Helix")
         .Field("radius", &Helix::radius)
         .Field("degrees", &Helix::degrees)
         .Field("dropPerRevolution", &Helix::dropPerRevolution);
-    registry.Register<SineCurve>("SineCurve")
+    RegisterChecked<SineCurve>(registry, "SineCurve")
         .Field("length", &SineCurve::length)
         .Field("offset", &SineCurve::offset)
         .Field("wavelength", &SineCurve::wavelength)
         .Field("amplitude", &SineCurve::amplitude)
         .Field("multiplicationFactor", &SineCurve::multiplicationFactor);
-    registry.Register<CrazySine>("CrazySine")
+    RegisterChecked<CrazySine>(registry, "CrazySine")
         .Field("length", &CrazySine::length)
         .Field("min_freq", &CrazySine::min_freq)
         .Field("max_freq", &CrazySine::max_freq)
         .Field("base_amplitude", &CrazySine::base_amplitude);
-    registry.Register<ExponentialSine>("ExponentialSine")
+    RegisterChecked<ExponentialSine>(registry, "ExponentialSine")
         .Field("length", &ExponentialSine::length)
         .Field("offset", &ExponentialSine::offset)
         .Field("wavelength", &ExponentialSine::wavelength)
         .Field("amplitude", &ExponentialSine::amplitude)
         .Field("exponentialConstant", &ExponentialSine::exponentialConstant);
-    registry.Register<OrthogonalSine>("OrthogonalSine")
+    RegisterChecked<OrthogonalSine>(registry, "OrthogonalSine")
         .Field("length", &OrthogonalSine::length)
         .Field("offset_x", &OrthogonalSine::offset_x)
         .Field("wavelength_x", &OrthogonalSine::wavelength_x)
@@ -49,37 +61,37 @@ void RegisterCurveComponents() {
         .Field("offset_y", &OrthogonalSine::offset_y)
         .Field("wavelength_y", &OrthogonalSine::wavelength_y)
         .Field("amplitude_y", &OrthogonalSine::amplitude_y);
-    registry.Register<Sinc>("Sinc")
+    RegisterChecked<Sinc>(registry, "Sinc")
         .Field("length", &Sinc::length)
         .Field("wavelength1", &Sinc::wavelength1)
         .Field("wavelength2", &Sinc::wavelength2)
         .Field("amplitude", &Sinc::amplitude);
-    registry.Register<Figure8Curve>("Figure8Curve")
+    RegisterChecked<Figure8Curve>(registry, "Figure8Curve")
         .Field("width", &Figure8Curve::width)
         .Field("height", &Figure8Curve::height)
         .Field("bridgeHeight", &Figure8Curve::bridgeHeight);
-    registry.Register<PolarFigureEight>("PolarFigureEight").Field("size", &PolarFigureEight::size);
-    registry.Register<Parabola>("Parabola").Field("length", &Parabola::length);
-    registry.Register<RandomCurve>("RandomCurve");
-    registry.Register<CircleParabolicHeight>("CircleParabolicHeight")
+    RegisterChecked<PolarFigureEight>(registry, "PolarFigureEight").Field("size", &PolarFigureEight::size);
+    RegisterChecked<Parabola>(registry, "Parabola").Field("length", &Parabola::length);
+    RegisterChecked<RandomCurve>(registry, "RandomCurve");
+    RegisterChecked<CircleParabolicHeight>(registry, "CircleParabolicHeight")
         .Field("radius", &CircleParabolicHeight::radius)
         .Field("degrees", &CircleParabolicHeight::degrees)
         .Field("initialPosition", &CircleParabolicHeight::initialPosition)
         .Field("initialUpVector", &CircleParabolicHeight::initialUpVector)
         .Field("initialRightVector", &CircleParabolicHeight::initialRightVector)
         .Field("parabolicHeight", &CircleParabolicHeight::parabolicHeight);
-    registry.Register<BezierCurveSimple>("BezierCurveSimple")
+    RegisterChecked<BezierCurveSimple>(registry, "BezierCurveSimple")
         .Field("lengthOfHandles", &BezierCurveSimple::lengthOfHandles)
         .Field("startPoint", &BezierCurveSimple::startPoint)
         .Field("endPoint", &BezierCurveSimple::endPoint);
-    registry.Register<CurveCombiner>("CurveCombiner")
+    RegisterChecked<CurveCombiner>(registry, "CurveCombiner")
         .Field("curve1", &CurveCombiner::curve1)
         .Field("curve2", &CurveCombiner::curve2);
 
-    registry.Register<BezierCurveExplicit>("BezierCurveExplicit")
+    RegisterChecked<BezierCurveExplicit>(registry, "BezierCurveExplicit")
         .Field("lengthOfHandles", &BezierCurveExplicit::lengthOfHandles)
         .Field("endPoint", &BezierCurveExplicit::endPoint);
-    registry.Register<CircleParabolicHeightExplicit>("CircleParabolicHeightExplicit")
+    RegisterChecked<CircleParabolicHeightExplicit>(registry, "CircleParabolicHeightExplicit")
         .Field("radius", &CircleParabolicHeightExplicit::radius)
         .Field("degrees", &CircleParabolicHeightExplicit::degrees)
         .Field("initialPosition", &CircleParabolicHeightExplicit::initialPosition)
@@ -87,16 +99,16 @@ void RegisterCurveComponents() {
         .Field("initialRightVector", &CircleParabolicHeightExplicit::initialRightVector)
         .Field("parabolicHeight", &CircleParabolicHeightExplicit::parabolicHeight);
 
-    registry.Register<WidthFixed>("WidthFixed").Field("width", &WidthFixed::width);
-    registry.Register<WidthLinear>("WidthLinear")
+    RegisterChecked<WidthFixed>(registry, "WidthFixed").Field("width", &WidthFixed::width);
+    RegisterChecked<WidthLinear>(registry, "WidthLinear")
         .Field("startingWidth", &WidthLinear::startingWidth)
         .Field("endingWidth", &WidthLinear::endingWidth);
-    registry.Register<WidthSine>("WidthSine")
+    RegisterChecked<WidthSine>(registry, "WidthSine")
         .Field("amplitude", &WidthSine::amplitude)
         .Field("vertical_offset", &WidthSine::vertical_offset)
         .Field("phase_offset", &WidthSine::phase_offset)
         .Field("wavelength", &WidthSine::wavelength);
-    registry.Register<WidthAsymeticalSine>("WidthAsymeticalSine")
+    RegisterChecked<WidthAsymeticalSine>(registry, "WidthAsymeticalSine")
         .Field("left_amplitude", &WidthAsymeticalSine::left_amplitude)
         .Field("left_vertical_offset", &WidthAsymeticalSine::left_vertical_offset)
         .Field("left_phase_offset", &WidthAsymeticalSine::left_phase_offset)
@@ -105,7 +117,7 @@ void RegisterCurveComponents() {
         .Field("right_vertical_offset", &WidthAsymeticalSine::right_vertical_offset)
         .Field("right_phase_offset", &WidthAsymeticalSine::right_phase_offset)
         .Field("right_wavelength", &WidthAsymeticalSine::right_wavelength);
-    registry.Register<WidthPitStop>("WidthPitStop")
+    RegisterChecked<WidthPitStop>(registry, "WidthPitStop")
         .Field("BaseWidth", &WidthPitStop::BaseWidth)
         .Field("LeftHandStartFraction", &WidthPitStop::LeftHandStartFraction)
         .Field("LeftHandEndFraction", &WidthPitStop::LeftHandEndFraction)
@@ -115,27 +127,27 @@ void RegisterCurveComponents() {
         .Field("RightHandEndFraction", &WidthPitStop::RightHandEndFraction)
         .Field("RightHandMagnitude", &WidthPitStop::RightHandMagnitude)
         .Field("RightSteepness", &WidthPitStop::RightSteepness);
-    registry.Register<WidthSmooth>("WidthSmooth")
+    RegisterChecked<WidthSmooth>(registry, "WidthSmooth")
         .Field("LeftStart", &WidthSmooth::LeftStart)
         .Field("LeftEnd", &WidthSmooth::LeftEnd)
         .Field("RightStart", &WidthSmooth::RightStart)
         .Field("RightEnd", &WidthSmooth::RightEnd);
 
-    registry.Register<RotationIdentity>("RotationIdentity");
-    registry.Register<RotationLinear>("RotationLinear")
+    RegisterChecked<RotationIdentity>(registry, "RotationIdentity");
+    RegisterChecked<RotationLinear>(registry, "RotationLinear")
         .Field("startRotation", &RotationLinear::startRotation)
         .Field("endRotation", &RotationLinear::endRotation);
-    registry.Register<RotationSine>("RotationSine")
+    RegisterChecked<RotationSine>(registry, "RotationSine")
         .Field("length", &RotationSine::length)
         .Field("offset", &RotationSine::offset)
         .Field("wavelength", &RotationSine::wavelength)
         .Field("amplitude", &RotationSine::amplitude)
         .Field("amplitude_offset", &RotationSine::amplitude_offset);
-    registry.Register<RotationCrazySine>("RotationCrazySine")
+    RegisterChecked<RotationCrazySine>(registry, "RotationCrazySine")
         .Field("min_freq", &RotationCrazySine::min_freq)
         .Field("max_freq", &RotationCrazySine::max_freq)
         .Field("max_tilt", &RotationCrazySine::max_tilt);
-    registry.Register<RotationExplicit>("RotationExplicit")
+    RegisterChecked<RotationExplicit>(registry, "RotationExplicit")
         .Field("startRotation", &RotationExplicit::startRotation)
         .Field("endRotation", &RotationExplicit::endRotation);
 }

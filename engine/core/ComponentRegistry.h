@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,6 +62,9 @@ struct ComponentType {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    // Checks designer values that the component cannot work with (a divisor of 0, say) once a data
+    // file has set them: the first problem as "field: what is wrong", or nothing.
+    std::function<std::optional<std::string>(const Component&)> validate;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
 };
@@ -182,6 +186,11 @@ public:
     // Takes over the fields already declared for a registered base type.
     template <typename Base>
     ComponentTypeBuilder& Inherits();
+
+    ComponentTypeBuilder& Validate(std::function<std::optional<std::string>(const T&)> check) {
+        _type.validate = [check = std::move(check)](const Component& c) { return check(static_cast<const T&>(c)); };
+        return *this;
+    }
 
 private:
     ComponentType& _type;

@@ -155,6 +155,22 @@ public:
         }
     }
 
+    // After the references: a check may look at the objects a field points to.
+    void ValidateComponents() const {
+        for (const PendingValidation& pending : _validations) {
+            std::optional<std::string> problem = pending.type->validate(*pending.component);
+            if (!problem) {
+                continue;
+            }
+            // "field: what is wrong" points into the component's own key.
+            std::size_t colon = problem->find(": ");
+            if (colon != std::string::npos && pending.type->FindField(problem->substr(0, colon)) != nullptr) {
+                Fail(Key(pending.pointer, problem->substr(0, colon)), problem->substr(colon + 2));
+            }
+            Fail(pending.pointer, *problem);
+        }
+    }
+
 private:
     static void RequireArray(const json& value, const std::string& at) {
         if (!value.is_array()) {
@@ -227,6 +243,9 @@ private:
         }
         object.AddComponent(std::move(created));
         component.SetEnabled(enabled);
+        if (type->validate) {
+            _validations.push_back({&component, type, pointer});
+        }
     }
 
     void ReadField(const FieldInfo& field, const json& value, const std::string& at, Component& component) {
@@ -337,7 +356,14 @@ private:
         Fail(at, "\"" + std::string(objectPath) + "\" has no component that fits field " + reference.field->name);
     }
 
+    struct PendingValidation {
+        const Component* component;
+        const ComponentType* type;
+        std::string pointer;
+    };
+
     std::vector<PendingReference> _references;
+    std::vector<PendingValidation> _validations;
 };
 
 } // namespace
@@ -363,6 +389,7 @@ GameObject* ObjectTree::LoadTemplate(std::string_view text, std::string_view fil
     try {
         builder.BuildObject(document, "", nullptr, defaultName);
         builder.ResolveReferences();
+        builder.ValidateComponents();
     } catch (const LoadFailure& failure) {
         if (builder.root != nullptr) {
             World::Current().DestroyImmediate(*builder.root);

@@ -216,6 +216,8 @@ TEST_F(ObjectTreeTest, BadFilesNameFileAndPointerAndLoadNothing) {
         {R"({"components":[{"type":"Probe","target":5}]})",
          "/components/0/target: expected a path to an object or null, got 5"},
         {R"({"children":{}})", "/children: expected a list, got {}"},
+        {R"({"children":[{"components":[{"type":"Marker","id":-1}]}]})",
+         "/children/0/components/0/id: must not be negative"},
         {R"([1])", "expected an object, got [1]"},
         {deep.c_str(), "nested deeper than 64 levels"},
         // JSON has no infinity; a literal too large for a double is refused while reading the file.

@@ -58,7 +58,9 @@ struct Probe : Component {
 
 inline void RegisterTestComponents() {
     auto& registry = ComponentRegistry::Instance();
-    registry.Register<Marker>("Marker").Field("id", &Marker::id);
+    registry.Register<Marker>("Marker").Field("id", &Marker::id).Validate([](const Marker& marker) {
+        return marker.id < 0 ? std::optional<std::string>("id: must not be negative") : std::nullopt;
+    });
     registry.Register<Multi>("Multi").Field("seen", &Multi::seen);
     registry.Register<Probe>("Probe")
         .Field("flag", &Probe::flag)
