@@ -1,0 +1,113 @@
+#include "HudFixture.h"
+
+#include <engine/render/Camera.h>
+#include <engine/render/Renderer.h>
+#include <engine/render/Window.h>
+#include <game/SaveLoad.h>
+#include <ui/hud/Hud.h>
+#include <ui/hud/RaceHudLayout.h>
+#include <ui/hud/RaceUI.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+namespace {
+
+using namespace engine;
+
+// The HUD drawn offscreen at the two phone sizes it must read well at; the pictures are kept in the
+// test folder (or HALVANE_SCREENSHOT_DIR) for people to look at.
+class RaceHudRenderTest : public testing::HudFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            Window::Settings settings;
+            settings.width = 640;
+            settings.height = 360;
+            settings.offscreen = true;
+            window = Window::Open(settings).release();
+            renderer = CreateGlRenderer().release();
+        } catch (const std::exception& error) {
+            unavailable = error.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (renderer == nullptr) {
+            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+        }
+    }
+
+    Texture Render(int width, int height, const std::string& name) {
+        Screen::SetSize(width, height);
+        Input::SetScreenSize(width, height);
+        RenderTexture target(width, height);
+        loop.AddSystem(FrameLoop::Phase::Render, [&] {
+            ui.Draw(renderer->overlay());
+            renderer->Render(&target);
+        });
+        Frames(3);
+        Texture picture = renderer->ReadPixels(target);
+        const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
+        picture.SavePng(std::string(folder != nullptr ? folder : ::testing::TempDir().c_str()) + "/" + name);
+        return picture;
+    }
+
+    // Share of pixels in a box (fractions of the picture, from the bottom-left) that are near white.
+    static float BrightShare(const Texture& picture, float x0, float y0, float x1, float y1) {
+        int bright = 0;
+        int total = 0;
+        for (int y = static_cast<int>(y0 * picture.height()); y < static_cast<int>(y1 * picture.height()); y += 2) {
+            for (int x = static_cast<int>(x0 * picture.width()); x < static_cast<int>(x1 * picture.width()); x += 2) {
+                Color c = picture.GetPixel(x, y);
+                bright += (c.r > 0.85f && c.g > 0.85f && c.b > 0.85f) ? 1 : 0;
+                ++total;
+            }
+        }
+        return total > 0 ? static_cast<float>(bright) / static_cast<float>(total) : 0.0f;
+    }
+
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline std::string unavailable;
+};
+
+TEST_P(RaceHudRenderTest, ReadoutsAndControlsSitInTheirCorners) {
+    auto [width, height] = GetParam();
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->AddComponent<Camera>();
+    game::SaveLoad::GetUser() = game::User::NewProfile();
+    RaceUI& hud = RaceHudLayout::BuildRaceUI();
+    RaceHudLayout::BuildCurrencyBar(nullptr, false);
+    Frames(1);
+    hud.SetLapTotalLapCount(3);
+    hud.SetPosition(4, 8);
+    hud.SetCountdownText(2);
+    for (int i = 0; i < 30; ++i) {
+        hud.SetVelocity(210.0f);
+    }
+    Texture picture =
+        Render(width, height, "race_hud_" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    ASSERT_EQ(picture.width(), width);
+    // White label text: the lap counter top left, the speed readout bottom centre, the steering arrows
+    // bottom left; the middle of the sky between them stays clear.
+    EXPECT_GT(BrightShare(picture, 0.0f, 0.8f, 0.2f, 1.0f), 0.01f);
+    EXPECT_GT(BrightShare(picture, 0.4f, 0.0f, 0.6f, 0.15f), 0.01f);
+    EXPECT_LT(BrightShare(picture, 0.3f, 0.3f, 0.4f, 0.5f), 0.01f);
+    game::SaveLoad::GetUser() = game::User();
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, RaceHudRenderTest,
+                         ::testing::Values(std::pair<int, int>{1280, 720}, std::pair<int, int>{2400, 1080}));
+
+} // namespace
+} // namespace ui

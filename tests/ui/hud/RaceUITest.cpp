@@ -1,0 +1,280 @@
+#include "HudFixture.h"
+
+#include <engine/render/Camera.h>
+#include <race/PickupDefinition.h>
+#include <ui/hud/RaceHudLayout.h>
+#include <ui/hud/RaceUI.h>
+
+#include <string>
+
+namespace ui {
+namespace {
+
+using engine::Color;
+using engine::Prefs;
+
+TEST(RaceUIFormat, PlacingStringsFollowTheLastDigitExceptTheTeens) {
+    struct Row {
+        int placing;
+        const char* expected;
+    };
+    for (Row row : {Row{1, "1st"}, Row{2, "2nd"}, Row{3, "3rd"}, Row{4, "4th"}, Row{10, "10th"}, Row{11, "11th"},
+                    Row{12, "12th"}, Row{13, "13th"}, Row{21, "21st"}, Row{22, "22nd"}, Row{100, "100th"},
+                    Row{101, "101st"}, Row{111, "111th"}, Row{112, "112th"}}) {
+        SCOPED_TRACE(row.placing);
+        EXPECT_EQ(RaceUI::GetPlacingString(row.placing), row.expected);
+    }
+}
+
+TEST(RaceUIFormat, LapTimesShowUnpaddedMinutesTwoDigitSecondsAndThousandths) {
+    struct Row {
+        float seconds;
+        const char* expected;
+    };
+    for (Row row : {Row{0.0f, "0:00.000"}, Row{75.5f, "1:15.500"}, Row{60.0f, "1:00.000"}, Row{9.25f, "0:09.250"},
+                    Row{659.125f, "10:59.125"}}) {
+        SCOPED_TRACE(row.seconds);
+        EXPECT_EQ(RaceUI::GetFormattedLapTime(row.seconds), row.expected);
+    }
+}
+
+class RaceUITest : public testing::HudFixture {
+protected:
+    RaceUITest() : hud(RaceHudLayout::BuildRaceUI()) { Frames(1); }
+
+    RaceUI& hud;
+};
+
+TEST_F(RaceUITest, StartsInButtonModeAndStoresTheChoiceWhenNoneWasMade) {
+    EXPECT_TRUE(hud.IsButtonMode());
+    ASSERT_TRUE(Prefs::HasKey("tilt_control"));
+    EXPECT_EQ(Prefs::GetInt("tilt_control"), 0);
+    EXPECT_TRUE(hud.ButtonControlContainer->activeSelf());
+    EXPECT_EQ(hud.CountdownText->text, "3");
+    EXPECT_EQ(hud.LapCount->text, "Lap 1");
+    EXPECT_FALSE(hud.FinalPlacingHolder->activeSelf());
+    EXPECT_FALSE(hud.PausedMessage->activeSelf());
+}
+
+TEST_F(RaceUITest, TiltChoiceHidesTheButtonsAndMovesTheHighlight) {
+    hud.TiltControlsSelected();
+    EXPECT_FALSE(hud.IsButtonMode());
+    EXPECT_FALSE(hud.ButtonControlContainer->activeSelf());
+    EXPECT_EQ(Prefs::GetInt("tilt_control"), 1);
+    EXPECT_EQ(hud.ControlHighlight->anchoredPosition, hud.TiltControlGraphic->anchoredPosition);
+    hud.ButtonControlsSelected();
+    EXPECT_EQ(hud.ControlHighlight->anchoredPosition, hud.ButtonControlGraphic->anchoredPosition);
+}
+
+TEST_F(RaceUITest, SteeringRampsPerFrameAndHalvesWhenReleased) {
+    hud.OnRightButtonDown();
+    Frames(3);
+    EXPECT_NEAR(hud.GetTurnDirection(), 0.3f, 1e-5f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(hud.GetTurnDirection(), 1.0f);
+    hud.OnRightButtonUp();
+    Frames(1);
+    EXPECT_FLOAT_EQ(hud.GetTurnDirection(), 0.5f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(hud.GetTurnDirection(), 0.25f);
+}
+
+TEST_F(RaceUITest, BothButtonsHoldTheSteeringAndFireOnceWhenTheSecondGoesDown) {
+    int fired = 0;
+    hud.WeaponFired.AddListener([&fired] { ++fired; });
+    hud.OnLeftButtonDown();
+    Frames(2);
+    float held = hud.GetTurnDirection();
+    EXPECT_EQ(fired, 0);
+    hud.OnRightButtonDown();
+    EXPECT_EQ(fired, 1);
+    Frames(10);
+    EXPECT_FLOAT_EQ(hud.GetTurnDirection(), held);
+    EXPECT_EQ(fired, 1);
+    hud.OnRightButtonUp();
+    hud.OnRightButtonDown();
+    EXPECT_EQ(fired, 2);
+}
+
+TEST_F(RaceUITest, KeysPressTheSameButtons) {
+    int fired = 0;
+    hud.WeaponFired.AddListener([&fired] { ++fired; });
+    engine::Input::InjectKeyDown(engine::KeyCode::LeftArrow);
+    Frames(2);
+    EXPECT_TRUE(hud.IsLeftDown());
+    EXPECT_LT(hud.GetTurnDirection(), 0.0f);
+    engine::Input::InjectKeyDown(engine::KeyCode::D);
+    engine::Input::InjectKeyDown(engine::KeyCode::W);
+    Frames(1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(hud.IsBoosting());
+    engine::Input::InjectKeyUp(engine::KeyCode::LeftArrow);
+    engine::Input::InjectKeyUp(engine::KeyCode::D);
+    engine::Input::InjectKeyUp(engine::KeyCode::W);
+    Frames(1);
+    EXPECT_FALSE(hud.IsLeftDown());
+    EXPECT_FALSE(hud.IsRightDown());
+    EXPECT_FALSE(hud.IsBoosting());
+}
+
+TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {
+    const Color green{0.0f, 1.0f, 0.0f, 1.0f};
+    const Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    for (auto* label : hud.PrevLapTimers) {
+        EXPECT_FALSE(label->gameObject().activeSelf());
+    }
+    // UpdateTime is the race controller's per-frame call; drive it directly.
+    auto run = [this](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+            Frames(1);
+            hud.UpdateTime();
+        }
+    };
+    run(2.0f);
+    hud.SetLapCount(1);
+    EXPECT_EQ(hud.LapCount->text, "Lap 2");
+    EXPECT_FLOAT_EQ(hud.lapTime(), 0.0f);
+    EXPECT_TRUE(hud.PrevLapTimers[0]->gameObject().activeSelf());
+    EXPECT_EQ(hud.PrevLapTimers[0]->color, green) << "the first lap is always a best lap";
+    EXPECT_FALSE(hud.PrevLapTimers[1]->gameObject().activeSelf());
+    run(3.0f);
+    hud.SetLapCount(2);
+    run(1.0f);
+    hud.SetLapCount(3);
+    hud.SetLapCount(3);
+    run(1.5f);
+    hud.SetLapCount(4);
+    ASSERT_EQ(hud.prevLapTimes().size(), 3u);
+    EXPECT_EQ(hud.PrevLapTimers[0]->text, RaceUI::GetFormattedLapTime(hud.prevLapTimes()[0].RawLapTime));
+    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.5f, 1e-3f);
+    EXPECT_NEAR(hud.prevLapTimes()[1].RawLapTime, 1.0f, 1e-3f);
+    EXPECT_NEAR(hud.prevLapTimes()[2].RawLapTime, 3.0f, 1e-3f);
+    EXPECT_EQ(hud.PrevLapTimers[0]->color, red);
+    EXPECT_EQ(hud.PrevLapTimers[1]->color, green);
+    EXPECT_EQ(hud.PrevLapTimers[2]->color, red);
+    EXPECT_EQ(hud.LapCount->text, "Lap 5");
+}
+
+TEST_F(RaceUITest, CountdownShowsNumbersThenGoThenHides) {
+    hud.SetCountdownText(2);
+    EXPECT_EQ(hud.CountdownText->text, "2");
+    EXPECT_EQ(hud.CountdownText->color, hud.CountdownColors[2]);
+    hud.SetCountdownText(0);
+    EXPECT_EQ(hud.CountdownText->text, "Go!");
+    EXPECT_EQ(hud.CountdownText->color, hud.CountdownColors[0]);
+    hud.SetCountdownText(-1);
+    EXPECT_FALSE(hud.CountdownText->gameObject().activeSelf());
+}
+
+TEST_F(RaceUITest, SpeedReadoutAndSmoothedBar) {
+    hud.SetVelocity(12.4f);
+    EXPECT_EQ(hud.velocityText->text, "074");
+    EXPECT_NEAR(hud.SpeedTintImage->fillAmount, 12.4f / 400.0f * 0.2f, 1e-6f);
+    for (int i = 0; i < 200; ++i) {
+        hud.SetVelocity(1000.0f);
+    }
+    EXPECT_EQ(hud.velocityText->text, "6000");
+    EXPECT_NEAR(hud.SpeedTintImage->fillAmount, 1.0f, 1e-4f);
+    // The smoothed fill only ever approaches a full bar, so the top colour band is the one below the last.
+    EXPECT_EQ(hud.SpeedTintImage->color, hud.SpeedColors[hud.SpeedColors.size() - 2]);
+    for (int i = 0; i < 200; ++i) {
+        hud.SetVelocity(0.0f);
+    }
+    EXPECT_EQ(hud.SpeedTintImage->color, hud.SpeedColors.front());
+}
+
+TEST_F(RaceUITest, PositionAndShipCount) {
+    hud.SetPosition(2, 8);
+    EXPECT_EQ(hud.Position->text, "3");
+    EXPECT_EQ(hud.TotalCars->text, "/8");
+    hud.SetLapTotalLapCount(3);
+    EXPECT_EQ(hud.LapLabel->text, "/3");
+}
+
+TEST_F(RaceUITest, PickupIconsFollowTheSlot) {
+    using Type = race::PickupDefinition::PickupType;
+    engine::Signals::Get<race::PickupChangedSignal>().Dispatch(race::PickupDefinition(Type::Cannon));
+    EXPECT_FALSE(hud.BoostIcon->activeSelf());
+    EXPECT_TRUE(hud.CannonIcon->activeSelf());
+    EXPECT_FALSE(hud.BombIcon->activeSelf());
+    engine::Signals::Get<race::PickupChangedSignal>().Dispatch(race::PickupDefinition(Type::Bomb));
+    EXPECT_FALSE(hud.CannonIcon->activeSelf());
+    EXPECT_TRUE(hud.BombIcon->activeSelf());
+    engine::Signals::Get<race::PickupChangedSignal>().Dispatch(std::nullopt);
+    EXPECT_FALSE(hud.BombIcon->activeSelf());
+}
+
+TEST_F(RaceUITest, FinalBannerIgnoresTapsForASecondThenCallsTheResultsOnce) {
+    int skipped = 0;
+    hud.SetOnResultsSkipped([&skipped] { ++skipped; });
+    hud.SetFinalPosition(0, 8);
+    EXPECT_TRUE(hud.FinalPlacingHolder->activeSelf());
+    EXPECT_EQ(hud.FinalPlacingText->text, "1st Place!");
+    EXPECT_EQ(hud.Position->text, "1");
+    engine::Input::InjectPointerDown({640.0f, 360.0f});
+    Seconds(0.5f);
+    EXPECT_EQ(skipped, 0);
+    Seconds(1.0f);
+    EXPECT_EQ(skipped, 1) << "a press held past the first second counts";
+    Seconds(1.0f);
+    EXPECT_EQ(skipped, 1) << "a long press calls the results once only";
+}
+
+TEST_F(RaceUITest, PauseStopsGameTimeAndTheBannerLockWaitsForIt) {
+    int skipped = 0;
+    hud.SetOnResultsSkipped([&skipped] { ++skipped; });
+    hud.SetFinalPosition(3, 8);
+    EXPECT_EQ(hud.FinalPlacingText->text, "4th Place!");
+    hud.TogglePause();
+    EXPECT_TRUE(hud.PausedMessage->activeSelf());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    Seconds(2.0f);
+    EXPECT_FALSE(hud.gameOver());
+    hud.TogglePause();
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    Seconds(1.2f);
+    EXPECT_TRUE(hud.gameOver());
+}
+
+TEST_F(RaceUITest, AudioToggleStoresTheSwitch) {
+    hud.ToggleAudioOn();
+    EXPECT_FALSE(hud.IsAudioOn());
+    EXPECT_FALSE(hud.AudioOnIdon->activeSelf());
+    EXPECT_EQ(Prefs::GetInt("audio_on", -1), 0);
+    hud.ToggleAudioOn();
+    EXPECT_EQ(Prefs::GetInt("audio_on", -1), 1);
+}
+
+TEST_F(RaceUITest, TiltHintShowsForTwoSecondsWhileSeenFewerThanThreeTimes) {
+    hud.ShowTiltIcon();
+    EXPECT_TRUE(hud.TiltImage->activeSelf());
+    EXPECT_EQ(Prefs::GetInt("num_time_tilt_seen"), 1);
+    Seconds(2.2f);
+    EXPECT_FALSE(hud.TiltImage->activeSelf());
+    Prefs::SetInt("num_time_tilt_seen", 3);
+    hud.ShowTiltIcon();
+    EXPECT_FALSE(hud.TiltImage->activeSelf());
+}
+
+TEST_F(RaceUITest, MarkersGoOverAiShipsAheadOfThePlayerOnly) {
+    engine::GameObject* cameraObject = engine::GameObject::Create("Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    using Ship = RaceUI::MarkerShip;
+    const engine::Vector3 forward{0.0f, 0.0f, 1.0f};
+    // Race order: an AI ship ahead, the player, an AI ship behind, and an AI ship level but in front
+    // of the camera's eye line off to the side.
+    std::vector<Ship> ships{Ship{{0.0f, 0.0f, 30.0f}, forward, false}, Ship{{0.0f, 0.0f, 10.0f}, forward, true},
+                            Ship{{0.0f, 0.0f, 5.0f}, forward, false}};
+    hud.PlacePositionMarkers(ships, *camera);
+    EXPECT_TRUE(hud.PositionMarkers[0]->gameObject().activeSelf());
+    EXPECT_FALSE(hud.PositionMarkers[1]->gameObject().activeSelf());
+    EXPECT_FALSE(hud.PositionMarkers[2]->gameObject().activeSelf());
+    EXPECT_FALSE(hud.PositionMarkers[3]->gameObject().activeSelf());
+    engine::Vector3 screen = camera->WorldToScreenPoint(ships[0].position);
+    EXPECT_NEAR(hud.PositionMarkers[0]->anchoredPosition.x, screen.x, 1e-3f);
+    EXPECT_NEAR(hud.PositionMarkers[0]->anchoredPosition.y, screen.y, 1e-3f);
+    EXPECT_EQ(hud.PositionMarkers[0]->GetComponent<engine::Text>()->text, "1");
+}
+
+} // namespace
+} // namespace ui

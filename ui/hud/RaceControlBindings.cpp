@@ -1,0 +1,65 @@
+#include <engine/input/Input.h>
+#include <ui/hud/RaceControlBindings.h>
+#include <ui/hud/RaceUI.h>
+
+namespace ui {
+
+namespace {
+
+using engine::GamepadAxis;
+using engine::GamepadButton;
+using engine::Input;
+using engine::KeyCode;
+
+// Calls `down` or `up` when the held state changes.
+template <typename Down, typename Up>
+void Follow(bool& held, bool now, Down down, Up up) {
+    if (now == held) {
+        return;
+    }
+    held = now;
+    if (now) {
+        down();
+    } else {
+        up();
+    }
+}
+
+} // namespace
+
+void RaceControlBindings::Update() {
+    if (raceUI == nullptr) {
+        return;
+    }
+    RaceUI& hud = *raceUI;
+    float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
+    bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ||
+                Input::GetGamepadButton(GamepadButton::DPadLeft) ||
+                Input::GetGamepadButton(GamepadButton::LeftShoulder) || stick < -kStickPress;
+    bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ||
+                 Input::GetGamepadButton(GamepadButton::DPadRight) ||
+                 Input::GetGamepadButton(GamepadButton::RightShoulder) || stick > kStickPress;
+    bool boost = Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W) ||
+                 Input::GetGamepadButton(GamepadButton::A) ||
+                 Input::GetGamepadAxis(GamepadAxis::RightTrigger) > kTriggerPress;
+    bool brake = Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) ||
+                 Input::GetGamepadButton(GamepadButton::X) ||
+                 Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > kTriggerPress;
+    Follow(
+        _left, left, [&] { hud.OnLeftButtonDown(); }, [&] { hud.OnLeftButtonUp(); });
+    Follow(
+        _right, right, [&] { hud.OnRightButtonDown(); }, [&] { hud.OnRightButtonUp(); });
+    Follow(
+        _boost, boost, [&] { hud.OnBoostDown(); }, [&] { hud.OnBoostUp(); });
+    Follow(
+        _brake, brake, [&] { hud.OnBrakeDown(); }, [&] { hud.OnBrakeUp(); });
+    if (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape) ||
+        Input::GetGamepadButtonDown(GamepadButton::Start)) {
+        hud.TogglePause();
+    }
+    if (Input::GetKeyDown(KeyCode::M)) {
+        hud.ToggleAudioOn();
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <engine/core/Component.h>
+
+namespace ui {
+
+class RaceUI;
+
+// Desktop controls for the race HUD: keys and gamepad press the same on-screen buttons a finger would,
+// so steering ramps, the fire gesture (left and right together), boost, brake and pause behave alike.
+// Arrows or A/D (d-pad, shoulders or left stick) steer, Up or W (A, right trigger) boosts, Down or S
+// (X, left trigger) brakes, P or Escape (Start) pauses, M switches the sound.
+class RaceControlBindings : public engine::Component {
+public:
+    // Stick travel and trigger pull that count as a held button.
+    static constexpr float kStickPress = 0.5f;
+    static constexpr float kTriggerPress = 0.3f;
+
+    RaceUI* raceUI = nullptr;
+
+    void Update() override;
+
+private:
+    bool _left = false;
+    bool _right = false;
+    bool _boost = false;
+    bool _brake = false;
+};
+
+} // namespace ui

@@ -1,0 +1,349 @@
+#include <engine/core/GameObject.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/Canvas.h>
+#include <engine/ui/Image.h>
+#include <engine/ui/Text.h>
+#include <ui/hud/Hud.h>
+#include <ui/hud/MovementTutorial.h>
+#include <ui/hud/RaceControlBindings.h>
+#include <ui/hud/RaceHudLayout.h>
+#include <ui/hud/RaceUI.h>
+#include <ui/hud/RandomItemUi.h>
+
+#include <string>
+
+namespace ui {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+// The game's look: neon cyan and magenta on a dark, see-through glass.
+const Color kCyan{0.0f, 0.9f, 1.0f, 1.0f};
+const Color kMagenta{1.0f, 0.2f, 0.8f, 1.0f};
+const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kDim{0.75f, 0.8f, 0.9f, 1.0f};
+const Color kGlass{0.03f, 0.04f, 0.1f, 0.62f};
+const Color kButtonGlass{0.05f, 0.08f, 0.18f, 0.55f};
+
+// Anchor points of the canvas.
+const Vector2 kTopLeft{0.0f, 1.0f};
+const Vector2 kTopRight{1.0f, 1.0f};
+const Vector2 kTopCentre{0.5f, 1.0f};
+const Vector2 kBottomLeft{0.0f, 0.0f};
+const Vector2 kBottomRight{1.0f, 0.0f};
+const Vector2 kBottomCentre{0.5f, 0.0f};
+const Vector2 kCentre{0.5f, 0.5f};
+
+// Steering and boost buttons are thumb-sized: about 1.6 cm on a 6.5-inch phone.
+constexpr float kThumbButton = 150.0f;
+
+GameObject& MakeRect(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 pivot,
+                     Vector2 position, Vector2 size) {
+    GameObject* object = GameObject::Create(name, &parent);
+    auto* rect = object->AddComponent<engine::RectTransform>();
+    rect->anchorMin = anchor;
+    rect->anchorMax = anchor;
+    rect->pivot = pivot;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return *object;
+}
+
+GameObject& MakeFill(const std::string& name, engine::Transform& parent) {
+    GameObject* object = GameObject::Create(name, &parent);
+    object->AddComponent<engine::RectTransform>()->SetFillParent();
+    return *object;
+}
+
+engine::Image& AddImage(GameObject& object, Color color, bool raycastTarget = false) {
+    auto* image = object.AddComponent<engine::Image>();
+    image->color = color;
+    image->raycastTarget = raycastTarget;
+    return *image;
+}
+
+engine::Text& MakeText(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 pivot,
+                       Vector2 position, Vector2 size, const std::string& text, float fontSize,
+                       engine::Text::Alignment alignment, Color color = kWhite) {
+    GameObject& object = MakeRect(name, parent, anchor, pivot, position, size);
+    auto* label = object.AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->alignment = alignment;
+    label->color = color;
+    label->raycastTarget = false;
+    label->wrap = false;
+    return *label;
+}
+
+engine::Button& MakeButton(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 pivot,
+                           Vector2 position, Vector2 size, const std::string& caption, float fontSize,
+                           Color frame = kButtonGlass, Color captionColor = kCyan) {
+    GameObject& object = MakeRect(name, parent, anchor, pivot, position, size);
+    AddImage(object, frame, true);
+    auto* button = object.AddComponent<engine::Button>();
+    MakeText(name + "Caption", object.transform(), kCentre, kCentre, {}, size, caption, fontSize,
+             engine::Text::Alignment::MiddleCenter, captionColor);
+    return *button;
+}
+
+GameObject& MakeCanvas(const std::string& name, engine::Transform* parent, int sortingOrder) {
+    GameObject* object = GameObject::Create(name, parent);
+    object->AddComponent<engine::RectTransform>();
+    auto* canvas = object->AddComponent<engine::Canvas>();
+    canvas->referenceResolution = {1280.0f, 720.0f};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortingOrder = sortingOrder;
+    return *object;
+}
+
+using Align = engine::Text::Alignment;
+
+void BuildReadouts(RaceUI& hud, engine::Transform& root) {
+    // Top left: lap counter, running lap time and the last three laps.
+    GameObject& lapPanel = MakeRect("LapPanel", root, kTopLeft, kTopLeft, {16.0f, -16.0f}, {270.0f, 190.0f});
+    AddImage(lapPanel, kGlass);
+    hud.LapCount = &MakeText("LapCount", lapPanel.transform(), kTopLeft, kTopLeft, {14.0f, -6.0f}, {170.0f, 56.0f},
+                             "Lap 1", 44.0f, Align::MiddleLeft);
+    hud.LapLabel = &MakeText("LapLabel", lapPanel.transform(), kTopLeft, kTopLeft, {140.0f, -16.0f}, {80.0f, 44.0f},
+                             "/3", 30.0f, Align::MiddleLeft, kDim);
+    hud.LapTime = &MakeText("LapTime", lapPanel.transform(), kTopLeft, kTopLeft, {14.0f, -62.0f}, {240.0f, 40.0f},
+                            "0:00.000", 32.0f, Align::MiddleLeft, kCyan);
+    for (int i = 0; i < 3; ++i) {
+        hud.PrevLapTimers.push_back(&MakeText("PrevLapTime" + std::to_string(i), lapPanel.transform(), kTopLeft,
+                                              kTopLeft, {14.0f, -104.0f - 27.0f * static_cast<float>(i)},
+                                              {240.0f, 26.0f}, "", 22.0f, Align::MiddleLeft));
+    }
+
+    // Top right: race position over the ship count.
+    GameObject& positionPanel =
+        MakeRect("PositionPanel", root, kTopRight, kTopRight, {-16.0f, -16.0f}, {200.0f, 110.0f});
+    AddImage(positionPanel, kGlass);
+    hud.Position = &MakeText("Position", positionPanel.transform(), kTopLeft, kTopLeft, {12.0f, -4.0f},
+                             {110.0f, 100.0f}, "1", 84.0f, Align::MiddleRight, kMagenta);
+    hud.TotalCars = &MakeText("TotalCars", positionPanel.transform(), kTopLeft, kTopLeft, {126.0f, -36.0f},
+                              {70.0f, 50.0f}, "/8", 34.0f, Align::MiddleLeft, kDim);
+
+    // Bottom centre, between the thumbs: speed readout over the coloured speed bar.
+    GameObject& speedPanel = MakeRect("SpeedPanel", root, kBottomCentre, kBottomCentre, {0.0f, 16.0f}, {330.0f, 92.0f});
+    AddImage(speedPanel, kGlass);
+    hud.velocityText = &MakeText("Velocity", speedPanel.transform(), kTopLeft, kTopLeft, {14.0f, -2.0f},
+                                 {200.0f, 58.0f}, "000", 50.0f, Align::MiddleLeft);
+    MakeText("SpeedUnit", speedPanel.transform(), kTopLeft, kTopLeft, {166.0f, -20.0f}, {80.0f, 36.0f}, "km/h", 22.0f,
+             Align::MiddleLeft, kDim);
+    GameObject& barBack =
+        MakeRect("SpeedBarBack", speedPanel.transform(), kBottomLeft, kBottomLeft, {14.0f, 12.0f}, {302.0f, 16.0f});
+    AddImage(barBack, Color{1.0f, 1.0f, 1.0f, 0.12f});
+    GameObject& bar = MakeFill("SpeedBar", barBack.transform());
+    engine::Image& barImage = AddImage(bar, kCyan);
+    barImage.type = engine::Image::Type::Filled;
+    barImage.fillAmount = 0.0f;
+    hud.SpeedTintImage = &barImage;
+    hud.SpeedColors = {kCyan, Color{0.2f, 1.0f, 0.5f, 1.0f}, Color{1.0f, 0.9f, 0.2f, 1.0f},
+                       Color{1.0f, 0.5f, 0.1f, 1.0f}, kMagenta};
+    hud.BoostIndicator = &MakeText("BoostIndicator", speedPanel.transform(), kTopRight, kTopRight, {-14.0f, -8.0f},
+                                   {110.0f, 30.0f}, "BOOST", 24.0f, Align::MiddleRight, kMagenta)
+                              .gameObject();
+    hud.IceIndicator = &MakeText("IceIndicator", speedPanel.transform(), kTopRight, kTopRight, {-14.0f, -36.0f},
+                                 {110.0f, 26.0f}, "ICE", 22.0f, Align::MiddleRight, Color{0.6f, 0.9f, 1.0f, 1.0f})
+                            .gameObject();
+
+    // Beside the lap panel: the pickup slot with the held pickup's icon and the roulette (the top centre
+    // stays free for the currency bar of the results).
+    GameObject& slot = MakeRect("PickupSlot", root, kTopLeft, kTopLeft, {298.0f, -16.0f}, {96.0f, 96.0f});
+    AddImage(slot, kGlass);
+    auto icon = [&slot](const std::string& name, const std::string& caption, Color color) -> GameObject& {
+        GameObject& holder = MakeFill(name, slot.transform());
+        GameObject& body = MakeRect(name + "Body", holder.transform(), kCentre, kCentre, {0.0f, 8.0f}, {60.0f, 52.0f});
+        AddImage(body, color);
+        MakeText(name + "Caption", holder.transform(), kBottomCentre, kBottomCentre, {0.0f, 2.0f}, {96.0f, 22.0f},
+                 caption, 16.0f, Align::MiddleCenter);
+        return holder;
+    };
+    hud.BoostIcon = &icon("BoostIcon", "BOOST", Color{0.1f, 0.95f, 0.55f, 1.0f});
+    hud.CannonIcon = &icon("CannonIcon", "CANNON", kMagenta);
+    hud.BombIcon = &icon("BombIcon", "BOMB", Color{1.0f, 0.35f, 0.2f, 1.0f});
+    GameObject& roulette = MakeFill("RandomItemUi", slot.transform());
+    auto* randomItem = roulette.AddComponent<RandomItemUi>();
+    for (Color color : {Color{0.1f, 0.95f, 0.55f, 1.0f}, kMagenta, Color{1.0f, 0.35f, 0.2f, 1.0f}}) {
+        GameObject& choice = MakeRect("Choice", roulette.transform(), kCentre, kCentre, {0.0f, 8.0f}, {60.0f, 52.0f});
+        AddImage(choice, color);
+    }
+    hud.randomItemUi = randomItem;
+
+    // Centre: the countdown.
+    hud.CountdownText = &MakeText("Countdown", root, kCentre, kCentre, {0.0f, 60.0f}, {600.0f, 200.0f}, "3", 170.0f,
+                                  Align::MiddleCenter, kCyan);
+    hud.CountdownColors = {Color{0.2f, 1.0f, 0.45f, 1.0f}, kCyan, Color{1.0f, 0.85f, 0.2f, 1.0f}, kMagenta};
+
+    // The developer line, small in the bottom-left corner above the controls.
+    hud.DebugLapInfo = &MakeText("DebugLapInfo", root, kBottomLeft, kBottomLeft, {16.0f, 186.0f}, {400.0f, 18.0f}, "",
+                                 14.0f, Align::MiddleLeft, Color{0.7f, 0.7f, 0.8f, 0.5f});
+    hud.DebugLapInfo->gameObject().SetActive(false);
+
+    // Markers over the ships ahead: one per race position, showing that position.
+    GameObject& markers = MakeFill("PositionMarkers", root);
+    for (int i = 0; i < 30; ++i) {
+        engine::Text& marker =
+            MakeText("Marker" + std::to_string(i + 1), markers.transform(), kBottomLeft, {0.5f, 0.0f}, {},
+                     {60.0f, 30.0f}, std::to_string(i + 1), 22.0f, Align::MiddleCenter, kMagenta);
+        marker.gameObject().SetActive(false);
+        hud.PositionMarkers.push_back(marker.rectTransform());
+    }
+}
+
+void BuildControls(RaceUI& hud, engine::Transform& root) {
+    // Bottom left: the steering buttons (touch mode); both together fire the held pickup.
+    GameObject& steering = MakeFill("ButtonControlContainer", root);
+    hud.ButtonControlContainer = &steering;
+    engine::Button& left = MakeButton("LeftButton", steering.transform(), kBottomLeft, kBottomLeft, {20.0f, 20.0f},
+                                      {kThumbButton, kThumbButton}, "<", 84.0f);
+    engine::Button& right = MakeButton("RightButton", steering.transform(), kBottomLeft, kBottomLeft,
+                                       {30.0f + kThumbButton, 20.0f}, {kThumbButton, kThumbButton}, ">", 84.0f);
+    left.onPress.AddListener([&hud] { hud.OnLeftButtonDown(); });
+    left.onRelease.AddListener([&hud] { hud.OnLeftButtonUp(); });
+    right.onPress.AddListener([&hud] { hud.OnRightButtonDown(); });
+    right.onRelease.AddListener([&hud] { hud.OnRightButtonUp(); });
+    hud.LeftTutorialThumb = &MakeText("LeftThumb", left.transform(), kTopCentre, kBottomCentre, {0.0f, 6.0f},
+                                      {150.0f, 30.0f}, "hold", 22.0f, Align::MiddleCenter, kMagenta)
+                                 .gameObject();
+    hud.RightTutorialThumb = &MakeText("RightThumb", right.transform(), kTopCentre, kBottomCentre, {0.0f, 6.0f},
+                                       {150.0f, 30.0f}, "hold", 22.0f, Align::MiddleCenter, kMagenta)
+                                  .gameObject();
+
+    // Bottom right: boost under the right thumb, brake beside it.
+    engine::Button& boost =
+        MakeButton("BoostButton", root, kBottomRight, kBottomRight, {-20.0f, 20.0f}, {kThumbButton, kThumbButton},
+                   "BOOST", 30.0f, Color{0.25f, 0.02f, 0.2f, 0.6f}, kMagenta);
+    engine::Button& brake = MakeButton("BrakeButton", root, kBottomRight, kBottomRight, {-30.0f - kThumbButton, 20.0f},
+                                       {120.0f, 100.0f}, "BRAKE", 24.0f);
+    boost.onPress.AddListener([&hud] { hud.OnBoostDown(); });
+    boost.onRelease.AddListener([&hud] { hud.OnBoostUp(); });
+    brake.onPress.AddListener([&hud] { hud.OnBrakeDown(); });
+    brake.onRelease.AddListener([&hud] { hud.OnBrakeUp(); });
+
+    // Below the position: the pause button.
+    engine::Button& pause =
+        MakeButton("PauseButton", root, kTopRight, kTopRight, {-16.0f, -138.0f}, {80.0f, 64.0f}, "II", 34.0f);
+    pause.onClick.AddListener([&hud] { hud.TogglePause(); });
+
+    hud.TiltImage = &MakeText("TiltHint", root, kCentre, kCentre, {0.0f, -80.0f}, {600.0f, 60.0f},
+                              "Tilt your phone to steer", 36.0f, Align::MiddleCenter, kCyan)
+                         .gameObject();
+}
+
+void BuildPausePanel(RaceUI& hud, engine::Transform& root) {
+    GameObject& panel = MakeFill("PausedMessage", root);
+    AddImage(panel, Color{0.0f, 0.0f, 0.04f, 0.72f}, true);
+    hud.PausedMessage = &panel;
+    MakeText("PausedTitle", panel.transform(), kCentre, kCentre, {0.0f, 190.0f}, {600.0f, 100.0f}, "PAUSED", 80.0f,
+             Align::MiddleCenter, kCyan);
+
+    // The control choice: touch buttons or tilt, with a frame behind the one in use.
+    GameObject& highlight =
+        MakeRect("ControlHighlight", panel.transform(), kCentre, kCentre, {-130.0f, 60.0f}, {250.0f, 84.0f});
+    AddImage(highlight, kMagenta);
+    hud.ControlHighlight = highlight.GetComponent<engine::RectTransform>();
+    engine::Button& buttons = MakeButton("ButtonControls", panel.transform(), kCentre, kCentre, {-130.0f, 60.0f},
+                                         {236.0f, 70.0f}, "BUTTONS", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
+    engine::Button& tilt = MakeButton("TiltControls", panel.transform(), kCentre, kCentre, {130.0f, 60.0f},
+                                      {236.0f, 70.0f}, "TILT", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
+    hud.ButtonControlGraphic = buttons.GetComponent<engine::RectTransform>();
+    hud.TiltControlGraphic = tilt.GetComponent<engine::RectTransform>();
+    buttons.onClick.AddListener([&hud] { hud.ButtonControlsSelected(); });
+    tilt.onClick.AddListener([&hud] { hud.TiltControlsSelected(); });
+
+    engine::Button& audio = MakeButton("AudioToggle", panel.transform(), kCentre, kCentre, {-130.0f, -50.0f},
+                                       {236.0f, 70.0f}, "SOUND", 30.0f);
+    hud.AudioOnIdon = &MakeText("AudioOnIcon", audio.transform(), {1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f},
+                                {50.0f, 40.0f}, "ON", 22.0f, Align::MiddleRight, Color{0.2f, 1.0f, 0.45f, 1.0f})
+                           .gameObject();
+    audio.onClick.AddListener([&hud] { hud.ToggleAudioOn(); });
+    engine::Button& resume =
+        MakeButton("Resume", panel.transform(), kCentre, kCentre, {130.0f, -50.0f}, {236.0f, 70.0f}, "RESUME", 30.0f);
+    resume.onClick.AddListener([&hud] { hud.TogglePause(); });
+    engine::Button& quit = MakeButton("Quit", panel.transform(), kCentre, kCentre, {0.0f, -160.0f}, {300.0f, 70.0f},
+                                      "QUIT RACE", 30.0f, Color{0.25f, 0.02f, 0.08f, 0.9f}, kWhite);
+    quit.onClick.AddListener([&hud] { hud.ReturnToMainMenu(); });
+}
+
+void BuildFinalBanner(RaceUI& hud, engine::Transform& root) {
+    GameObject& holder = MakeRect("FinalPlacingHolder", root, kCentre, kCentre, {0.0f, 40.0f}, {2400.0f, 200.0f});
+    AddImage(holder, kGlass);
+    hud.FinalPlacingHolder = &holder;
+    hud.FinalPlacingText = &MakeText("FinalPlacingText", holder.transform(), kCentre, kCentre, {0.0f, 20.0f},
+                                     {900.0f, 130.0f}, "1st Place!", 110.0f, Align::MiddleCenter, kMagenta);
+    MakeText("TapToContinue", holder.transform(), kBottomCentre, kBottomCentre, {0.0f, 10.0f}, {600.0f, 36.0f},
+             "Tap to continue", 28.0f, Align::MiddleCenter, kDim);
+}
+
+} // namespace
+
+RaceUI& RaceHudLayout::BuildRaceUI(engine::Transform* parent) {
+    GameObject& canvas = MakeCanvas("RaceUI", parent, 0);
+    auto* hud = canvas.AddComponent<RaceUI>();
+    BuildReadouts(*hud, canvas.transform());
+    BuildControls(*hud, canvas.transform());
+    BuildFinalBanner(*hud, canvas.transform());
+    BuildPausePanel(*hud, canvas.transform());
+    canvas.AddComponent<RaceControlBindings>()->raceUI = hud;
+    return *hud;
+}
+
+Hud& RaceHudLayout::BuildCurrencyBar(engine::Transform* parent, bool hideOnStart) {
+    GameObject& canvas = MakeCanvas("CurrencyCanvas", parent, 20);
+    GameObject& bar = MakeRect("Hud", canvas.transform(), kTopCentre, kTopCentre, {0.0f, -12.0f}, {420.0f, 70.0f});
+    AddImage(bar, kGlass);
+    auto* hud = bar.AddComponent<Hud>();
+    hud->HideOnStart = hideOnStart;
+    GameObject& trophy =
+        MakeRect("TrophyImage", bar.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {18.0f, 0.0f}, {44.0f, 44.0f});
+    hud->TrophyImage = &AddImage(trophy, Color{1.0f, 0.8f, 0.15f, 1.0f});
+    hud->TrophyCount = &MakeText("TrophyCount", bar.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {72.0f, 0.0f},
+                                 {130.0f, 56.0f}, "0", 38.0f, Align::MiddleLeft);
+    GameObject& credits =
+        MakeRect("CreditsImage", bar.transform(), {0.5f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {44.0f, 44.0f});
+    hud->CreditsImage = &AddImage(credits, kCyan);
+    hud->CreditCount = &MakeText("CreditCount", bar.transform(), {0.5f, 0.5f}, {0.0f, 0.5f}, {64.0f, 0.0f},
+                                 {140.0f, 56.0f}, "0", 38.0f, Align::MiddleLeft);
+
+    auto token = [](const std::string& name, Color color) {
+        GameObject* object = GameObject::CreateTemplate(name);
+        auto* rect = object->AddComponent<engine::RectTransform>();
+        rect->sizeDelta = {30.0f, 30.0f};
+        AddImage(*object, color);
+        return object;
+    };
+    hud->trophyTokenTemplate = token("TrophyToken", Color{1.0f, 0.8f, 0.15f, 1.0f});
+    hud->creditTokenTemplate = token("CreditToken", kCyan);
+    return *hud;
+}
+
+MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Transform* parent) {
+    GameObject& canvas = MakeCanvas(weaponLesson ? "WeaponTutorial" : "MovementTutorial", parent, 30);
+    auto* lesson = canvas.AddComponent<MovementTutorial>();
+    lesson->TutType = weaponLesson ? MovementTutorial::TutorialType::Weapon : MovementTutorial::TutorialType::Movement;
+    GameObject& dim = MakeFill("Dim", canvas.transform());
+    AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.6f}, true);
+    GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {}, {820.0f, 420.0f});
+    AddImage(card, Color{0.04f, 0.06f, 0.16f, 0.95f});
+    MakeText("Title", card.transform(), kTopCentre, kTopCentre, {0.0f, -24.0f}, {760.0f, 70.0f},
+             weaponLesson ? "Weapons" : "How to race", 56.0f, Align::MiddleCenter, kCyan);
+    std::string lessonText = weaponLesson ? "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
+                                            "Cannon shots follow the track and knock out ships ahead."
+                                          : "Hold LEFT or RIGHT to steer (or tilt your phone).\n"
+                                            "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
+                                            "Keys: arrows or A/D steer, W boosts, S brakes.";
+    engine::Text& body = MakeText("Body", card.transform(), kCentre, kCentre, {0.0f, 20.0f}, {760.0f, 200.0f},
+                                  lessonText, 30.0f, Align::MiddleCenter);
+    body.wrap = true;
+    lesson->ConfirmButton = &MakeButton("Confirm", card.transform(), kBottomCentre, kBottomCentre, {0.0f, 28.0f},
+                                        {300.0f, 80.0f}, "GOT IT", 38.0f, kMagenta, kWhite);
+    canvas.SetActive(false);
+    return *lesson;
+}
+
+} // namespace ui

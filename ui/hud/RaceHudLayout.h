@@ -1,0 +1,24 @@
+#pragma once
+
+#include <engine/core/Transform.h>
+
+namespace ui {
+
+class Hud;
+class MovementTutorial;
+class RaceUI;
+
+// The race scene's screens, laid out for a phone held in landscape: authored at 1280×720 and scaled by
+// the canvas, with every element pinned to the corner or edge it belongs to, so that wider screens
+// (2400×1080) keep the thumbs' controls at the bottom corners and the readouts at the top.
+class RaceHudLayout {
+public:
+    // The race HUD on a canvas of its own, with its controls bound to it (touch and keys).
+    static RaceUI& BuildRaceUI(engine::Transform* parent = nullptr);
+    // The currency bar at the top centre of its own canvas, hidden until the results ask for it.
+    static Hud& BuildCurrencyBar(engine::Transform* parent = nullptr, bool hideOnStart = true);
+    // A lesson panel (movement or weapon), hidden until shown.
+    static MovementTutorial& BuildLessonPanel(bool weaponLesson, engine::Transform* parent = nullptr);
+};
+
+} // namespace ui

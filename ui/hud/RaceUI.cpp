@@ -1,0 +1,367 @@
+#include <engine/audio/AudioSystem.h>
+#include <engine/input/Input.h>
+#include <engine/math/Mathf.h>
+#include <engine/prefs/Prefs.h>
+#include <engine/render/Camera.h>
+#include <engine/signals/Signals.h>
+#include <engine/time/Time.h>
+#include <game/GameConstants.h>
+#include <game/GameManager.h>
+#include <game/TamskAnalytics.h>
+#include <ui/hud/RaceUI.h>
+#include <ui/hud/RandomItemUi.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr int kLapTimeSlots = 3;
+const engine::Color kBestLapColor{0.0f, 1.0f, 0.0f, 1.0f};
+const engine::Color kSlowerLapColor{1.0f, 0.0f, 0.0f, 1.0f};
+
+void SetActive(engine::GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+void SetText(engine::Text* label, std::string text) {
+    if (label != nullptr) {
+        label->text = std::move(text);
+    }
+}
+
+} // namespace
+
+void RaceUI::Start() {
+    SetUpOnce();
+}
+
+void RaceUI::SetUpOnce() {
+    if (_setUp) {
+        return;
+    }
+    _setUp = true;
+    _instance = this;
+    SetActive(BoostIndicator, false);
+    SetActive(IceIndicator, false);
+    SetPickupIcon(std::nullopt);
+    SetBoostingFraction(0.0f);
+
+    _raceCamera = engine::Camera::main();
+    _canvas = GetComponentInParent<engine::Canvas>();
+    _numColors = static_cast<int>(SpeedColors.size());
+
+    SetText(LapCount, "Lap 1");
+    SetCountdownText(3);
+    SetActive(FinalPlacingHolder, false);
+    SetActive(TiltImage, false);
+    SetActive(PausedMessage, false);
+
+    _prevLapTimes.assign(kLapTimeSlots, LapTimeSlot(-1.0f, false, false));
+    RefreshLapTimes();
+
+    if (engine::Prefs::HasKey(TILT_CONTROL_KEY) && engine::Prefs::GetInt(TILT_CONTROL_KEY) == 1) {
+        TiltControlsSelected();
+    } else {
+        ButtonControlsSelected();
+    }
+    engine::Signals::Get<race::PickupChangedSignal>().AddListener(
+        *this, [this](const std::optional<race::PickupDefinition>& pickup) { SetPickupIcon(pickup); });
+    SetThumbTutorialVisibility(false);
+}
+
+void RaceUI::OnDestroy() {
+    engine::Signals::Get<race::PickupChangedSignal>().RemoveListeners(*this);
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+void RaceUI::Update() {
+    if (_isButtonMode) {
+        // Per frame, not per second: the ramp was tuned at the 60 fps cap.
+        if (_isLeftDown) {
+            _buttonTurnDirection -= kButtonTurnStep;
+        }
+        if (_isRightDown) {
+            _buttonTurnDirection += kButtonTurnStep;
+        }
+        if (!_isLeftDown && !_isRightDown) {
+            _buttonTurnDirection *= 0.5f;
+        }
+        _buttonTurnDirection = std::clamp(_buttonTurnDirection, -1.0f, 1.0f);
+    }
+    // A keyboard or gamepad player taps through with the same button that confirms menus.
+    if (_gameOver && (engine::Input::GetPointer() || engine::Input::GetButton("Fire1"))) {
+        if (std::function<void()> callback = std::exchange(_onResultsSkipped, nullptr)) {
+            callback();
+        }
+    }
+}
+
+void RaceUI::LateUpdate() {}
+
+void RaceUI::PlacePositionMarkers(const std::vector<MarkerShip>& shipsInRaceOrder, const engine::Camera& camera) {
+    auto player = std::find_if(shipsInRaceOrder.begin(), shipsInRaceOrder.end(),
+                               [](const MarkerShip& ship) { return ship.isPlayer; });
+    float scale = _canvas != nullptr ? _canvas->scaleFactor() : 1.0f;
+    for (std::size_t i = 0; i < PositionMarkers.size(); ++i) {
+        engine::RectTransform* marker = PositionMarkers[i];
+        if (marker == nullptr) {
+            continue;
+        }
+        bool visible = false;
+        if (player != shipsInRaceOrder.end() && i < shipsInRaceOrder.size()) {
+            const MarkerShip& ship = shipsInRaceOrder[i];
+            visible = !ship.isPlayer && engine::Vector3::Dot(ship.position - player->position, player->forward) > 0.0f;
+            if (visible) {
+                engine::Vector3 screen = camera.WorldToScreenPoint(ship.position);
+                marker->anchoredPosition = engine::Vector2{screen.x, screen.y} / scale;
+            }
+        }
+        marker->gameObject().SetActive(visible);
+    }
+}
+
+void RaceUI::UpdateTime() {
+    _lapTime += engine::Time::DeltaTime();
+    SetText(LapTime, GetFormattedLapTime(_lapTime));
+}
+
+void RaceUI::SetLapDebugText(int lapCount, int graphLayer, float layerDistance) {
+    SetText(DebugLapInfo, fmt::format("L {0} G {1} D {2}", lapCount, graphLayer, layerDistance));
+}
+
+void RaceUI::SetBoostingFraction(float fraction) {
+    if (BoostPS != nullptr) {
+        BoostPS->rateOverTime = static_cast<float>(static_cast<int>(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
+    }
+}
+
+void RaceUI::SetVelocity(float velocity) {
+    SetText(velocityText, fmt::format("{0:03}", static_cast<int>(std::lround(velocity * kSpeedReadoutFactor))));
+    _speedFraction = std::clamp(velocity / _maxSpeed, 0.0f, 1.0f);
+    _averagedFraction += (_speedFraction - _averagedFraction) * kSpeedBarSmoothing;
+    if (SpeedTintImage != nullptr) {
+        SpeedTintImage->fillAmount = _averagedFraction;
+        if (_numColors > 0) {
+            auto index = static_cast<int>(
+                std::floor(std::clamp(_averagedFraction, 0.0f, 1.0f) * static_cast<float>(_numColors - 1)));
+            SpeedTintImage->color = SpeedColors[static_cast<std::size_t>(index)];
+        }
+    }
+}
+
+void RaceUI::SetLapCount(int lapCount) {
+    if (lapCount == _lapCount) {
+        return;
+    }
+    bool best = _lapTime < _bestLapTime;
+    if (best) {
+        _bestLapTime = _lapTime;
+    }
+    _prevLapTimes.insert(_prevLapTimes.begin(), LapTimeSlot(_lapTime, best, true));
+    _prevLapTimes.pop_back();
+    RefreshLapTimes();
+    SetText(LapCount, "Lap " + std::to_string(lapCount + 1));
+    _lapTime = 0.0f;
+    _lapCount = lapCount;
+}
+
+void RaceUI::RefreshLapTimes() {
+    for (std::size_t i = 0; i < PrevLapTimers.size(); ++i) {
+        engine::Text* label = PrevLapTimers[i];
+        if (label == nullptr) {
+            continue;
+        }
+        bool set = i < _prevLapTimes.size() && _prevLapTimes[i].HasBeenSet;
+        label->gameObject().SetActive(set);
+        if (set) {
+            label->text = GetFormattedLapTime(_prevLapTimes[i].RawLapTime);
+            label->color = _prevLapTimes[i].WasPB ? kBestLapColor : kSlowerLapColor;
+        }
+    }
+}
+
+void RaceUI::SetPosition(int position, int totalCars) {
+    SetText(Position, std::to_string(position + 1));
+    SetTotalCars(totalCars);
+}
+
+void RaceUI::SetTotalCars(int totalCars) {
+    SetText(TotalCars, "/" + std::to_string(totalCars));
+}
+
+void RaceUI::SetLapTotalLapCount(int totalLaps) {
+    SetText(LapLabel, "/" + std::to_string(totalLaps));
+}
+
+void RaceUI::SetCountdownText(int countdownValue) {
+    if (CountdownText == nullptr) {
+        return;
+    }
+    if (countdownValue < 0) {
+        CountdownText->gameObject().SetActive(false);
+        return;
+    }
+    CountdownText->gameObject().SetActive(true);
+    CountdownText->text = countdownValue == 0 ? "Go!" : std::to_string(countdownValue);
+    if (!CountdownColors.empty()) {
+        std::size_t index = std::min(static_cast<std::size_t>(countdownValue), CountdownColors.size() - 1);
+        CountdownText->color = CountdownColors[index];
+    }
+}
+
+void RaceUI::SetFinalPosition(int finalPosition, int totalCars) {
+    SetActive(FinalPlacingHolder, true);
+    SetText(FinalPlacingText, GetPlacingString(finalPosition + 1) + " Place!");
+    SetPosition(finalPosition, totalCars);
+    engine::StartRoutine(*this, EnableResultsSkip());
+}
+
+engine::Routine RaceUI::EnableResultsSkip() {
+    // The first second of the banner ignores taps, so a finger still on the controls does not skip it.
+    co_await engine::WaitForSeconds(kFinalBannerLockSeconds);
+    _gameOver = true;
+}
+
+void RaceUI::SetPickupIcon(const std::optional<race::PickupDefinition>& pickupDef) {
+    using Type = race::PickupDefinition::PickupType;
+    if (!pickupDef) {
+        SetActive(BoostIcon, false);
+        SetActive(CannonIcon, false);
+        SetActive(BombIcon, false);
+        return;
+    }
+    Type type = pickupDef->pickupType;
+    if (type != Type::Boost && type != Type::Cannon && type != Type::Bomb) {
+        return;
+    }
+    SetActive(BoostIcon, type == Type::Boost);
+    SetActive(CannonIcon, type == Type::Cannon);
+    SetActive(BombIcon, type == Type::Bomb);
+}
+
+std::string RaceUI::GetFormattedLapTime(float lapTime) {
+    auto minutes = static_cast<int>(lapTime / 60.0f);
+    auto seconds = static_cast<int>(std::fmod(lapTime, 60.0f));
+    auto thousandths = static_cast<int>((lapTime - std::floor(lapTime)) * 1000.0f);
+    return fmt::format("{0}:{1:02}.{2:03}", minutes, seconds, thousandths);
+}
+
+// --- Controls ---
+
+void RaceUI::OnLeftButtonDown() {
+    _isLeftDown = true;
+    if (_isRightDown) {
+        Fire();
+    }
+}
+
+void RaceUI::OnLeftButtonUp() {
+    _isLeftDown = false;
+}
+
+void RaceUI::OnRightButtonDown() {
+    _isRightDown = true;
+    if (_isLeftDown) {
+        Fire();
+    }
+}
+
+void RaceUI::OnRightButtonUp() {
+    _isRightDown = false;
+}
+
+void RaceUI::CheckForWeaponFire() {
+    if (_isLeftDown && _isRightDown) {
+        Fire();
+    }
+}
+
+void RaceUI::Fire() {
+    WeaponFired.Invoke();
+    if (randomItemUi != nullptr) {
+        randomItemUi->Clear();
+    }
+}
+
+void RaceUI::TiltControlsSelected() {
+    if (ControlHighlight != nullptr && TiltControlGraphic != nullptr) {
+        ControlHighlight->anchorMin = TiltControlGraphic->anchorMin;
+        ControlHighlight->anchorMax = TiltControlGraphic->anchorMax;
+        ControlHighlight->anchoredPosition = TiltControlGraphic->anchoredPosition;
+    }
+    _isButtonMode = false;
+    SetActive(ButtonControlContainer, false);
+    engine::Prefs::SetInt(TILT_CONTROL_KEY, 1);
+}
+
+void RaceUI::ButtonControlsSelected() {
+    if (ControlHighlight != nullptr && ButtonControlGraphic != nullptr) {
+        ControlHighlight->anchorMin = ButtonControlGraphic->anchorMin;
+        ControlHighlight->anchorMax = ButtonControlGraphic->anchorMax;
+        ControlHighlight->anchoredPosition = ButtonControlGraphic->anchoredPosition;
+    }
+    _isButtonMode = true;
+    SetActive(ButtonControlContainer, true);
+    engine::Prefs::SetInt(TILT_CONTROL_KEY, 0);
+}
+
+void RaceUI::ShowTiltIcon() {
+    if (!engine::Prefs::HasKey(NUM_TIME_TILT_SEEN_KEY)) {
+        engine::Prefs::SetInt(NUM_TIME_TILT_SEEN_KEY, 1);
+        engine::StartRoutine(*this, ShowTiltImage());
+    } else if (engine::Prefs::GetInt(NUM_TIME_TILT_SEEN_KEY) < game::GameConstants::numTimeToShowTiltControls) {
+        engine::StartRoutine(*this, ShowTiltImage());
+    }
+}
+
+engine::Routine RaceUI::ShowTiltImage() {
+    SetActive(TiltImage, true);
+    co_await engine::WaitForSeconds(kTiltHintSeconds);
+    SetActive(TiltImage, false);
+}
+
+void RaceUI::SetThumbTutorialVisibility(bool active) {
+    SetActive(LeftTutorialThumb, active);
+    SetActive(RightTutorialThumb, active);
+}
+
+void RaceUI::TogglePause() {
+    _isPaused = !_isPaused;
+    SetActive(PausedMessage, _isPaused);
+    engine::Time::SetTimeScale(_isPaused ? 0.0f : 1.0f);
+}
+
+void RaceUI::ToggleAudioOn() {
+    _isAudioOn = !_isAudioOn;
+    SetActive(AudioOnIdon, _isAudioOn);
+    engine::Prefs::SetInt(AUDIO_ON_KEY, _isAudioOn ? 1 : 0);
+    engine::AudioSystem::SetListenerVolume(_isAudioOn ? 1.0f : 0.0f);
+}
+
+void RaceUI::ReturnToMainMenu() {
+    QuitRace(0, 0);
+}
+
+void RaceUI::QuitRace(int position, int completedLaps) {
+    game::GameManager* manager = game::GameManager::Instance();
+    std::string trackId;
+    if (manager != nullptr && manager->RaceNode()) {
+        trackId = manager->RaceNode()->trackId;
+    }
+    game::TamskAnalytics::OnGameQuit(trackId, position + 1, completedLaps);
+    engine::Time::SetTimeScale(1.0f);
+    if (manager != nullptr) {
+        manager->LoadLevelSelect();
+    }
+}
+
+} // namespace ui
