@@ -12,9 +12,11 @@ namespace ship {
 // skill 0.8 to 1 between 55 and 90). Boost pads double the force, so they add speed up to twice that.
 // The hover spring (800000 to 1000000 per unit) then rings at about 4.5 Hz with the 0.4 damping term,
 // well inside what a 0.02 s step integrates stably, and a barrier's 1000000 per unit of overshoot
-// stops a ship within a fraction of a unit. The angular drag of 4 lets the steering torque (up to
-// 19000 about an inertia near 600) turn at most about 8 rad/s, clamped to 7, so full lock turns a
-// ship on the spot and the AI's gentle corrections settle without weaving.
+// stops a ship within a fraction of a unit. The grip removes all sideways drift, so a ship goes where
+// it points and its handling is its yaw rate: the steering torque (up to 4.6 × 4200 about an inertia
+// near 600 from the collider box) against an angular drag of 20 turns at most 1.6 rad/s (2.4 braking),
+// a 45-unit radius at 75 units/s, and the AI's heading loop (gain 5, smoothing 0.15 per step) settles
+// with a damping ratio near 0.5 instead of weaving from barrier to barrier as it does below 10.
 void ShipBody::AddBody(engine::GameObject& ship) {
     auto* body = ship.GetComponent<engine::Rigidbody>();
     if (body == nullptr) {

@@ -14,7 +14,7 @@ struct ShipBody {
     static constexpr float kMass = 1000.0f;
     // Before the speed stat lowers it by speed × skill / 1000 (0.17 to 0.29 for the shipped hulls).
     static constexpr float kDrag = 1.0f;
-    static constexpr float kAngularDrag = 4.0f;
+    static constexpr float kAngularDrag = 20.0f;
     static constexpr float kMaxAngularVelocity = 7.0f;
     // The solid box that collides with other ships and lands on the track's boxes; also what the
     // inertia is taken from. Half-width 0.6, as the curve follower's edge tests assume.

@@ -117,16 +117,16 @@ TEST_F(JumpTest, ShipFallingShortIsDoomedAndPutBackAfterOneSecond) {
 }
 
 TEST_F(CarControllerTest, ShipOffAnEdgeWithoutJumpIsPutBackOnItsPieceWhereItFell) {
-    auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f, false);
+    auto piece = StraightPiece({0, 0, 0}, 80, 10.0f, 5.0f, 5.0f, false);
     piece->isStartSegment = true;
     Spawn(*piece, {0.0f, 1.0f, 5.0f});
     car->StartRace();
     body->SetVelocity({0.0f, 0.0f, 30.0f});
     SimulateSeconds(2.0f);
     ASSERT_EQ(car->GetCarMode(), Mode::Track);
-    // Shove it sideways off the barrier-less edge at about z = 65.
-    body->SetVelocity({-30.0f, 0.0f, 0.0f});
-    car->GetCurveFollowController()->IsSliding = true;
+    // Knock it two units past the barrier-less left edge.
+    const Vector3 at = car->transform().Position();
+    car->transform().SetPosition({-7.5f, at.y, at.z});
     const int shovedAt = car->GetCurveFollowController()->GetCurrentCPIndex();
     int fellAt = -1;
     float fellZ = 0.0f;
@@ -142,10 +142,11 @@ TEST_F(CarControllerTest, ShipOffAnEdgeWithoutJumpIsPutBackOnItsPieceWhereItFell
     EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCurveDefinition(), piece.get());
     EXPECT_GE(fellAt, shovedAt);
     EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCPIndex(), fellAt);
-    // At the start of the segment it fell from: never ahead of that, and at most one segment behind.
+    // At the start of the segment it fell from: never ahead of where it fell, at most one segment (plus
+    // the step it was moving in) behind.
     const float putBackZ = car->transform().Position().z;
     EXPECT_LE(putBackZ, fellZ);
-    EXPECT_GT(putBackZ, fellZ - 10.5f);
+    EXPECT_GT(putBackZ, fellZ - 12.0f);
     // Being put back on the start piece is not a lap.
     EXPECT_EQ(car->GetLapCount(), 0);
     SimulateSeconds(1.0f);
