@@ -1,5 +1,6 @@
 // halvane-tools: designer and authoring commands.
 #include "CurveSampleCommand.h"
+#include "TrackCommands.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,7 +19,25 @@ int main(int argc, char** argv) {
     sample->add_option("FILE", file, "A segment object in the track-resource format")->required();
     sample->add_flag("--racing-line", racingLine, "Also compute the racing-line curvature over the points");
 
+    CLI::App* trackCommand = app.add_subcommand("track", "Track resources");
+    trackCommand->require_subcommand(1);
+    CLI::App* build =
+        trackCommand->add_subcommand("build", "Build a track as a race start does; print its pieces as JSON");
+    std::string trackFile;
+    build->add_option("FILE", trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
+    CLI::App* validate = trackCommand->add_subcommand("validate", "Check a track resource; one line per problem");
+    int cars = 0;
+    validate->add_option("FILE", trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
+    validate->add_option("--cars", cars, "Ships on the grid the start piece must hold")->check(CLI::Range(1, 64));
+
     CLI11_PARSE(app, argc, argv);
+
+    if (build->parsed()) {
+        return tools::RunTrackBuild(trackFile, std::cout);
+    }
+    if (validate->parsed()) {
+        return tools::RunTrackValidate(trackFile, cars, std::cout);
+    }
 
     if (sample->parsed()) {
         return tools::RunCurveSample(file, racingLine, std::cout);

@@ -79,6 +79,9 @@ curves::CurvePointPtr ObjectPlacement::ForceUpdatePosition() {
 }
 
 void ObjectPlacement::Start() {
+    // Track files carry no authored poses for furniture: it is stood on its piece once the race has
+    // built the track, and stays there.
+    SetPosition();
     ContinuousUpdate = false;
 }
 

@@ -15,6 +15,8 @@ void ObjectSpawner::Start() {
         return;
     }
     for (ObjectPlacement* placement : GetComponentsInChildren<ObjectPlacement>()) {
+        // The rows may start after this spawner; they must stand on the track before they are filled.
+        placement->ForceUpdatePosition();
         engine::Transform& pose = placement->transform();
         for (int i = 0; i < placement->ObjectCount(); ++i) {
             float offset = placement->Spacing * static_cast<float>(i) -

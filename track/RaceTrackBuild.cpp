@@ -1,3 +1,4 @@
+#include <engine/core/GameObject.h>
 #include <engine/log/Log.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>

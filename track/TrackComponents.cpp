@@ -2,9 +2,14 @@
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/math/Color.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/Collider.h>
+#include <engine/physics/Rigidbody.h>
+#include <engine/physics/SphereCollider.h>
 #include <engine/render/Material.h>
 #include <engine/render/MeshRenderer.h>
 #include <engine/render/ParticleSystem.h>
+#include <engine/render/RenderComponents.h>
 #include <engine/resources/Resources.h>
 #include <mesh/MeshComponents.h>
 #include <track/AreaObjectPlacement.h>
@@ -75,6 +80,12 @@ void RegisterTrackAssets() {
 } // namespace
 
 void RegisterTrackComponents() {
+    // Track files also carry plain engine components (trigger volumes, renderers).
+    engine::Collider::RegisterType();
+    engine::BoxCollider::RegisterType();
+    engine::SphereCollider::RegisterType();
+    engine::Rigidbody::RegisterType();
+    engine::RegisterRenderComponents();
     curves::RegisterCurveComponents();
     mesh::RegisterMeshComponents();
 

@@ -10,6 +10,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -158,6 +159,47 @@ std::vector<std::string> TrackValidation::ValidateStructure(const GameObject& ro
     }
     if (!holdsStart) {
         problems.push_back(PathOf(root, root) + ": no track object has containsStartSegment set");
+    }
+    return problems;
+}
+
+std::vector<std::string> TrackValidation::ValidateJoins(const MasterTrackBuilder& master, float tolerance,
+                                                        float maxDegrees) {
+    std::vector<std::string> problems;
+    for (const TrackBuilder* builder : master.GetComponentsInChildren<TrackBuilder>()) {
+        const curves::CurveDefinition* piece = builder->GetCurveDefinition();
+        if (piece == nullptr || piece->curvePoints.empty()) {
+            continue;
+        }
+        const curves::CurvePoint& end = *piece->curvePoints.back();
+        const engine::Vector3 left = end.left.Normalized();
+        for (const TrackBuilder* exit : builder->exitTrackBuilders) {
+            const curves::CurveDefinition* next = exit != nullptr ? exit->GetCurveDefinition() : nullptr;
+            if (next == nullptr || next->curvePoints.empty()) {
+                continue;
+            }
+            const curves::CurvePoint& start = *next->curvePoints.front();
+            const engine::Vector3 delta = start.position - end.position;
+            const float along = engine::Vector3::Dot(delta, end.tangent);
+            const float above = engine::Vector3::Dot(delta, end.up);
+            // Lateral spans measured along `left` from the end's centre line.
+            const float lateral = engine::Vector3::Dot(delta, left);
+            const float endLeft = end.leftWidth;
+            const float endRight = -end.rightWidth;
+            const float startLeft = lateral + start.leftWidth;
+            const float startRight = lateral - start.rightWidth;
+            const bool endInsideStart = endLeft <= startLeft + tolerance && endRight >= startRight - tolerance;
+            const bool startInsideEnd = startLeft <= endLeft + tolerance && startRight >= endRight - tolerance;
+            const float turn = engine::Vector3::Angle(end.tangent, start.tangent);
+            const float tilt = engine::Vector3::Angle(end.up, start.up);
+            if (std::abs(along) > tolerance || std::abs(above) > tolerance || !(endInsideStart || startInsideEnd) ||
+                turn > maxDegrees || tilt > maxDegrees) {
+                problems.push_back(fmt::format(
+                    "{} -> {}: the exit starts {:.2f} along, {:.2f} above and {:.2f} to the left of the end, turned "
+                    "{:.1f}° and tilted {:.1f}°",
+                    builder->gameObject().name, exit->gameObject().name, along, above, lateral, turn, tilt));
+            }
+        }
     }
     return problems;
 }

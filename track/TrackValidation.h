@@ -29,6 +29,11 @@ public:
     static std::vector<std::string> ValidateStructure(const engine::GameObject& root);
     // After a build: the start piece holds the grid of `cars` ships.
     static std::vector<std::string> ValidateGrid(const MasterTrackBuilder& master, int cars);
+    // After a build: every piece's end meets the start of each of its exits — within `tolerance` along
+    // the track and across the surface, with its surface inside the exit's (or the exit's inside its
+    // own, for a fork) and turned by at most `maxDegrees`. A lap that does not close shows up here.
+    static std::vector<std::string> ValidateJoins(const MasterTrackBuilder& master, float tolerance = 1.0f,
+                                                  float maxDegrees = 2.0f);
     // The distance along the start piece that the last row of a grid of `cars` ships needs, for a start
     // piece `width` wide; negative when not even one ship fits across it.
     static float GridLength(float width, int cars);

@@ -1,0 +1,148 @@
+#include "TrackFixture.h"
+
+#include <engine/log/Log.h>
+#include <engine/resources/ObjectTree.h>
+#include <engine/resources/Resources.h>
+#include <track/RaceTrackBuild.h>
+#include <track/TrackValidation.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace track {
+namespace {
+
+class TrackResourceTest : public testing::TrackFixture {};
+
+// A small track file: a start piece S with exit A, A with exit S, unless a case changes it.
+std::string TrackFile(const std::string& pieceA, const std::string& pieceB = "", bool startFlag = true,
+                      const std::string& startExits = "[\"../A\"]", const std::string& segmentExtra = "") {
+    std::string segment =
+        R"({"name": "seg", "components": [{"type": "Straight", "length": 100)" + segmentExtra +
+        R"(}, {"type": "WidthFixed", "width": 20}, {"type": "RotationIdentity"}, {"type": "Curve"}]})";
+    std::string start = R"({"name": "S", "components": [{"type": "TrackBuilder", "isStart": )" +
+                        std::string(startFlag ? "true" : "false") + R"(, "exitTrackBuilders": )" + startExits +
+                        R"(}], "children": [)" + segment + "]}";
+    std::string pieces = start + ", " + pieceA + (pieceB.empty() ? "" : ", " + pieceB);
+    return R"({"name": "t", "children": [{"name": "Track", "tag": "racetrack", "components": [{"type": "MasterTrackBuilder", "containsStartSegment": true}], "children": [)" +
+           pieces + "]}]}";
+}
+
+std::string PieceJson(const std::string& name, const std::string& exits, const std::string& components = "") {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "TrackBuilder", "exitTrackBuilders": )" + exits +
+           "}" + components +
+           R"(], "children": [{"name": "seg", "components": [{"type": "Straight", "length": 100}, {"type": "WidthFixed", "width": 20}, {"type": "RotationIdentity"}, {"type": "Curve"}]}]})";
+}
+
+// The same file with a second track object "Other" holding a looping piece "X".
+std::string WithSecondTrackObject(const std::string& file) {
+    return file.substr(0, file.size() - 2) +
+           R"(, {"name": "Other", "tag": "racetrack", "components": [{"type": "MasterTrackBuilder"}], "children": [)" +
+           R"({"name": "X", "components": [{"type": "TrackBuilder", "isStart": true, "exitTrackBuilders": ["../X"]}], "children": [{"name": "seg", "components": [{"type": "Straight", "length": 100}, {"type": "WidthFixed", "width": 20}, {"type": "RotationIdentity"}, {"type": "Curve"}]}]})" +
+           "]}]}";
+}
+
+TEST_F(TrackResourceTest, BrokenTrackFilesAreRejectedWithOneClearMessage) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"sound", TrackFile(PieceJson("A", R"(["../S"])")), nullptr},
+        {"unknown component", TrackFile(PieceJson("A", R"(["../S"])", R"(, {"type": "Bogus"})")),
+         "/children/0/children/1/components/1/type: unknown component type \"Bogus\""},
+        {"wrong field type", TrackFile(PieceJson("A", R"(["../S"])"), "", true, R"(["../A"])", R"(, "length": "10")"),
+         "components/0/length: expected a number, got \"10\""},
+        {"dangling exit", TrackFile(PieceJson("A", R"(["../Nowhere"])")), "no object at \"../Nowhere\""},
+        {"no start", TrackFile(PieceJson("A", R"(["../S"])"), "", false), "/t/Track: no piece is marked isStart"},
+        {"orphan builder", TrackFile(PieceJson("A", R"(["../S"])"), PieceJson("B", R"(["../S"])")),
+         "/t/Track/B: no piece leads to this piece"},
+        {"cycle avoiding the start", TrackFile(PieceJson("A", R"(["../B"])"), PieceJson("B", R"(["../A"])")),
+         "the loop A -> B -> A never passes the start piece"},
+        {"exit into another track object", WithSecondTrackObject(TrackFile(PieceJson("A", R"(["/t/Other/X"])"))),
+         "/t/Track/A: exit /t/Other/X lies outside the track object /t/Track"},
+        {"segment without width",
+         TrackFile(
+             R"({"name": "A", "components": [{"type": "TrackBuilder", "exitTrackBuilders": ["../S"]}], "children": [{"name": "bare", "components": [{"type": "Straight", "length": 100}, {"type": "RotationIdentity"}, {"type": "Curve"}]}]})"),
+         "/t/Track/A/bare: the segment has no width profile"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        engine::LogCapture log;
+        engine::GameObject* resource = engine::ObjectTree::LoadTemplate(row.text, "Tracks/t.json");
+        std::vector<std::string> problems;
+        if (resource != nullptr) {
+            problems = TrackValidation::ValidateStructure(*resource);
+        }
+        if (row.message == nullptr) {
+            ASSERT_NE(resource, nullptr);
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            continue;
+        }
+        std::string found;
+        for (const engine::LogLine& line : log.Lines()) {
+            found += line.message + "\n";
+        }
+        for (const std::string& problem : problems) {
+            found += problem + "\n";
+        }
+        EXPECT_NE(found.find(row.message), std::string::npos) << found;
+        EXPECT_TRUE(resource == nullptr || problems.size() == 1) << found;
+    }
+}
+
+TEST_F(TrackResourceTest, GridLengthFollowsTheRowsOfTheStartPiece) {
+    struct Case {
+        float width;
+        int cars;
+        float length;
+    };
+    // 30 wide holds 4 a row: 8 ships fill rows 0 and 1, the last at 20 × 7.
+    for (const Case& row : {Case{30, 8, 140}, Case{30, 4, 120}, Case{20, 8, 180}, Case{40, 10, 140}, Case{6, 4, -1}}) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(TrackValidation::GridLength(row.width, row.cars), row.length);
+    }
+}
+
+// Every track the game ships loads by its resource path, passes validation, builds as a race start
+// builds it with every piece meeting its exits, and holds the biggest grid the game puts on it.
+TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
+    const std::filesystem::path folder = engine::Resources::AssetsRoot() / "Tracks";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    int tracks = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        const std::string id = entry.path().stem().string();
+        SCOPED_TRACE(id);
+        ++tracks;
+        engine::LogCapture log;
+        engine::GameObject* resource = engine::Resources::Load("Tracks/" + id);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(TrackValidation::ValidateStructure(*resource), std::vector<std::string>{});
+        engine::GameObject* track = engine::Instantiate(*resource);
+        std::vector<MasterTrackBuilder*> masters;
+        for (MasterTrackBuilder* master : track->GetComponentsInChildren<MasterTrackBuilder>()) {
+            masters.push_back(master);
+        }
+        RaceTrackBuild build = RaceTrackBuild::Build(masters);
+        ASSERT_NE(build.startTrack, nullptr);
+        EXPECT_TRUE(build.startSegment->isStartSegment);
+        for (const MasterTrackBuilder* master : masters) {
+            EXPECT_EQ(TrackValidation::ValidateJoins(*master), std::vector<std::string>{});
+        }
+        // No race node puts more than 8 ships on a grid.
+        EXPECT_EQ(TrackValidation::ValidateGrid(*build.startTrack, 8), std::vector<std::string>{});
+        EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+        engine::DestroyImmediate(track);
+    }
+    EXPECT_GE(tracks, 2);
+}
+
+} // namespace
+} // namespace track

@@ -1,0 +1,213 @@
+#include "TrackCommands.h"
+
+#include <engine/core/GameObject.h>
+#include <engine/core/Layers.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/render/MeshFilter.h>
+#include <engine/resources/ObjectTree.h>
+#include <mesh/BarrierMesh.h>
+#include <mesh/CollisionMesh.h>
+#include <mesh/MeshGeneratorTriangleStrips.h>
+#include <track/Curve.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/RaceTrackBuild.h>
+#include <track/TrackBuilder.h>
+#include <track/TrackComponents.h>
+#include <track/TrackValidation.h>
+
+#include <fmt/core.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace tools {
+
+namespace {
+
+using engine::GameObject;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The layers a race names at start-up, so that the landing boxes go where the race puts them.
+void NameRaceLayers() {
+    const std::pair<int, const char*> layers[] = {{8, "RaceCarTrack"}, {9, "RaceCarFree"}, {10, "TrackCarCollision"}};
+    for (const auto& [layer, name] : layers) {
+        if (engine::Layers::NameToLayer(name) < 0) {
+            engine::Layers::Define(layer, name);
+        }
+    }
+}
+
+struct LoadedTrack {
+    GameObject* root = nullptr;
+    double loadMilliseconds = 0.0;
+};
+
+std::optional<LoadedTrack> Load(const std::string& file) {
+    Clock::time_point start = Clock::now();
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        engine::Log::Error("{0}: cannot be read", file);
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << stream.rdbuf();
+    track::RegisterTrackComponents();
+    NameRaceLayers();
+    GameObject* resource = engine::ObjectTree::LoadTemplate(text.str(), file);
+    if (resource == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> problems = track::TrackValidation::ValidateStructure(*resource);
+    for (const std::string& problem : problems) {
+        engine::Log::Error("{0}: {1}", file, problem);
+    }
+    if (!problems.empty()) {
+        return std::nullopt;
+    }
+    LoadedTrack loaded;
+    loaded.root = engine::Instantiate(*resource);
+    loaded.loadMilliseconds = MillisecondsSince(start);
+    return loaded;
+}
+
+std::vector<track::MasterTrackBuilder*> RaceTracks(GameObject& root) {
+    std::vector<track::MasterTrackBuilder*> masters;
+    for (track::MasterTrackBuilder* master : root.GetComponentsInChildren<track::MasterTrackBuilder>()) {
+        if (master->gameObject().CompareTag("racetrack")) {
+            masters.push_back(master);
+        }
+    }
+    return masters;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string NameList(const std::vector<track::TrackBuilder*>& builders) {
+    std::string names = "[";
+    for (std::size_t i = 0; i < builders.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + (builders[i] != nullptr ? Quoted(builders[i]->gameObject().name) : "null");
+    }
+    return names + "]";
+}
+
+} // namespace
+
+int RunTrackBuild(const std::string& file, std::ostream& out) {
+    engine::World world;
+    std::optional<LoadedTrack> loaded = Load(file);
+    if (!loaded) {
+        return 1;
+    }
+    std::vector<track::MasterTrackBuilder*> masters = RaceTracks(*loaded->root);
+    Clock::time_point start = Clock::now();
+    track::RaceTrackBuild::Build(masters);
+    const double buildMilliseconds = MillisecondsSince(start);
+
+    std::size_t surfaceVertices = 0;
+    std::size_t surfaceTriangles = 0;
+    for (const auto* strips : loaded->root->GetComponentsInChildren<mesh::MeshGeneratorTriangleStrips>()) {
+        surfaceVertices += strips->verts.size();
+        surfaceTriangles += strips->tris.size() / 3;
+    }
+    std::size_t barrierVertices = 0;
+    std::size_t barrierTriangles = 0;
+    std::size_t barrierRibbons = 0;
+    for (const auto* barriers : loaded->root->GetComponentsInChildren<mesh::BarrierMesh>()) {
+        for (const char* name : {mesh::BarrierMesh::kLeftBarrierName, mesh::BarrierMesh::kRightBarrierName}) {
+            const engine::Transform* ribbon = barriers->transform().Find(name);
+            const auto* filter = ribbon != nullptr ? ribbon->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
+            if (filter != nullptr && filter->mesh != nullptr) {
+                ++barrierRibbons;
+                barrierVertices += static_cast<std::size_t>(filter->mesh->vertexCount());
+                barrierTriangles += filter->mesh->GetTriangles().size() / 3;
+            }
+        }
+    }
+    std::size_t boxes = 0;
+    for (const auto* collision : loaded->root->GetComponentsInChildren<mesh::CollisionMesh>()) {
+        if (collision->CollisionHolder() != nullptr) {
+            boxes += collision->CollisionHolder()->GetComponentsInChildren<engine::BoxCollider>().size();
+        }
+    }
+
+    out << "{\n  \"file\": " << Quoted(file) << ",\n  \"trackObjects\": [";
+    for (std::size_t m = 0; m < masters.size(); ++m) {
+        const track::MasterTrackBuilder& master = *masters[m];
+        out << (m == 0 ? "\n" : ",\n") << "    {\"name\": " << Quoted(master.gameObject().name)
+            << ", \"containsStartSegment\": " << (master.containsStartSegment ? "true" : "false")
+            << ", \"jumpLayer\": " << master.jumpLayer << ", \"pieces\": [";
+        std::vector<track::TrackBuilder*> builders = master.GetComponentsInChildren<track::TrackBuilder>();
+        for (std::size_t b = 0; b < builders.size(); ++b) {
+            const track::TrackBuilder& builder = *builders[b];
+            const curves::CurveDefinition* piece = builder.GetCurveDefinition();
+            const std::size_t points = piece != nullptr ? piece->curvePoints.size() : 0;
+            const float length = points > 0 ? piece->curvePoints.back()->cumDist : 0.0f;
+            out << (b == 0 ? "\n" : ",\n") << "      {\"builder\": " << Quoted(builder.gameObject().name)
+                << ", \"Uid\": " << (piece != nullptr ? piece->Uid : 0)
+                << ", \"graphLayer\": " << (piece != nullptr ? piece->graphLayer : 0)
+                << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
+                << ", \"points\": " << points << ", \"length\": " << fmt::format("{:.2f}", length)
+                << ", \"segments\": " << builder.GetCurves().size()
+                << ", \"children\": " << NameList(builder.exitTrackBuilders)
+                << ", \"jumpChildren\": " << NameList(builder.jumpChildren) << "}";
+        }
+        out << "\n    ]}";
+    }
+    out << "\n  ],\n"
+        << fmt::format("  \"surface\": {{\"vertices\": {}, \"triangles\": {}}},\n", surfaceVertices, surfaceTriangles)
+        << fmt::format("  \"barriers\": {{\"ribbons\": {}, \"vertices\": {}, \"triangles\": {}}},\n", barrierRibbons,
+                       barrierVertices, barrierTriangles)
+        << fmt::format("  \"triggerBoxes\": {},\n", boxes)
+        << fmt::format("  \"milliseconds\": {{\"load\": {:.3f}, \"build\": {:.3f}}}\n}}\n", loaded->loadMilliseconds,
+                       buildMilliseconds);
+    return 0;
+}
+
+int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
+    engine::World world;
+    std::optional<LoadedTrack> loaded = Load(file);
+    if (!loaded) {
+        return 1;
+    }
+    std::vector<track::MasterTrackBuilder*> masters = RaceTracks(*loaded->root);
+    track::RaceTrackBuild build = track::RaceTrackBuild::Build(masters);
+    std::vector<std::string> problems;
+    for (const track::MasterTrackBuilder* master : masters) {
+        for (std::string& problem : track::TrackValidation::ValidateJoins(*master)) {
+            problems.push_back(std::move(problem));
+        }
+    }
+    if (cars > 0 && build.startTrack != nullptr) {
+        for (std::string& problem : track::TrackValidation::ValidateGrid(*build.startTrack, cars)) {
+            problems.push_back(std::move(problem));
+        }
+    }
+    for (const std::string& problem : problems) {
+        engine::Log::Error("{0}: {1}", file, problem);
+    }
+    if (problems.empty()) {
+        out << file << ": ok\n";
+    }
+    return problems.empty() ? 0 : 1;
+}
+
+} // namespace tools
