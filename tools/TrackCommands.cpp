@@ -10,6 +10,7 @@
 #include <mesh/BarrierMesh.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
+#include <track/BuildStages.h>
 #include <track/Curve.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
@@ -118,6 +119,7 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
         return 1;
     }
     std::vector<track::MasterTrackBuilder*> masters = RaceTracks(*loaded->root);
+    track::BuildStages::Reset();
     Clock::time_point start = Clock::now();
     track::RaceTrackBuild::Build(masters);
     const double buildMilliseconds = MillisecondsSince(start);
@@ -177,8 +179,13 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
         << fmt::format("  \"barriers\": {{\"ribbons\": {}, \"vertices\": {}, \"triangles\": {}}},\n", barrierRibbons,
                        barrierVertices, barrierTriangles)
         << fmt::format("  \"triggerBoxes\": {},\n", boxes)
-        << fmt::format("  \"milliseconds\": {{\"load\": {:.3f}, \"build\": {:.3f}}}\n}}\n", loaded->loadMilliseconds,
+        << fmt::format("  \"milliseconds\": {{\"load\": {:.3f}, \"build\": {:.3f}", loaded->loadMilliseconds,
                        buildMilliseconds);
+    for (std::size_t stage = 0; stage < track::BuildStages::kNames.size(); ++stage) {
+        out << fmt::format(", \"{}\": {:.3f}", track::BuildStages::kNames[stage],
+                           track::BuildStages::Milliseconds(static_cast<track::BuildStages::Stage>(stage)));
+    }
+    out << "}\n}\n";
     return 0;
 }
 

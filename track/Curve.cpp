@@ -6,9 +6,11 @@
 #include <engine/math/Quaternion.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
+#include <track/BuildStages.h>
 #include <track/Curve.h>
 
 #include <memory>
+#include <optional>
 
 namespace track {
 
@@ -32,6 +34,7 @@ curves::IFormulaicWidth* Curve::GetWidthFormula() {
 }
 
 void Curve::Init(float /*pointSeparation*/) {
+    std::optional<ScopedStage> stage{std::in_place, BuildStages::Stage::Sampling};
     _widthFormula = GetComponent<curves::IFormulaicWidth>();
     auto* explicitRotation = GetComponent<curves::RotationExplicit>();
     if (explicitRotation != nullptr) {
@@ -75,10 +78,12 @@ void Curve::Init(float /*pointSeparation*/) {
     _curveDef = std::make_shared<curves::CurveDefinition>();
     _curveDef->curvePoints = std::move(points);
 
+    stage.emplace(BuildStages::Stage::SurfaceMesh);
     if (auto* strips = GetComponent<mesh::MeshGeneratorTriangleStrips>()) {
         strips->GenerateMesh(_curveDef->curvePoints, true, nullptr, kMeshPointSeparation, false);
     }
 
+    stage.emplace(BuildStages::Stage::LandingBoxes);
     _collisionMesh = GetComponentInChildren<mesh::CollisionMesh>(true);
     if (_collisionMesh == nullptr) {
         engine::GameObject* holder = engine::GameObject::Create(kCollisionMeshName, &transform());
@@ -90,6 +95,7 @@ void Curve::Init(float /*pointSeparation*/) {
 }
 
 void Curve::DestroyColliders() {
+    ScopedStage stage(BuildStages::Stage::LandingBoxes);
     if (_collisionMesh != nullptr) {
         engine::DestroyImmediate(&_collisionMesh->gameObject());
         _collisionMesh = nullptr;

@@ -5,10 +5,13 @@
 #include <engine/render/DebugLines.h>
 #include <mesh/BarrierMesh.h>
 #include <track/AreaObjectPlacement.h>
+#include <track/BuildStages.h>
 #include <track/CarTrackCollisionHandler.h>
 #include <track/Curve.h>
 #include <track/JumpLanding.h>
 #include <track/TrackBuilder.h>
+
+#include <optional>
 
 namespace track {
 
@@ -64,6 +67,7 @@ void TrackBuilder::BuildTrackFromCurves(const Vector3& position, const Quaternio
         definitions.push_back(segment->GetCurveDef().get());
         previous = segment;
     }
+    std::optional<ScopedStage> stage{std::in_place, BuildStages::Stage::Combine};
     // Only after every segment stands where it belongs: converting moves the shared points for good.
     for (Curve* segment : segments) {
         FormulaicCurveUtils::ConvertLocalCurveDefinitionToGlobal(segment->transform(), *segment->GetCurveDef());
@@ -74,11 +78,13 @@ void TrackBuilder::BuildTrackFromCurves(const Vector3& position, const Quaternio
     engine::Log::Info("Combined curve definition: {0}", piece.ToString());
     FormulaicCurveUtils::GenerateRacingLine(piece);
 
+    stage.emplace(BuildStages::Stage::Furniture);
     for (AreaObjectPlacement* pad : GetComponentsInChildren<AreaObjectPlacement>()) {
         pad->Refresh();
         pad->MarkupCurve(piece.curvePoints);
     }
 
+    stage.emplace(BuildStages::Stage::Barriers);
     auto* barriers = GetComponent<mesh::BarrierMesh>();
     if (barriers == nullptr) {
         barriers = gameObject().AddComponent<mesh::BarrierMesh>();
@@ -90,6 +96,7 @@ void TrackBuilder::BuildTrackFromCurves(const Vector3& position, const Quaternio
     piece.barrierMesh = barriers;
     piece.Uid = GetInstanceID();
 
+    stage.emplace(BuildStages::Stage::Bodies);
     auto* handler = GetComponent<CarTrackCollisionHandler>();
     if (handler == nullptr) {
         handler = gameObject().AddComponent<CarTrackCollisionHandler>();
