@@ -8,6 +8,8 @@
 #include <game/GameConstants.h>
 #include <game/GameManager.h>
 #include <game/TamskAnalytics.h>
+#include <race/RaceController.h>
+#include <ship/CarController.h>
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/RandomItemUi.h>
 
@@ -105,7 +107,19 @@ void RaceUI::Update() {
     }
 }
 
-void RaceUI::LateUpdate() {}
+void RaceUI::LateUpdate() {
+    race::RaceController* race = race::RaceController::Instance();
+    if (race == nullptr || !race->IsInPlay() || _raceCamera == nullptr) {
+        return;
+    }
+    std::vector<MarkerShip> ships;
+    ships.reserve(race->AllCars.size());
+    for (const ship::CarController* car : race->AllCars) {
+        const engine::Transform& shipTransform = car->transform();
+        ships.push_back(MarkerShip{shipTransform.Position(), shipTransform.Forward(), car->IsPlayer()});
+    }
+    PlacePositionMarkers(ships, *_raceCamera);
+}
 
 void RaceUI::PlacePositionMarkers(const std::vector<MarkerShip>& shipsInRaceOrder, const engine::Camera& camera) {
     auto player = std::find_if(shipsInRaceOrder.begin(), shipsInRaceOrder.end(),
@@ -348,7 +362,18 @@ void RaceUI::ToggleAudioOn() {
 }
 
 void RaceUI::ReturnToMainMenu() {
-    QuitRace(0, 0);
+    int position = 0;
+    int laps = 0;
+    if (race::RaceController* race = race::RaceController::Instance()) {
+        const std::vector<ship::CarController*>& cars = race->AllCars;
+        auto player =
+            std::find_if(cars.begin(), cars.end(), [](const ship::CarController* car) { return car->IsPlayer(); });
+        if (player != cars.end()) {
+            position = static_cast<int>(player - cars.begin());
+            laps = (*player)->GetLapCount();
+        }
+    }
+    QuitRace(position, laps);
 }
 
 void RaceUI::QuitRace(int position, int completedLaps) {

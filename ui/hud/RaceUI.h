@@ -12,6 +12,7 @@
 #include <engine/ui/UiEvent.h>
 #include <race/IRaceUI.h>
 #include <race/PickupDefinition.h>
+#include <ship/ShipInterfaces.h>
 #include <ui/hud/LapTimeSlot.h>
 
 #include <limits>
@@ -31,7 +32,7 @@ class RandomItemUi;
 // markers over the ships ahead, the steering and boost/brake controls, pause and the final banner. It is
 // also the player's input surface: the player's driver reads the button state every physics step and
 // listens to WeaponFired.
-class RaceUI : public race::IRaceUI {
+class RaceUI : public race::IRaceUI, public ship::IPlayerControls {
 public:
     static constexpr const char* TILT_CONTROL_KEY = "tilt_control";
     static constexpr const char* AUDIO_ON_KEY = "audio_on";
@@ -139,7 +140,13 @@ public:
     void PlacePositionMarkers(const std::vector<MarkerShip>& shipsInRaceOrder, const engine::Camera& camera);
 
     // --- Read by the player's driver ---
-    bool IsButtonMode() const { return _isButtonMode; }
+    bool IsButtonMode() const override { return _isButtonMode; }
+    float ButtonTurnDirection() const override { return _buttonTurnDirection; }
+    bool IsBrakeDown() const override { return _isBrakeDown; }
+    bool IsBoostDown() const override { return _isBoostDown; }
+    void AddWeaponFiredListener(std::function<void()> listener) override {
+        WeaponFired.AddListener(std::move(listener));
+    }
     float GetTurnDirection() const { return _buttonTurnDirection; }
     bool IsBoosting() const { return _isBoostDown; }
     bool IsBraking() const { return _isBrakeDown; }

@@ -1,0 +1,338 @@
+#include <curves/FormulaicCurveUtils.h>
+#include <engine/core/World.h>
+#include <engine/input/Input.h>
+#include <engine/log/Log.h>
+#include <engine/prefs/Prefs.h>
+#include <engine/resources/Resources.h>
+#include <engine/signals/Signals.h>
+#include <game/GameManager.h>
+#include <game/GameSetup.h>
+#include <game/LoadingSignal.h>
+#include <game/PrefKeys.h>
+#include <game/SaveLoad.h>
+#include <game/TamskAnalytics.h>
+#include <race/RaceController.h>
+#include <ship/CameraController.h>
+#include <ship/CarController.h>
+#include <ship/ShipInterfaces.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/RaceTrackBuild.h>
+#include <track/StartFinishBannerSimple.h>
+
+#include <algorithm>
+
+namespace race {
+
+namespace {
+
+// A race scene without a race node races at full skill.
+constexpr float kDefaultAiSkill = 1.0f;
+constexpr const char* kTutorialTrackId = "tutorialTrack";
+// The mobile input library's scene object has no part in this game; a scene that carries one drops it.
+constexpr const char* kInputManagerObject = "InputManager";
+
+} // namespace
+
+int RaceController::ShipsPerRow(float width, float gaps) {
+    return std::min(static_cast<int>(width / gaps), kMaxShipsPerRow);
+}
+
+float RaceController::GridLateralOffset(int slot, int perRow, float gaps, const curves::CurvePoint& p) {
+    int row = slot / perRow;
+    int column = (slot - row * perRow) - perRow / 2;
+    return gaps * static_cast<float>(column) + (row % 2 == 0 ? gaps * 0.5f : 0.0f) + gaps * 0.25f +
+           (p.leftWidth - p.rightWidth) * 0.5f;
+}
+
+void RaceController::Start() {
+    _instance = this;
+    if (engine::GameObject* inputManager = engine::GameObject::Find(kInputManagerObject)) {
+        engine::Log::Info("Removing the input manager: the race HUD drives the player's ship");
+        engine::Destroy(inputManager);
+    }
+    if (raceNodeResults != nullptr) {
+        raceNodeResults->gameObject().SetActive(false);
+    }
+    if (game::GameManager* manager = game::GameManager::Instance(); manager != nullptr && manager->RaceNode()) {
+        _raceNode = *manager->RaceNode();
+        game::TrackDefinition definition = _raceNode->GetTrackDefinition();
+        trackName = definition.TrackName;
+        numPlayers = definition.NumLocalPlayers;
+        noCars = definition.NumAI;
+        noLaps = definition.NumLaps;
+    }
+    AllCars.clear();
+    if (trackName != kBlankTrack) {
+        if (engine::GameObject* trackTemplate = engine::Resources::Load("Tracks/" + trackName)) {
+            engine::Instantiate(*trackTemplate);
+        }
+    }
+    std::vector<track::MasterTrackBuilder*> masters;
+    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("racetrack")) {
+        if (auto* master = object->GetComponent<track::MasterTrackBuilder>()) {
+            masters.push_back(master);
+        }
+    }
+    track::RaceTrackBuild build = track::RaceTrackBuild::Build(masters);
+    _startCurveDef = build.startSegment;
+    _startTrackBuilder = build.startTrackBuilder;
+    engine::StartRoutine(*this, DelayedInit());
+    if (engine::GameObject* bannerTemplate = engine::Resources::Load(kBannerTemplate)) {
+        engine::GameObject* banner = engine::Instantiate(*bannerTemplate);
+        if (auto* simple = banner->GetComponent<track::StartFinishBannerSimple>()) {
+            simple->Init(_startTrackBuilder);
+        }
+    }
+}
+
+void RaceController::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+    }
+}
+
+engine::Routine RaceController::DelayedInit() {
+    co_await engine::WaitForSeconds(kInitDelay);
+    engine::Signals::Get<game::LoadingSignal>().Dispatch(false);
+    Init();
+}
+
+float RaceController::AiSkill() const {
+    return _raceNode ? _raceNode->ai_skill : kDefaultAiSkill;
+}
+
+void RaceController::Init() {
+    _isInit = true;
+    if (_startCurveDef == nullptr || _startCurveDef->curvePoints.empty()) {
+        engine::Log::Error("No start piece: the race has no grid");
+        return;
+    }
+    const curves::CurvePoint& first = *_startCurveDef->curvePoints.front();
+    int perRow = ShipsPerRow(first.leftWidth + first.rightWidth, lateralGaps);
+    if (perRow <= 0) {
+        engine::Log::Error("Start piece narrower than one grid column: the race has no grid");
+        return;
+    }
+    playerCars.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
+    raceUIArray.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
+    _shipTemplate = engine::Resources::Load(kShipTemplate);
+    for (int slot = 0; slot < noCars; ++slot) {
+        int row = slot / perRow;
+        curves::CurvePointPtr point = GetStartPosition(*_startCurveDef, row + kFirstGridRow);
+        if (!point) {
+            engine::Log::Error("Start piece too short for grid row {0}", row);
+            break;
+        }
+        float lateral = GridLateralOffset(slot, perRow, lateralGaps, *point);
+        engine::Vector3 gridPosition = point->position + point->left * lateral + point->up * 0.3f;
+        int carNo = (!raceAsAI && slot < numPlayers) ? slot : -1;
+        game::RacerDefinition driver(false, "", 1, "");
+        GenerateCar(*point, gridPosition, true, driver, carNo, slot);
+    }
+    engine::StartRoutine(*this, Countdown(kCountdownFrom));
+    SortCars();
+    for (std::size_t i = 0; i < raceUIArray.size(); ++i) {
+        UpdateRaceUI(raceUIArray[i], playerCars[i]);
+    }
+    if (skipCountdown && !playerCars.empty() && playerCars.front() != nullptr) {
+        playerCars.front()->SetAsRollingStart(kRollingStartPush);
+    }
+}
+
+curves::CurvePointPtr RaceController::GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const {
+    float distance = gapBetweenRows * static_cast<float>(row);
+    const curves::CurvePointList& points = curveDefinition.curvePoints;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i]->cumDist > distance) {
+            const curves::CurvePoint& before = *points[i - 1];
+            float fraction = (distance - before.cumDist) / (points[i]->cumDist - before.cumDist);
+            return curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[i - 1], points[i], fraction);
+        }
+    }
+    return nullptr;
+}
+
+ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& startPoint,
+                                                 const engine::Vector3& startPosition, bool generateStartBox,
+                                                 const game::RacerDefinition& racerDefinition, int carNo,
+                                                 int gridSlot) {
+    if (_shipTemplate == nullptr) {
+        _shipTemplate = engine::Resources::Load(kShipTemplate);
+    }
+    if (_shipTemplate == nullptr || _startCurveDef == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* shipObject =
+        engine::Instantiate(*_shipTemplate, engine::Vector3{}, engine::Quaternion::Identity());
+    if (generateStartBox) {
+        if (engine::GameObject* startBox = engine::Resources::Load(kStartBoxTemplate)) {
+            engine::Instantiate(*startBox, startPosition,
+                                engine::Quaternion::LookRotation(startPoint.tangent, startPoint.up));
+        }
+    }
+    auto* car = shipObject->GetComponent<ship::CarController>();
+    if (car == nullptr) {
+        engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
+        return nullptr;
+    }
+    car->Init(*_startCurveDef, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
+              game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
+    AllCars.push_back(car);
+    if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
+        playerCars[static_cast<std::size_t>(carNo)] = car;
+        if (chaseCamera != nullptr) {
+            if (auto* camera = chaseCamera->GetComponent<ship::CameraController>()) {
+                camera->SetTarget(&shipObject->transform(), carNo, numPlayers);
+            }
+        }
+        raceUIArray[static_cast<std::size_t>(carNo)] = raceUI;
+        if (raceUI != nullptr) {
+            raceUI->SetLapTotalLapCount(noLaps);
+            raceUI->SetTotalCars(noCars);
+            car->SetRaceUI(dynamic_cast<ship::IPlayerControls*>(raceUI));
+        }
+    }
+    return car;
+}
+
+engine::Routine RaceController::Countdown(int delay) {
+    if (skipCountdown) {
+        SetCountdownTextOnAllCameras(-1);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            SetCountdownTextOnAllCameras(delay - i);
+            co_await engine::WaitForSeconds(1.0f);
+        }
+        SetCountdownTextOnAllCameras(0);
+    }
+    for (ship::CarController* car : AllCars) {
+        car->StartRace();
+    }
+    _isInPlay = true;
+    co_await engine::WaitForSeconds(1.0f);
+    SetCountdownTextOnAllCameras(-1);
+    if (!game::GameSetup::Options().insideEditor && !engine::Prefs::HasKey(game::PrefKeys::RaceTutorial) &&
+        MovementTutorial != nullptr) {
+        MovementTutorial->Show();
+    }
+}
+
+void RaceController::SetCountdownTextOnAllCameras(int time) {
+    for (IRaceUI* hud : raceUIArray) {
+        if (hud != nullptr) {
+            hud->SetCountdownText(time);
+        }
+    }
+}
+
+void RaceController::Update() {
+    // Developer key: end the race at once with the current standing.
+    if (engine::Input::GetKeyDown(engine::KeyCode::E) && !_isRaceOver && !raceUIArray.empty() && !playerCars.empty() &&
+        playerCars.front() != nullptr) {
+        SetRaceOver(raceUIArray.front(), playerCars.front());
+    }
+    if (_isRaceOver || !_isInPlay) {
+        return;
+    }
+    ++_count;
+    for (std::size_t i = 0; i < raceUIArray.size() && !_isRaceOver; ++i) {
+        UpdateRaceUI(raceUIArray[i], playerCars[i]);
+    }
+    if (_count % kSortInterval == 0) {
+        SortCars();
+    }
+}
+
+void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
+    if (hud == nullptr || car == nullptr) {
+        return;
+    }
+    hud->UpdateTime();
+    hud->SetLapDebugText(car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist());
+    hud->SetBoostingFraction(car->GetIsBoosting() ? 1.0f : 0.0f);
+    if (car->GetLapCount() >= noLaps) {
+        SetRaceOver(hud, car);
+        return;
+    }
+    if (_count % kSortInterval == 0) {
+        hud->SetVelocity(car->GetSpeed());
+        hud->SetLapCount(car->GetLapCount());
+        auto at = std::find(AllCars.begin(), AllCars.end(), car);
+        hud->SetPosition(static_cast<int>(at - AllCars.begin()), static_cast<int>(AllCars.size()));
+    }
+}
+
+void RaceController::SortCars() {
+    std::erase_if(AllCars, [](const ship::CarController* car) { return car == nullptr || !car->IsAlive; });
+    std::sort(AllCars.begin(), AllCars.end(), [](const ship::CarController* a, const ship::CarController* b) {
+        if (a->GetLapCount() != b->GetLapCount()) {
+            return a->GetLapCount() > b->GetLapCount();
+        }
+        if (a->GetGraphLayer() != b->GetGraphLayer()) {
+            return a->GetGraphLayer() > b->GetGraphLayer();
+        }
+        return a->GetLayerDist() > b->GetLayerDist();
+    });
+}
+
+void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carController) {
+    if (_isRaceOver || carController == nullptr) {
+        return;
+    }
+    ship::CarController* player = playerCars.empty() ? nullptr : playerCars.front();
+    float raceTime = player != nullptr ? player->GetTotalRaceTime() : carController->GetTotalRaceTime();
+    engine::Log::Info("RACE TIME: {0}", raceTime);
+    SortCars();
+    auto bestAi =
+        std::find_if(AllCars.begin(), AllCars.end(), [](const ship::CarController* car) { return !car->IsPlayer(); });
+    if (bestAi != AllCars.end()) {
+        engine::Log::Info("BEST AI TIME: {0}", (*bestAi)->GetTotalRaceTime());
+    }
+    carController->SetRaceOver();
+    _isRaceOver = true;
+    int finalPosition = static_cast<int>(std::find(AllCars.begin(), AllCars.end(), carController) - AllCars.begin());
+    if (hud != nullptr) {
+        hud->SetFinalPosition(finalPosition, static_cast<int>(AllCars.size()));
+        hud->SetLapCount(noLaps - 1);
+        hud->SetOnResultsSkipped([this] { ShowResultsPopup(); });
+    }
+    // The weapon slot's usage count arrives with the weapons; until then no pickups are counted.
+    int weaponsUsed = 0;
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager != nullptr && manager->MapArea() && _raceNode) {
+        _raceResult = game::SaveLoad::GetUser().RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1,
+                                                             raceTime, weaponsUsed);
+        return;
+    }
+    if (!engine::Prefs::HasKey(game::PrefKeys::TutorialRaceComplete)) {
+        engine::Prefs::SetInt(game::PrefKeys::TutorialRaceComplete, 1);
+        game::TamskAnalytics::TutorialFunnel("Tutorial Race Completed");
+    }
+    game::TamskAnalytics::RaceEnded(kTutorialTrackId, 0, finalPosition + 1, 0, raceTime, weaponsUsed);
+}
+
+void RaceController::ShowResultsPopup() {
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    if (!manager->MapArea() || !_raceResult) {
+        manager->LoadLevelSelect();
+        return;
+    }
+    if (raceNodeResults != nullptr) {
+        raceNodeResults->gameObject().SetActive(true);
+        const game::RaceResult& result = *_raceResult;
+        engine::StartRoutine(*raceNodeResults, raceNodeResults->Init(result.finishingPosition, result.beforeTrophies,
+                                                                     result.beforeTrophies + result.trophiesGained,
+                                                                     result.creditsGained));
+    }
+}
+
+void RaceController::ShowWeaponTutorial() {
+    if (WeaponTutorial != nullptr) {
+        WeaponTutorial->Show();
+    }
+}
+
+} // namespace race

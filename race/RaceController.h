@@ -1,0 +1,120 @@
+#pragma once
+
+#include <curves/CurveDefinition.h>
+#include <curves/CurvePoint.h>
+#include <engine/core/Component.h>
+#include <engine/core/GameObject.h>
+#include <engine/math/Vector3.h>
+#include <engine/time/Routine.h>
+#include <game/GameData.h>
+#include <game/RaceResult.h>
+#include <game/RacerDefinition.h>
+#include <race/IRaceUI.h>
+#include <race/ITutorialPanel.h>
+#include <race/RaceNodeResults.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ship {
+class CarController;
+}
+namespace track {
+class TrackBuilder;
+}
+
+namespace race {
+
+// Runs one race of the race scene: loads and builds the track, puts the ships on a staggered grid, counts
+// down, keeps the HUD and the race order current, ends the race when the player completes the last lap,
+// hands the result to the profile and opens the results (or, after the tutorial, the race select).
+class RaceController : public engine::Component {
+public:
+    static constexpr const char* kBlankTrack = "blank";
+    static constexpr const char* kShipTemplate = "ContinuousCar";
+    static constexpr const char* kStartBoxTemplate = "StartBox";
+    static constexpr const char* kBannerTemplate = "TrackFurniture/StartFinishBanner";
+    // Seconds between the scene's start and the grid: the track is built and the loading overlay hides.
+    static constexpr float kInitDelay = 0.1f;
+    static constexpr int kCountdownFrom = 3;
+    static constexpr int kMaxShipsPerRow = 5;
+    // The first grid row lies this many row gaps along the start piece.
+    static constexpr int kFirstGridRow = 6;
+    // The race order is sorted every fifth frame.
+    static constexpr int kSortInterval = 5;
+    static constexpr float kRollingStartPush = 100.0f;
+
+    // The race of the current scene, or null.
+    static RaceController* Instance() { return _instance; }
+
+    // --- Designer fields (the race scene sets them) ---
+    ITutorialPanel* MovementTutorial = nullptr;
+    ITutorialPanel* WeaponTutorial = nullptr;
+    bool raceAsAI = false;
+    std::string trackName = kBlankTrack;
+    // Holds the chase camera.
+    engine::GameObject* chaseCamera = nullptr;
+    IRaceUI* raceUI = nullptr;
+    bool skipCountdown = false;
+    float gapBetweenRows = 20.0f;
+    float lateralGaps = 7.0f;
+    RaceNodeResults* raceNodeResults = nullptr;
+    int noCars = 30;
+    int noLaps = 3;
+
+    // Every living ship; after each sort in race order, leader first.
+    std::vector<ship::CarController*> AllCars;
+    int numPlayers = 0;
+    std::vector<IRaceUI*> raceUIArray;
+    std::vector<ship::CarController*> playerCars;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    bool IsInPlay() const { return _isInPlay; }
+    bool IsRaceOver() const { return _isRaceOver; }
+    bool IsInit() const { return _isInit; }
+
+    void SetRaceOver(IRaceUI* hud, ship::CarController* carController);
+    void ShowResultsPopup();
+    void ShowWeaponTutorial();
+    void SetCountdownTextOnAllCameras(int time);
+    ship::CarController* GenerateCar(const curves::CurvePoint& startPoint, const engine::Vector3& startPosition,
+                                     bool generateStartBox, const game::RacerDefinition& racerDefinition, int carNo,
+                                     int gridSlot);
+    // A new point interpolated `gapBetweenRows` × `row` along the piece; null when the piece is too short.
+    curves::CurvePointPtr GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const;
+    void SortCars();
+    void UpdateRaceUI(IRaceUI* hud, ship::CarController* car);
+
+    // Ships per grid row on a start piece `width` wide, at most five.
+    static int ShipsPerRow(float width, float lateralGaps);
+    // The sideways offset of grid slot `slot` (positive to the left of the centre line) at point `p`.
+    static float GridLateralOffset(int slot, int perRow, float lateralGaps, const curves::CurvePoint& p);
+
+    const std::optional<game::RaceResult>& raceResult() const { return _raceResult; }
+    curves::CurveDefinition* startCurveDefinition() const { return _startCurveDef; }
+    int frameCount() const { return _count; }
+
+private:
+    engine::Routine DelayedInit();
+    void Init();
+    engine::Routine Countdown(int delay);
+    float AiSkill() const;
+
+    static inline RaceController* _instance = nullptr;
+
+    curves::CurveDefinition* _startCurveDef = nullptr;
+    track::TrackBuilder* _startTrackBuilder = nullptr;
+    bool _isInit = false;
+    bool _isInPlay = false;
+    bool _isRaceOver = false;
+    int _count = 0;
+    std::optional<game::RaceNode> _raceNode;
+    std::optional<game::RaceResult> _raceResult;
+    engine::GameObject* _shipTemplate = nullptr;
+};
+
+} // namespace race
