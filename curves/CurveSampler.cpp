@@ -320,12 +320,26 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     std::vector<CurvePoint> points;
     points.reserve(base.size() + base.size() / 4 + 8);
     RotationMatrix turn(normalise);
+    // Each point's edges, kept for the side tangents that the next point completes.
+    Vector3 previousLeftEdge;
+    Vector3 previousRightEdge;
     auto emit = [&](const Frame& frame) {
         // The roll first, from the tangent before normalisation, then the normalisation.
         bool unrolled = frame.roll == Quaternion::Identity();
         Vector3 up = unrolled ? turn * frame.up : (normalise * frame.roll) * frame.up;
-        points.emplace_back(frame.dist, turn * (frame.position - origin), turn * frame.tangent, up, frame.leftWidth,
-                            frame.rightWidth, 0.0f, true, true, 0.0f);
+        CurvePoint& point = points.emplace_back(frame.dist, turn * (frame.position - origin), turn * frame.tangent, up,
+                                                frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
+        // 7. Distances and edge directions, while the previous point is still at hand.
+        Vector3 leftEdge = point.position + point.left * point.leftWidth;
+        Vector3 rightEdge = point.position - point.left * point.rightWidth;
+        if (points.size() > 1) {
+            CurvePoint& previous = points[points.size() - 2];
+            point.cumDist = previous.cumDist + Vector3::Distance(point.position, previous.position);
+            previous.leftTangent = (leftEdge - previousLeftEdge).Normalized();
+            previous.rightTangent = (rightEdge - previousRightEdge).Normalized();
+        }
+        previousLeftEdge = leftEdge;
+        previousRightEdge = rightEdge;
     };
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
@@ -335,9 +349,11 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
         emit(base[i]);
     }
 
-    // 7. Distances and edge directions.
-    CumulativeDistance(points);
-    SideTangents(points);
+    // The last point has no next one: it keeps the edge directions of the point before it.
+    CurvePoint& last = points.back();
+    const CurvePoint& beforeLast = points[points.size() - 2];
+    last.leftTangent = beforeLast.leftTangent;
+    last.rightTangent = beforeLast.rightTangent;
     return ShareCurvePointBatch(std::move(points));
 }
 
