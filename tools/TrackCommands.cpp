@@ -102,6 +102,10 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
+std::string Vector(const engine::Vector3& v) {
+    return fmt::format("[{:.2f}, {:.2f}, {:.2f}]", v.x, v.y, v.z);
+}
+
 std::string NameList(const std::vector<track::TrackBuilder*>& builders) {
     std::string names = "[";
     for (std::size_t i = 0; i < builders.size(); ++i) {
@@ -169,6 +173,8 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
                 << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
                 << ", \"points\": " << points << ", \"length\": " << fmt::format("{:.2f}", length)
                 << ", \"segments\": " << builder.GetCurves().size()
+                << ", \"start\": " << (points > 0 ? Vector(piece->curvePoints.front()->position) : "null")
+                << ", \"end\": " << (points > 0 ? Vector(piece->curvePoints.back()->position) : "null")
                 << ", \"children\": " << NameList(builder.exitTrackBuilders)
                 << ", \"jumpChildren\": " << NameList(builder.jumpChildren) << "}";
         }

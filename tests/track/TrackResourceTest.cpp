@@ -7,8 +7,12 @@
 #include <track/TrackValidation.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,11 +112,35 @@ TEST_F(TrackResourceTest, GridLengthFollowsTheRowsOfTheStartPiece) {
     }
 }
 
+// The biggest grid the game data puts on each track.
+std::map<std::string, int> GridSizes() {
+    std::ifstream file(engine::Resources::AssetsRoot() / "game_data.json");
+    nlohmann::json data = nlohmann::json::parse(file, nullptr, false);
+    std::map<std::string, int> sizes;
+    auto note = [&sizes](const nlohmann::json& node) {
+        int& size = sizes[node.at("trackId").get<std::string>()];
+        size = std::max(size, node.at("carCount").get<int>());
+    };
+    if (data.is_object()) {
+        for (const auto& area : data.value("mapAreas", nlohmann::json::array())) {
+            for (const auto& node : area.value("raceNodes", nlohmann::json::array())) {
+                note(node);
+            }
+        }
+        if (data.contains("tutorialRace")) {
+            note(data["tutorialRace"]);
+        }
+    }
+    return sizes;
+}
+
 // Every track the game ships loads by its resource path, passes validation, builds as a race start
 // builds it with every piece meeting its exits, and holds the biggest grid the game puts on it.
 TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
     const std::filesystem::path folder = engine::Resources::AssetsRoot() / "Tracks";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
+    const std::map<std::string, int> grids = GridSizes();
+    ASSERT_FALSE(grids.empty()) << "game_data.json names no race node";
     int tracks = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") {
@@ -136,8 +164,9 @@ TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
         for (const MasterTrackBuilder* master : masters) {
             EXPECT_EQ(TrackValidation::ValidateJoins(*master), std::vector<std::string>{});
         }
-        // No race node puts more than 8 ships on a grid.
-        EXPECT_EQ(TrackValidation::ValidateGrid(*build.startTrack, 8), std::vector<std::string>{});
+        auto grid = grids.find(id);
+        ASSERT_NE(grid, grids.end()) << "no race node races on this track";
+        EXPECT_EQ(TrackValidation::ValidateGrid(*build.startTrack, grid->second), std::vector<std::string>{});
         EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
         engine::DestroyImmediate(track);
     }
