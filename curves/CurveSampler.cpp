@@ -25,8 +25,9 @@ const float kSquaredCosineClearlyAboveOneDegree =
     static_cast<float>(std::pow(std::cos(1.01 * 3.14159265358979 / 180.0), 2.0));
 
 // Vector3::Angle for a comparison against 1°: exact near 1°, and far from it a value on the same side.
-inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
-    float product = a.SqrMagnitude() * b.SqrMagnitude();
+// The squared lengths are the callers' when they already have them.
+inline float AngleForOneDegreeTest(const Vector3& a, float aSquared, const Vector3& b, float bSquared) {
+    float product = aSquared * bSquared;
     // Near-zero chords take the exact path, which knows its own rule for them.
     if (!(product > 1e-28f)) {
         return Vector3::Angle(a, b);
@@ -40,10 +41,12 @@ inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
     }
     return Vector3::Angle(a, b);
 }
+inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
+    return AngleForOneDegreeTest(a, a.SqrMagnitude(), b, b.SqrMagnitude());
+}
 
 // |v| < limit (or > limit), decided on the squared length unless it is too close to call.
-bool ShorterThan(const Vector3& v, float limit) {
-    float squared = v.SqrMagnitude();
+bool ShorterThan(float squared, float limit) {
     float squaredLimit = limit * limit;
     if (squared < squaredLimit * 0.999f) {
         return true;
@@ -51,10 +54,9 @@ bool ShorterThan(const Vector3& v, float limit) {
     if (squared > squaredLimit * 1.001f) {
         return false;
     }
-    return v.Magnitude() < limit;
+    return std::sqrt(squared) < limit;
 }
-bool LongerThan(const Vector3& v, float limit) {
-    float squared = v.SqrMagnitude();
+bool LongerThan(float squared, float limit) {
     float squaredLimit = limit * limit;
     if (squared > squaredLimit * 1.001f) {
         return true;
@@ -62,7 +64,7 @@ bool LongerThan(const Vector3& v, float limit) {
     if (squared < squaredLimit * 0.999f) {
         return false;
     }
-    return v.Magnitude() > limit;
+    return std::sqrt(squared) > limit;
 }
 
 // angle-about-axis, skipping the trigonometry for the unbanked track most segments have.
@@ -95,6 +97,14 @@ struct RotationMatrix {
 struct Sample {
     float s;
     Vector3 position;
+};
+
+// A parameter that cleaning kept, with the chord from the one kept before it.
+struct KeptSample {
+    float s;
+    Vector3 position;
+    Vector3 back;
+    float backSquared;
 };
 
 // A point while the sampler works on it: the frame, the widths and the roll at its parameter.
@@ -142,26 +152,38 @@ void AnglePass(const IFormulaicCurve& curve, const Sample& a, const Sample& c, i
     AnglePass(curve, b, c, depth, out);
 }
 
-bool ShouldDrop(const Vector3& a, const Vector3& b, const Vector3& c) {
-    return AngleForOneDegreeTest(b - a, c - b) < Utils::angleThreshold ||
-           ShorterThan(b - a, Utils::euclideanDistanceThreshold) ||
-           ShorterThan(c - b, Utils::euclideanDistanceThreshold);
-}
-
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
-// sample kept, the right one the next candidate, exactly as removing in place would leave them.
-void CleanSamples(std::vector<Sample>& samples) {
-    if (samples.size() < 3) {
-        return;
-    }
-    std::size_t kept = 1;
+// sample kept, the right one the next candidate, exactly as removing in place would leave them. A
+// kept candidate's chord ahead is the next candidate's chord back, so each chord is formed once.
+void CleanSamples(const std::vector<Sample>& samples, std::vector<KeptSample>& kept) {
+    kept.clear();
+    kept.push_back({samples[0].s, samples[0].position, Vector3::Zero(), 0.0f});
+    Vector3 back = samples[1].position - samples[0].position;
+    float backSquared = back.SqrMagnitude();
     for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
-        if (!ShouldDrop(samples[kept - 1].position, samples[i].position, samples[i + 1].position)) {
-            samples[kept++] = samples[i];
+        const Vector3& b = samples[i].position;
+        const Vector3& c = samples[i + 1].position;
+        Vector3 ahead = c - b;
+        float aheadSquared = ahead.SqrMagnitude();
+        bool drop = AngleForOneDegreeTest(back, backSquared, ahead, aheadSquared) < Utils::angleThreshold ||
+                    ShorterThan(backSquared, Utils::euclideanDistanceThreshold) ||
+                    ShorterThan(aheadSquared, Utils::euclideanDistanceThreshold);
+        if (drop) {
+            back = c - kept.back().position;
+            backSquared = back.SqrMagnitude();
+        } else {
+            kept.push_back({samples[i].s, b, back, backSquared});
+            back = ahead;
+            backSquared = aheadSquared;
         }
     }
-    samples[kept++] = samples.back();
-    samples.resize(kept);
+    kept.push_back({samples.back().s, samples.back().position, back, backSquared});
+}
+
+// Vector3::Normalized of a vector whose squared length is known.
+Vector3 Normalized(const Vector3& v, float squared) {
+    float length = std::sqrt(squared);
+    return length > 1e-5f ? v / length : Vector3::Zero();
 }
 
 bool ShouldSplit(const Frame& a, const Frame& b, const Vector3& bankedMidUp, float midWidth) {
@@ -174,7 +196,7 @@ bool ShouldSplit(const Frame& a, const Frame& b, const Vector3& bankedMidUp, flo
     if (std::fabs(widthA + (widthB - widthA) * 0.5f - midWidth) > Utils::widthChangeThreshold) {
         return true;
     }
-    return LongerThan(a.position - b.position, Utils::minEuclideanDistanceBetweenPoints);
+    return LongerThan((a.position - b.position).SqrMagnitude(), Utils::minEuclideanDistanceBetweenPoints);
 }
 
 // The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
@@ -207,6 +229,7 @@ void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, co
 // the allocator (and the kernel, for long segments) for every segment.
 struct Scratch {
     std::vector<Sample> samples;
+    std::vector<KeptSample> kept;
     std::vector<Frame> base;
 };
 
@@ -267,8 +290,9 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     samples.push_back(start);
     AnglePass(curve, start, end, 0, samples);
     samples.push_back(end);
-    CleanSamples(samples);
-    const std::size_t n = samples.size();
+    std::vector<KeptSample>& kept = scratch.kept;
+    CleanSamples(samples, kept);
+    const std::size_t n = kept.size();
 
     // 2. Interior points: the frame of each from its two chords.
     std::vector<Frame>& base = scratch.base;
@@ -277,19 +301,17 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     bool hasPrevious = false;
     Vector3 previousUp;
     for (std::size_t k = 1; k + 1 < n; ++k) {
-        const Vector3& a = samples[k - 1].position;
-        const Vector3& b = samples[k].position;
-        const Vector3& c = samples[k + 1].position;
-        Vector3 back = b - a;
-        Vector3 ahead = c - b;
+        const Vector3& back = kept[k].back;
+        const Vector3& ahead = kept[k + 1].back;
         Vector3 up = Vector3::Cross(back, ahead).Normalized();
         // Keep the surface the same way up from one bend to the next, whichever way the track turns.
         if (hasPrevious && OppositeIsCloser(up, previousUp)) {
             up = -up;
         }
-        base.push_back(MakeFrame(samples[k].s, b, back.Normalized(), up, rotation, width));
-        if (AngleForOneDegreeTest(back, ahead) < angleThreshold) {
-            engine::Log::Info("failed theshold at: {0}", samples[k].s);
+        base.push_back(
+            MakeFrame(kept[k].s, kept[k].position, Normalized(back, kept[k].backSquared), up, rotation, width));
+        if (AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < angleThreshold) {
+            engine::Log::Info("failed theshold at: {0}", kept[k].s);
         }
         previousUp = up;
         hasPrevious = true;
@@ -297,7 +319,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
 
     // 3. End points: tangents probed just outside [0, 1].
     if (n == 2) {
-        Vector3 tangent = (end.position - start.position).Normalized();
+        Vector3 tangent = Normalized(kept[1].back, kept[1].backSquared);
         base.front() = MakeFrame(0.0f, start.position, tangent, Vector3::Up(), rotation, width);
         base.push_back(MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width));
     } else {
