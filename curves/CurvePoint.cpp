@@ -7,14 +7,6 @@ namespace curves {
 
 using engine::Vector3;
 
-CurvePoint::CurvePoint(float distValue, const Vector3& positionValue, const Vector3& tangentValue,
-                       const Vector3& upValue, float leftWidthValue, float rightWidthValue, float cumDistValue,
-                       bool hasLeftBarriersValue, bool hasRightBarriersValue, float curvatureValue)
-    : dist(distValue), position(positionValue), tangent(tangentValue), up(upValue),
-      left(Vector3::Cross(tangentValue, upValue)), leftWidth(leftWidthValue), rightWidth(rightWidthValue),
-      hasLeftBarriers(hasLeftBarriersValue), hasRightBarriers(hasRightBarriersValue), cumDist(cumDistValue),
-      curvature(curvatureValue) {}
-
 void CurvePoint::ShareCollisionZonesOf(const CurvePointPtr& source) {
     if (source == nullptr) {
         _zoneOwner = nullptr;

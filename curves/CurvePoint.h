@@ -33,9 +33,14 @@ using CurvePointList = std::vector<CurvePointPtr>;
 class CurvePoint {
 public:
     // Stores every value as given (nothing is normalised); `left` = cross(tangent, up).
-    CurvePoint(float dist, const engine::Vector3& position, const engine::Vector3& tangent, const engine::Vector3& up,
-               float leftWidth, float rightWidth, float cumDist, bool hasLeftBarriers, bool hasRightBarriers,
-               float curvature);
+    // Defined here because the sampler makes thousands of points per segment.
+    CurvePoint(float distValue, const engine::Vector3& positionValue, const engine::Vector3& tangentValue,
+               const engine::Vector3& upValue, float leftWidthValue, float rightWidthValue, float cumDistValue,
+               bool hasLeftBarriersValue, bool hasRightBarriersValue, float curvatureValue)
+        : dist(distValue), position(positionValue), tangent(tangentValue), up(upValue),
+          left(engine::Vector3::Cross(tangentValue, upValue)), leftWidth(leftWidthValue), rightWidth(rightWidthValue),
+          hasLeftBarriers(hasLeftBarriersValue), hasRightBarriers(hasRightBarriersValue), cumDist(cumDistValue),
+          curvature(curvatureValue) {}
     // A point is never copied where the game speaks of "the same point"; moving is only for filling a batch.
     CurvePoint(const CurvePoint&) = delete;
     CurvePoint& operator=(const CurvePoint&) = delete;
