@@ -1,3 +1,4 @@
+#include <engine/core/GameObject.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Rigidbody.h>
 #include <race/CombatLookup.h>

@@ -1,30 +1,38 @@
-#include <engine/core/Component.h>
-#include <engine/core/GameObject.h>
-#include <engine/core/World.h>
-#include <race/CombatLookup.h>
 #include <race/ICombatRace.h>
+#include <race/RaceController.h>
 
 namespace race {
 
-ICombatRace* ICombatRace::Current() {
-    // One race per world; the weak link lapses with the race's object (a new scene, a new test world).
-    static engine::WeakRef<engine::Component> remembered;
-    if (engine::Component* component = remembered.Get();
-        component != nullptr && !component->gameObject().IsDestroyRequested()) {
-        return dynamic_cast<ICombatRace*>(component);
+namespace {
+
+ICombatRace* gStandIn = nullptr;
+
+// The race controller as combat sees it.
+class RaceControllerCombat final : public ICombatRace {
+public:
+    bool IsInPlay() const override { return RaceController::Instance()->IsInPlay(); }
+    int CombatShipCount() const override { return static_cast<int>(RaceController::Instance()->AllCars.size()); }
+    ship::CarController* CombatShipAt(int index) const override {
+        return RaceController::Instance()->AllCars[static_cast<std::size_t>(index)];
     }
-    engine::World* world = engine::World::CurrentOrNull();
-    if (world == nullptr) {
+    void ShowWeaponTutorial() override { RaceController::Instance()->ShowWeaponTutorial(); }
+};
+
+} // namespace
+
+ICombatRace* ICombatRace::Current() {
+    if (gStandIn != nullptr) {
+        return gStandIn;
+    }
+    if (RaceController::Instance() == nullptr) {
         return nullptr;
     }
-    ICombatRace* found = nullptr;
-    world->ForEachObject([&found](const engine::GameObject& object) {
-        if (found == nullptr) {
-            found = FindInterface<ICombatRace>(object);
-        }
-    });
-    remembered = dynamic_cast<engine::Component*>(found);
-    return found;
+    static RaceControllerCombat raceController;
+    return &raceController;
+}
+
+void ICombatRace::SetStandIn(ICombatRace* race) {
+    gStandIn = race;
 }
 
 } // namespace race

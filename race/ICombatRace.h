@@ -7,7 +7,8 @@ class CarController;
 namespace race {
 
 // The face of the race that combat works with: whether the race is in play, the ships in race order,
-// and the weapon lesson. The race controller implements it.
+// and the weapon lesson. It is the race controller's, unless a stand-in (a test's or a tool's race)
+// has been put in its place.
 class ICombatRace {
 public:
     virtual ~ICombatRace() = default;
@@ -20,9 +21,11 @@ public:
     // Opens the weapon lesson, which pauses the race until the player confirms it.
     virtual void ShowWeaponTutorial() = 0;
 
-    // The race of the current world (the first active component implementing this), or null outside a
-    // race. Remembered between calls, so projectiles can ask every physics step.
+    // The stand-in while there is one, else the race controller of the current scene, else null.
+    // Cheap: projectiles ask every physics step.
     static ICombatRace* Current();
+    // Puts `race` in the race controller's place (null takes it away again).
+    static void SetStandIn(ICombatRace* race);
 };
 
 } // namespace race

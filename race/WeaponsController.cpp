@@ -8,7 +8,6 @@
 #include <game/GameSetup.h>
 #include <game/PrefKeys.h>
 #include <game/TamskAnalytics.h>
-#include <race/CombatLookup.h>
 #include <race/ICombatRace.h>
 #include <race/Pickup.h>
 #include <race/ProjectileController.h>

@@ -43,6 +43,9 @@ public:
     int CombatShipCount() const override { return static_cast<int>(ships.size()); }
     ship::CarController* CombatShipAt(int index) const override { return ships[static_cast<std::size_t>(index)]; }
     void ShowWeaponTutorial() override { ++weaponTutorialsShown; }
+
+    void Awake() override { ICombatRace::SetStandIn(this); }
+    void OnDestroy() override { ICombatRace::SetStandIn(nullptr); }
 };
 
 // A world with physics of its own per test, the combat templates registered, a quiet signal hub, a
