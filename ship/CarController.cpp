@@ -356,7 +356,6 @@ void CarController::UpdateShadow() {
         const engine::Color color = engine::Color::Lerp(_closeBlobColor, _farBlobColor,
                                                         Mathf::Clamp(kShadowFadePerHeight * height, 0.0f, 1.0f));
         _blobMaterial->SetColor(kShadowColorProperty, color);
-        _blobMaterial->SetColor(color);
     }
 }
 

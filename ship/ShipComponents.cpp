@@ -7,7 +7,9 @@
 #include <ship/GenericInputController.h>
 #include <ship/ObjectShake.h>
 #include <ship/PlayerInputController.h>
+#include <ship/PlayerSoundController.h>
 #include <ship/ShipComponents.h>
+#include <ship/ShipTemplates.h>
 #include <ship/SlipstreamController.h>
 #include <ship/SphericalConstraint.h>
 #include <ship/TriggerCollisionHandler.h>
@@ -40,6 +42,8 @@ void RegisterShipComponents() {
     CameraController::RegisterType();
     ObjectShake::RegisterType();
     ObjectShakeInput::RegisterType();
+    PlayerSoundController::RegisterType();
+    ShipTemplates::Register();
 }
 
 } // namespace ship

@@ -17,7 +17,8 @@ struct ShipLayers {
     static void Configure();
 };
 
-// Registers every ship component with its designer fields, and the ship templates.
+// Registers every ship component with its designer fields, the ship templates and the models of every
+// ship in the game data (so call it once the game data is installed).
 void RegisterShipComponents();
 
 } // namespace ship

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <engine/math/Color.h>
+
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+namespace ship {
+
+// The ten procedural hulls, low-poly and flat-shaded, each in three liveries: registered as templates
+// under every ship's resource id plus colour ("kestrel_01" … "eclipse_03", see the game data).
+class ShipModels {
+public:
+    static constexpr int kHullCount = 10;
+    static constexpr int kLiveryCount = 3;
+
+    // Builds hull `hull` (0…9) in livery `livery` (1…3) as a template tree.
+    static engine::GameObject* BuildModel(int hull, int livery, const std::string& name);
+    // Registers every ship of the current game data, its hull chosen by its place in the ship list.
+    static void RegisterModels();
+};
+
+} // namespace ship

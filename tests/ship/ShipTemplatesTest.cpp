@@ -1,0 +1,88 @@
+#include "ShipFixture.h"
+
+#include <engine/audio/EventEmitter.h>
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/SphereCollider.h>
+#include <engine/render/Mesh.h>
+#include <engine/render/MeshFilter.h>
+#include <engine/resources/Resources.h>
+#include <ship/CarController.h>
+#include <ship/PlayerSoundController.h>
+#include <ship/ShipComponents.h>
+#include <ship/ShipModels.h>
+#include <ship/ShipTemplates.h>
+#include <ship/SlipstreamController.h>
+#include <ship/TriggerCollisionHandler.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+namespace ship::testing {
+namespace {
+
+class ShipTemplatesTest : public ShipFixture {
+protected:
+    ShipTemplatesTest() { RegisterShipComponents(); }
+    ~ShipTemplatesTest() override { engine::Resources::ClearCache(); }
+};
+
+TEST_F(ShipTemplatesTest, SpawnedShipCarriesItsPartsOnTheRightLayers) {
+    engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
+    EXPECT_EQ(ship->tag, "car");
+    EXPECT_EQ(ship->layer(), ShipLayers::kRaceCarTrack);
+    // The collider that lands sits on the root, beside the race state that hears the landing.
+    auto* box = ship->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsTrigger());
+    auto* car = ship->GetComponent<CarController>();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->CarChild, nullptr);
+    EXPECT_TRUE(car->CarChild->transform().IsChildOf(ship->transform()));
+    ASSERT_NE(car->BlobShadow, nullptr);
+    EXPECT_TRUE(car->BlobShadow->transform().IsChildOf(ship->transform()));
+    auto* handler = ship->GetComponentInChildren<TriggerCollisionHandler>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->gameObject().layer(), ShipLayers::kShipContact);
+    EXPECT_TRUE(handler->GetComponent<engine::SphereCollider>()->IsTrigger());
+    EXPECT_NE(ship->GetComponentInChildren<SlipstreamController>(), nullptr);
+}
+
+TEST_F(ShipTemplatesTest, PlayerShipTakesItsModelAndSoundRig) {
+    auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
+    engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
+    auto* car = ship->GetComponent<CarController>();
+    car->Init(*piece, {0.0f, 1.0f, 5.0f}, 0, true, 3, std::nullopt, "ship_01", 0, 0.8f);
+    ASSERT_NE(car->CarChild, nullptr);
+    EXPECT_EQ(car->CarChild->name.rfind("kestrel_01", 0), 0u);
+    auto* sounds = ship->GetComponentInChildren<PlayerSoundController>();
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(sounds->EngineSound, nullptr);
+    // The rig starts the engine at rest: level 100.
+    EXPECT_EQ(sounds->EngineSound->GetParameter(0), 100.0f);
+    EXPECT_EQ(sounds->EngineSound->eventName, "engine");
+    car->StartRace();
+    EXPECT_EQ(sounds->Music->GetParameter(0), 1.0f);
+}
+
+TEST_F(ShipTemplatesTest, TenHullsAreDifferentAndWellFormed) {
+    // Told apart by their part count and their outline (width, height, length to the centimetre).
+    std::set<std::tuple<int, int, int, int>> outlines;
+    for (int hull = 0; hull < ShipModels::kHullCount; ++hull) {
+        SCOPED_TRACE(hull);
+        engine::GameObject* model = ShipModels::BuildModel(hull, 1 + hull % 3, "hull");
+        auto* filter = model->transform().Find("Hull")->gameObject().GetComponent<engine::MeshFilter>();
+        ASSERT_NE(filter, nullptr);
+        EXPECT_TRUE(filter->mesh->IsValid());
+        EXPECT_GT(filter->mesh->vertexCount(), 24);
+        const engine::Vector3 size = filter->mesh->boundsMax() - filter->mesh->boundsMin();
+        outlines.insert({filter->mesh->vertexCount(), static_cast<int>(100.0f * size.x),
+                         static_cast<int>(100.0f * size.y), static_cast<int>(100.0f * size.z)});
+        engine::DestroyImmediate(model);
+    }
+    EXPECT_EQ(outlines.size(), static_cast<std::size_t>(ShipModels::kHullCount));
+}
+
+} // namespace
+} // namespace ship::testing
