@@ -12,6 +12,7 @@
 #include <game/SaveLoad.h>
 #include <game/TamskAnalytics.h>
 #include <race/RaceController.h>
+#include <race/WeaponsController.h>
 #include <ship/CameraController.h>
 #include <ship/CarController.h>
 #include <ship/ShipInterfaces.h>
@@ -116,6 +117,9 @@ void RaceController::Init() {
     playerCars.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
     raceUIArray.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
     _shipTemplate = engine::Resources::Load(kShipTemplate);
+    if (_shipTemplate == nullptr) {
+        return;
+    }
     for (int slot = 0; slot < noCars; ++slot) {
         int row = slot / perRow;
         curves::CurvePointPtr point = GetStartPosition(*_startCurveDef, row + kFirstGridRow);
@@ -296,8 +300,12 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
         hud->SetLapCount(noLaps - 1);
         hud->SetOnResultsSkipped([this] { ShowResultsPopup(); });
     }
-    // The weapon slot's usage count arrives with the weapons; until then no pickups are counted.
     int weaponsUsed = 0;
+    if (player != nullptr) {
+        if (const auto* weapons = player->GetComponentInChildren<WeaponsController>(true)) {
+            weaponsUsed = weapons->Usages();
+        }
+    }
     game::GameManager* manager = game::GameManager::Instance();
     if (manager != nullptr && manager->MapArea() && _raceNode) {
         _raceResult = game::SaveLoad::GetUser().RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1,

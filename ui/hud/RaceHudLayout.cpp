@@ -3,6 +3,7 @@
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
 #include <engine/ui/Text.h>
+#include <race/RaceNodeResults.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/RaceControlBindings.h>
@@ -344,6 +345,48 @@ MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Tra
                                         {300.0f, 80.0f}, "GOT IT", 38.0f, kMagenta, kWhite);
     canvas.SetActive(false);
     return *lesson;
+}
+
+race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* parent) {
+    GameObject& canvas = MakeCanvas("RaceNodeResults", parent, 10);
+    auto* results = canvas.AddComponent<race::RaceNodeResults>();
+    GameObject& dim = MakeFill("Dim", canvas.transform());
+    AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.55f}, true);
+    GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {0.0f, -30.0f}, {720.0f, 470.0f});
+    AddImage(card, Color{0.04f, 0.06f, 0.16f, 0.94f});
+    results->PlacingText = &MakeText("PlacingText", card.transform(), kTopCentre, kTopCentre, {0.0f, -16.0f},
+                                     {600.0f, 120.0f}, "1st", 104.0f, Align::MiddleCenter, kMagenta);
+
+    // The trophies drop in large in the middle of the card, then settle small below it (130 above the
+    // card's foot, over the continue button) and the credits take their place.
+    GameObject& holder =
+        MakeRect("TrophiesHolder", card.transform(), kBottomCentre, kCentre, {0.0f, 235.0f}, {560.0f, 110.0f});
+    results->TrophiesHolder = holder.GetComponent<engine::RectTransform>();
+    for (int i = 0; i < 5; ++i) {
+        float x = -220.0f + 110.0f * static_cast<float>(i);
+        GameObject& slot =
+            MakeRect("TrophySlot" + std::to_string(i), holder.transform(), kCentre, kCentre, {x, 0.0f}, {90.0f, 90.0f});
+        AddImage(slot, Color{1.0f, 1.0f, 1.0f, 0.08f});
+        GameObject& trophy =
+            MakeRect("Trophy" + std::to_string(i), holder.transform(), kCentre, kCentre, {x, 0.0f}, {76.0f, 76.0f});
+        results->Trophies.push_back(&AddImage(trophy, Color{1.0f, 0.8f, 0.15f, 1.0f}));
+    }
+
+    GameObject& credits =
+        MakeRect("CreditsHolder", card.transform(), kBottomCentre, kCentre, {0.0f, 235.0f}, {400.0f, 70.0f});
+    GameObject& creditIcon =
+        MakeRect("CreditsIcon", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {70.0f, 0.0f}, {44.0f, 44.0f});
+    AddImage(creditIcon, kCyan);
+    results->CreditsTweenPosition = &creditIcon.transform();
+    MakeText("CreditsPlus", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {126.0f, 0.0f}, {40.0f, 60.0f}, "+", 48.0f,
+             Align::MiddleCenter, kCyan);
+    results->CreditsText = &MakeText("CreditsText", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {160.0f, 0.0f},
+                                     {220.0f, 60.0f}, "0", 52.0f, Align::MiddleLeft);
+    results->CreditsHolder = &credits;
+    results->ContinueButton = &MakeButton("ContinueButton", card.transform(), kBottomCentre, kBottomCentre,
+                                          {0.0f, 26.0f}, {320.0f, 80.0f}, "CONTINUE", 38.0f, kMagenta, kWhite);
+    canvas.SetActive(false);
+    return *results;
 }
 
 } // namespace ui

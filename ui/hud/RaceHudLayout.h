@@ -2,6 +2,10 @@
 
 #include <engine/core/Transform.h>
 
+namespace race {
+class RaceNodeResults;
+}
+
 namespace ui {
 
 class Hud;
@@ -19,6 +23,8 @@ public:
     static Hud& BuildCurrencyBar(engine::Transform* parent = nullptr, bool hideOnStart = true);
     // A lesson panel (movement or weapon), hidden until shown.
     static MovementTutorial& BuildLessonPanel(bool weaponLesson, engine::Transform* parent = nullptr);
+    // The race-node results card (placing, five trophy slots, credits, continue), hidden until shown.
+    static race::RaceNodeResults& BuildResultsPanel(engine::Transform* parent = nullptr);
 };
 
 } // namespace ui

@@ -1,0 +1,117 @@
+#include "HudFixture.h"
+
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/render/Renderer.h>
+#include <engine/render/Window.h>
+#include <engine/resources/Resources.h>
+#include <engine/time/Routine.h>
+#include <game/GameData.h>
+#include <game/SaveLoad.h>
+#include <race/RaceController.h>
+#include <ui/hud/RaceHudLayout.h>
+#include <ui/hud/RaceScene.h>
+#include <ui/hud/RaceUI.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+namespace {
+
+using namespace engine;
+
+// The race scene on the tutorial track drawn offscreen: the countdown over the track, and the results
+// card over the race. The pictures are kept in the test folder (or HALVANE_SCREENSHOT_DIR).
+class RaceSceneRenderTest : public testing::HudFixture {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            Window::Settings settings;
+            settings.width = 640;
+            settings.height = 360;
+            settings.offscreen = true;
+            window = Window::Open(settings).release();
+            renderer = CreateGlRenderer().release();
+        } catch (const std::exception& error) {
+            unavailable = error.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        if (renderer == nullptr) {
+            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+        }
+        Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
+        RaceScene::Register();
+        game::SaveLoad::GetUser() = game::User::NewProfile();
+        Screen::SetSize(kWidth, kHeight);
+        Input::SetScreenSize(kWidth, kHeight);
+        target = std::make_unique<RenderTexture>(kWidth, kHeight);
+        loop.AddSystem(FrameLoop::Phase::Render, [this] {
+            ui.Draw(renderer->overlay());
+            renderer->Render(target.get());
+        });
+    }
+    void TearDown() override { game::SaveLoad::GetUser() = game::User(); }
+
+    Texture Save(const std::string& name) {
+        Texture picture = renderer->ReadPixels(*target);
+        const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
+        picture.SavePng(std::string(folder != nullptr ? folder : ::testing::TempDir().c_str()) + "/" + name);
+        return picture;
+    }
+    // Distinct colours in a coarse sample: a blank or single-colour frame has a handful.
+    static int Variety(const Texture& picture) {
+        std::vector<int> seen;
+        for (int y = 0; y < picture.height(); y += 16) {
+            for (int x = 0; x < picture.width(); x += 16) {
+                Color c = picture.GetPixel(x, y);
+                int key = static_cast<int>(c.r * 15.0f) * 256 + static_cast<int>(c.g * 15.0f) * 16 +
+                          static_cast<int>(c.b * 15.0f);
+                if (std::find(seen.begin(), seen.end(), key) == seen.end()) {
+                    seen.push_back(key);
+                }
+            }
+        }
+        return static_cast<int>(seen.size());
+    }
+
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+    static inline Window* window = nullptr;
+    static inline Renderer* renderer = nullptr;
+    static inline std::string unavailable;
+    PhysicsWorld physics{loop};
+    std::unique_ptr<RenderTexture> target;
+};
+
+TEST_F(RaceSceneRenderTest, CountdownOverTheTrackThenTheResultsCard) {
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 8;
+    settings.laps = 2;
+    race::RaceController& controller = RaceScene::Build(settings);
+    Seconds(0.5f);
+    ASSERT_TRUE(controller.IsInit());
+    ASSERT_NE(controller.startCurveDefinition(), nullptr) << "the tutorial track has a start piece";
+    Texture countdown = Save("race_scene_countdown.png");
+    EXPECT_GT(Variety(countdown), 20);
+
+    race::RaceNodeResults* results = controller.raceNodeResults;
+    ASSERT_NE(results, nullptr);
+    results->gameObject().SetActive(true);
+    StartRoutine(*results, results->Init(2, 1, 3, 287));
+    Seconds(1.6f);
+    Texture card = Save("race_scene_results.png");
+    EXPECT_GT(Variety(card), 20);
+}
+
+} // namespace
+} // namespace ui
