@@ -115,22 +115,36 @@ struct Frame {
     Vector3 up;
     float leftWidth;
     float rightWidth;
-    // angle-about-axis(roll(dist), tangent) and that applied to up.
+    // angle-about-axis(roll(dist), tangent) and that applied to up; unrolled when it is the identity.
     Quaternion roll;
+    bool unrolled;
     Vector3 bankedUp;
+    // Kept for the refinement tests, which meet every frame twice.
+    float bankedUpSquared;
+    float totalWidth;
 };
 
-Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
-                const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
-    Quaternion roll = Roll(rotation.GetRotationAtFraction(dist), tangent);
-    return {dist,
-            position,
-            tangent,
-            up,
-            width.GetLeftWidthAtFraction(dist),
-            width.GetRightWidthAtFraction(dist),
-            roll,
-            roll == Quaternion::Identity() ? up : roll * up};
+// The frame at a parameter; `position` is left to the caller where it is not known yet.
+inline Frame MakeFrame(float dist, const Vector3& tangent, const Vector3& up, const IFormulaicRotation& rotation,
+                       const IFormulaicWidth& width) {
+    Frame frame;
+    frame.dist = dist;
+    frame.tangent = tangent;
+    frame.up = up;
+    frame.leftWidth = width.GetLeftWidthAtFraction(dist);
+    frame.rightWidth = width.GetRightWidthAtFraction(dist);
+    frame.totalWidth = frame.leftWidth + frame.rightWidth;
+    frame.roll = Roll(rotation.GetRotationAtFraction(dist), tangent);
+    frame.unrolled = frame.roll == Quaternion::Identity();
+    frame.bankedUp = frame.unrolled ? up : frame.roll * up;
+    frame.bankedUpSquared = frame.bankedUp.SqrMagnitude();
+    return frame;
+}
+inline Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
+                       const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
+    Frame frame = MakeFrame(dist, tangent, up, rotation, width);
+    frame.position = position;
+    return frame;
 }
 
 // The angle pass in parameter order with every position evaluated once: the same parameters as
@@ -186,35 +200,44 @@ Vector3 Normalized(const Vector3& v, float squared) {
     return length > 1e-5f ? v / length : Vector3::Zero();
 }
 
-bool ShouldSplit(const Frame& a, const Frame& b, const Vector3& bankedMidUp, float midWidth) {
-    if (AngleForOneDegreeTest(a.bankedUp, bankedMidUp) > Utils::upAngleTheshold ||
-        AngleForOneDegreeTest(b.bankedUp, bankedMidUp) > Utils::upAngleTheshold) {
+bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
+    if (AngleForOneDegreeTest(a.bankedUp, a.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
+            Utils::upAngleTheshold ||
+        AngleForOneDegreeTest(b.bankedUp, b.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
+            Utils::upAngleTheshold) {
         return true;
     }
-    float widthA = a.leftWidth + a.rightWidth;
-    float widthB = b.leftWidth + b.rightWidth;
-    if (std::fabs(widthA + (widthB - widthA) * 0.5f - midWidth) > Utils::widthChangeThreshold) {
+    if (std::fabs(a.totalWidth + (b.totalWidth - a.totalWidth) * 0.5f - middle.totalWidth) >
+        Utils::widthChangeThreshold) {
         return true;
     }
     return LongerThan((a.position - b.position).SqrMagnitude(), Utils::minEuclideanDistanceBetweenPoints);
 }
 
-// The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
-// handed to `emit` sorted by dist between a and b.
 template <typename Emit>
-void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
-            const Frame& a, const Frame& b, int depth, Emit& emit) {
-    float fM = a.dist + (b.dist - a.dist) * 0.5f;
-    Vector3 tangent = (a.tangent + b.tangent) / 2.0f;
-    Vector3 up = (a.up + b.up) / 2.0f;
-    Quaternion roll = Roll(rotation.GetRotationAtFraction(fM), tangent);
-    Vector3 bankedUp = roll == Quaternion::Identity() ? up : roll * up;
-    float leftWidth = width.GetLeftWidthAtFraction(fM);
-    float rightWidth = width.GetRightWidthAtFraction(fM);
-    if (!ShouldSplit(a, b, bankedUp, leftWidth + rightWidth)) {
-        return;
+void SplitPair(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
+               const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit);
+
+// The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
+// handed to `emit` sorted by dist between a and b. Most pairs do not split, so the test is made
+// where the pair is met and only a split pair goes on to the recursion.
+template <typename Emit>
+[[gnu::always_inline]] inline void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
+                                          const IFormulaicWidth& width, const Frame& a, const Frame& b, int depth,
+                                          Emit& emit) {
+    // Plain averages of the ends, not normalised; the position is asked of the formula only on a split.
+    Frame middle = MakeFrame(a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / 2.0f, (a.up + b.up) / 2.0f,
+                             rotation, width);
+    if (ShouldSplit(a, b, middle)) {
+        SplitPair(curve, rotation, width, a, middle, b, depth, emit);
     }
-    Frame middle{fM, curve.GetLocalPositionAtDistance(fM), tangent, up, leftWidth, rightWidth, roll, bankedUp};
+}
+
+template <typename Emit>
+[[gnu::noinline]] void SplitPair(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
+                                 const IFormulaicWidth& width, const Frame& a, Frame& middle, const Frame& b, int depth,
+                                 Emit& emit) {
+    middle.position = curve.GetLocalPositionAtDistance(middle.dist);
     depth += 1;
     if (depth > 6) {
         emit(middle);
@@ -347,8 +370,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     Vector3 previousRightEdge;
     auto emit = [&](const Frame& frame) {
         // The roll first, from the tangent before normalisation, then the normalisation.
-        bool unrolled = frame.roll == Quaternion::Identity();
-        Vector3 up = unrolled ? turn * frame.up : (normalise * frame.roll) * frame.up;
+        Vector3 up = frame.unrolled ? turn * frame.up : (normalise * frame.roll) * frame.up;
         CurvePoint& point = points.emplace_back(frame.dist, turn * (frame.position - origin), turn * frame.tangent, up,
                                                 frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
         // 7. Distances and edge directions, while the previous point is still at hand.
