@@ -1,6 +1,8 @@
 #include <engine/core/GameObject.h>
 #include <engine/tween/Tweens.h>
+#include <game/CupDefinitionUtils.h>
 #include <ui/menus/CarUnlockedUi.h>
+#include <ui/menus/MenuSprites.h>
 #include <ui/menus/MenuUtils.h>
 
 #include <utility>
@@ -13,8 +15,14 @@ void CarUnlockedUi::Awake() {
     }
 }
 
-void CarUnlockedUi::Init(const game::CarData& /*carData*/, std::function<void()> onConfirmClicked) {
+void CarUnlockedUi::Init(const game::CarData& carData, std::function<void()> onConfirmClicked) {
     _onConfirmClicked = std::move(onConfirmClicked);
+    if (CarName != nullptr) {
+        CarName->text = carData.car_name;
+    }
+    if (CarImage != nullptr) {
+        CarImage->sprite = MenuSprites::Load(game::CupDefinitionUtils::GetCarResourceID(carData, 1));
+    }
     MenuUtils::SetShown(&gameObject(), true);
     transform().SetLocalScale(engine::Vector3::One());
     engine::Tweens::PunchScale(transform(), 0.15f, 0.15f, 10, 1.0f);

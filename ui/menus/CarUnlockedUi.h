@@ -2,6 +2,8 @@
 
 #include <engine/core/Component.h>
 #include <engine/ui/Button.h>
+#include <engine/ui/Image.h>
+#include <engine/ui/Text.h>
 #include <game/GameData.h>
 
 #include <functional>
@@ -12,6 +14,9 @@ namespace ui {
 class CarUnlockedUi : public engine::Component {
 public:
     engine::Button* ConfirmButton = nullptr;
+    // Where the notice names and shows the new ship (optional).
+    engine::Text* CarName = nullptr;
+    engine::Image* CarImage = nullptr;
 
     void Init(const game::CarData& carData, std::function<void()> onConfirmClicked);
     void OnConfirmClicked();

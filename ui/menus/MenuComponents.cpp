@@ -14,6 +14,7 @@
 #include <ui/menus/RaceButton.h>
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/ResetScene.h>
+#include <ui/menus/ShipPreviewBadge.h>
 #include <ui/menus/SinglePlayerMenu.h>
 #include <ui/menus/StatsLineUi.h>
 #include <ui/menus/StatsUi.h>
@@ -66,7 +67,10 @@ void RegisterMenuComponents() {
         .Field("LockedContent", &CarUnlockButton::LockedContent)
         .Field("ConfirmButton", &CarUnlockButton::ConfirmButton)
         .Field("CarImage", &CarUnlockButton::CarImage);
-    registry.Register<CarUnlockedUi>("CarUnlockedUi").Field("ConfirmButton", &CarUnlockedUi::ConfirmButton);
+    registry.Register<CarUnlockedUi>("CarUnlockedUi")
+        .Field("ConfirmButton", &CarUnlockedUi::ConfirmButton)
+        .Field("CarName", &CarUnlockedUi::CarName)
+        .Field("CarImage", &CarUnlockedUi::CarImage);
     registry.Register<TrackSelect>("TrackSelect")
         .Field("OnStates", &TrackSelect::OnStates)
         .Field("OffStates", &TrackSelect::OffStates);
@@ -99,6 +103,9 @@ void RegisterMenuComponents() {
         .Field("generateThumbnails", &CarPreviewGenerator::generateThumbnails)
         .Field("Offset", &CarPreviewGenerator::Offset)
         .Field("ApplySpin", &CarPreviewGenerator::ApplySpin);
+    registry.Register<ShipPreviewBadge>("ShipPreviewBadge")
+        .Field("Generator", &ShipPreviewBadge::Generator)
+        .Field("Badge", &ShipPreviewBadge::Badge);
     registry.Register<AnimateEvenWhenPaused>("AnimateEvenWhenPaused");
     registry.Register<UIRecursiveFadeOut>("UIRecursiveFadeOut");
     registry.Register<Title>("Title");

@@ -1,0 +1,258 @@
+#include <ui/hud/RaceSimulation.h>
+
+#include <ui/hud/RaceScene.h>
+
+#include <engine/audio/AudioSystem.h>
+#include <engine/core/World.h>
+#include <engine/math/Random.h>
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/resources/Resources.h>
+#include <engine/scene/SceneManager.h>
+#include <engine/time/FrameLoop.h>
+#include <engine/time/Time.h>
+#include <game/GameSetup.h>
+#include <game/SaveLoad.h>
+#include <race/RaceController.h>
+#include <ship/CarController.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ui {
+
+namespace {
+
+// What the run keeps of one ship, also after it has been knocked out and removed.
+struct Entry {
+    engine::WeakRef<ship::CarController> car;
+    RaceSimulation::Standing standing;
+    // Race order when last seen (for ships that have not finished).
+    int lastOrder = 0;
+    // Frame of the finish, to order ships that finish in the same frame by race order.
+    long long finishFrame = 0;
+};
+
+std::string ShipId(const ship::CarController& car) {
+    if (car.IsPlayer()) {
+        return game::SaveLoad::GetUser().SelectedShipId;
+    }
+    const std::optional<game::RacerDefinition>& racer = car.GetRacerDefinition();
+    return racer ? racer->CarID : std::string();
+}
+
+std::string DriverName(const ship::CarController& car) {
+    if (car.IsPlayer()) {
+        return "Player One";
+    }
+    const std::optional<game::RacerDefinition>& racer = car.GetRacerDefinition();
+    return racer ? racer->Name : std::string();
+}
+
+std::string LapTime(float seconds) {
+    auto minutes = static_cast<int>(seconds / 60.0f);
+    return fmt::format("{0}:{1:06.3f}", minutes, seconds - 60.0f * static_cast<float>(minutes));
+}
+
+} // namespace
+
+std::optional<std::string> RaceSimulation::Options::Problem() const {
+    if (track.empty()) {
+        return "--race needs a track id (for example tutorial)";
+    }
+    if (track.find_first_of("/\\") != std::string::npos || track.find("..") != std::string::npos) {
+        return "track id \"" + track + "\" must be a plain name, not a path";
+    }
+    if (cars == 0 || cars < -1) {
+        return fmt::format("--cars must be at least 1, got {0}", cars);
+    }
+    if (laps == 0 || laps < -1) {
+        return fmt::format("--laps must be at least 1, got {0}", laps);
+    }
+    return std::nullopt;
+}
+
+std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
+    if (std::optional<std::string> problem = options.Problem()) {
+        error = *problem;
+        return std::nullopt;
+    }
+    std::string path = "Tracks/" + options.track;
+    if (!engine::Resources::Resolve(path + ".json")) {
+        error = fmt::format("unknown track \"{0}\": no {1}.json in {2}", options.track, path,
+                            engine::Resources::AssetsRoot().string());
+        return std::nullopt;
+    }
+    if (options.seed) {
+        engine::Random::Seed(*options.seed);
+    }
+    RaceScene::Settings settings;
+    settings.trackName = options.track;
+    settings.cars = options.cars;
+    settings.laps = options.laps;
+    settings.raceAsAI = options.aiOnly;
+    race::RaceController& controller = RaceScene::Build(settings);
+    engine::WeakRef<race::RaceController> race(&controller);
+    engine::FrameLoop* loop = engine::FrameLoop::Current();
+
+    Result result;
+    result.track = options.track;
+    std::vector<Entry> entries;
+    bool autopilotOn = false;
+    float startTime = 0.0f;
+    long long frame = 0;
+    auto advance = [&] {
+        loop->RunFrame(engine::Time::kHeadlessFrameTime);
+        ++frame;
+    };
+    // Until the grid stands and the start signal has gone.
+    while (race && !race->IsInPlay() && engine::Time::GameTime() < options.maxSeconds) {
+        advance();
+    }
+    if (!race) {
+        error = "the race scene ended before the start";
+        return std::nullopt;
+    }
+    startTime = engine::Time::GameTime();
+    result.cars = static_cast<int>(race->AllCars.size());
+    result.laps = race->noLaps;
+    for (ship::CarController* car : race->AllCars) {
+        Entry entry;
+        entry.car = car;
+        entry.standing.name = DriverName(*car);
+        entry.standing.ship = ShipId(*car);
+        entry.standing.player = car->IsPlayer();
+        entries.push_back(entry);
+    }
+    for (;;) {
+        if (!autopilotOn && race) {
+            // Nobody holds the controls of a headless run: the player's ship flies as it would after the finish.
+            for (ship::CarController* car : race->playerCars) {
+                if (car != nullptr) {
+                    car->SetRaceOver();
+                }
+            }
+            autopilotOn = true;
+        }
+        advance();
+        float elapsed = engine::Time::GameTime() - startTime;
+        bool allDone = true;
+        for (Entry& entry : entries) {
+            Standing& standing = entry.standing;
+            ship::CarController* car = entry.car.Get();
+            if (car == nullptr || !car->IsAlive) {
+                standing.knockedOut = true;
+                continue;
+            }
+            if (standing.finished) {
+                continue;
+            }
+            standing.laps = std::min(car->GetLapCount(), result.laps);
+            standing.dooms = car->GetDoomCount();
+            standing.time = elapsed;
+            if (car->GetLapCount() >= result.laps) {
+                standing.finished = true;
+                entry.finishFrame = frame;
+            } else {
+                allDone = false;
+            }
+        }
+        if (race) {
+            for (std::size_t i = 0; i < race->AllCars.size(); ++i) {
+                for (Entry& entry : entries) {
+                    if (entry.car.Get() == race->AllCars[i]) {
+                        entry.lastOrder = static_cast<int>(i);
+                    }
+                }
+            }
+        }
+        if (allDone || elapsed >= options.maxSeconds || !race) {
+            break;
+        }
+    }
+    result.simulatedSeconds = engine::Time::GameTime() - startTime;
+    result.frames = frame;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.standing.knockedOut != b.standing.knockedOut) {
+            return !a.standing.knockedOut;
+        }
+        if (a.standing.finished != b.standing.finished) {
+            return a.standing.finished;
+        }
+        if (a.standing.finished && a.finishFrame != b.finishFrame) {
+            return a.finishFrame < b.finishFrame;
+        }
+        if (!a.standing.finished && a.standing.laps != b.standing.laps) {
+            return a.standing.laps > b.standing.laps;
+        }
+        return a.lastOrder < b.lastOrder;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].standing.position = static_cast<int>(i) + 1;
+        result.standings.push_back(entries[i].standing);
+    }
+    return result;
+}
+
+std::string RaceSimulation::FormatText(const Result& result) {
+    std::string text = fmt::format("Race on {0}: {1} ships, {2} laps, {3:.1f} s of racing ({4} frames)\n",
+                                   result.track, result.cars, result.laps, result.simulatedSeconds, result.frames);
+    text += fmt::format("{0:>3}  {1:<24} {2:<8} {3:>4}  {4:>9}  {5:>5}\n", "Pos", "Name", "Ship", "Laps", "Time",
+                        "Dooms");
+    for (const Standing& standing : result.standings) {
+        std::string time = standing.knockedOut ? "out" : standing.finished ? LapTime(standing.time) : "DNF";
+        text += fmt::format("{0:>3}  {1:<24} {2:<8} {3:>4}  {4:>9}  {5:>5}\n", standing.position, standing.name,
+                            standing.ship, standing.laps, time, standing.dooms);
+    }
+    return text;
+}
+
+std::string RaceSimulation::FormatJson(const Result& result) {
+    nlohmann::ordered_json document;
+    document["track"] = result.track;
+    document["cars"] = result.cars;
+    document["laps"] = result.laps;
+    document["simulatedSeconds"] = result.simulatedSeconds;
+    document["frames"] = result.frames;
+    nlohmann::ordered_json standings = nlohmann::ordered_json::array();
+    for (const Standing& standing : result.standings) {
+        standings.push_back({{"position", standing.position},
+                             {"name", standing.name},
+                             {"ship", standing.ship},
+                             {"laps", standing.laps},
+                             {"time", standing.time},
+                             {"dooms", standing.dooms},
+                             {"finished", standing.finished},
+                             {"knockedOut", standing.knockedOut},
+                             {"player", standing.player}});
+    }
+    document["standings"] = standings;
+    return document.dump(2) + "\n";
+}
+
+int RaceSimulation::RunProgram(const Options& options, bool json) {
+    if (std::optional<std::string> problem = options.Problem()) {
+        std::fprintf(stderr, "halvane: %s\n", problem->c_str());
+        return 2;
+    }
+    engine::World world;
+    engine::FrameLoop loop{world};
+    engine::PhysicsWorld physics{loop};
+    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
+    game::RegisterGame(game::GameOptions{});
+    RaceScene::Register();
+    std::string error;
+    std::optional<Result> result = Run(options, error);
+    engine::AudioSystem::Shutdown();
+    if (!result) {
+        std::fprintf(stderr, "halvane: %s\n", error.c_str());
+        return 2;
+    }
+    std::string text = json ? FormatJson(*result) : FormatText(*result);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+} // namespace ui

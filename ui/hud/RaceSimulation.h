@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// A whole race without window or sound, as fast as the machine allows: the race scene on one track,
+// every ship flown by its driver (the player's ship by the AI driver, as after the finish), until every
+// ship has finished or the time limit has passed. For designers tuning tracks and for the tests.
+class RaceSimulation {
+public:
+    struct Options {
+        std::string track;
+        // Ships on the grid and laps; negative: the race controller's defaults (30 ships, 3 laps).
+        int cars = -1;
+        int laps = -1;
+        std::optional<std::uint64_t> seed;
+        // Every grid slot AI: no player ship, no HUD updates.
+        bool aiOnly = false;
+        // Game seconds after which the race is called and the ships still racing are listed as not finished.
+        float maxSeconds = 1800.0f;
+
+        // A problem with the options as one line, or none.
+        std::optional<std::string> Problem() const;
+    };
+
+    struct Standing {
+        int position = 0;
+        std::string name;
+        std::string ship;
+        int laps = 0;
+        // Seconds from the start signal to the finish (or to the end of the run when not finished).
+        float time = 0.0f;
+        int dooms = 0;
+        bool finished = false;
+        bool player = false;
+        bool knockedOut = false;
+    };
+
+    struct Result {
+        std::string track;
+        int cars = 0;
+        int laps = 0;
+        float simulatedSeconds = 0.0f;
+        long long frames = 0;
+        std::vector<Standing> standings;
+    };
+
+    // Runs in the current world and frame loop (which must have a physics world); the components and
+    // scenes must be registered (RaceScene::Register). None, with `error` set, when the track is unknown.
+    static std::optional<Result> Run(const Options& options, std::string& error);
+
+    static std::string FormatText(const Result& result);
+    static std::string FormatJson(const Result& result);
+
+    // The whole program of `halvane --headless --race TRACK`: its own world, physics and silent sound, the
+    // standings on stdout (JSON with `json`). Exit code 0, or 2 with one line on stderr for a bad option or
+    // an unknown track.
+    static int RunProgram(const Options& options, bool json);
+};
+
+} // namespace ui

@@ -1,0 +1,207 @@
+#include <engine/core/GameObject.h>
+#include <engine/core/World.h>
+#include <engine/input/Input.h>
+#include <engine/time/Time.h>
+#include <engine/ui/Canvas.h>
+#include <ui/menus/MenuNavigator.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+// Whether the button is drawn: no fade group above it stands at zero.
+bool Visible(const engine::GameObject& object) {
+    for (const engine::Transform* node = &object.transform(); node != nullptr; node = node->Parent()) {
+        for (const engine::CanvasGroup* group : node->gameObject().GetComponents<engine::CanvasGroup>()) {
+            if (group->enabled() && (group->alpha <= 0.01f || !group->blocksRaycasts)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+engine::Vector2 Centre(const engine::Button& button) {
+    auto* rect = button.GetComponent<engine::RectTransform>();
+    auto corners = rect->GetWorldCorners();
+    return engine::Vector2{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+bool Under(const engine::GameObject& object, const engine::GameObject& ancestor) {
+    return &object == &ancestor || object.transform().IsChildOf(ancestor.transform());
+}
+
+} // namespace
+
+std::vector<engine::Button*> MenuNavigator::Candidates() const {
+    const engine::GameObject* modal = nullptr;
+    for (const engine::GameObject* candidate : Modals) {
+        if (candidate != nullptr && candidate->activeInHierarchy()) {
+            modal = candidate;
+        }
+    }
+    std::vector<engine::Button*> found;
+    for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+        const engine::GameObject& object = button->gameObject();
+        if (!button->IsActiveAndEnabled() || !button->IsInteractable() ||
+            object.GetComponent<engine::RectTransform>() == nullptr || !Visible(object)) {
+            continue;
+        }
+        if (modal != nullptr && !Under(object, *modal)) {
+            continue;
+        }
+        found.push_back(button);
+    }
+    return found;
+}
+
+void MenuNavigator::Move(engine::Vector2 direction) {
+    std::vector<engine::Button*> candidates = Candidates();
+    if (candidates.empty()) {
+        return;
+    }
+    engine::Button* current = _focused.Get();
+    bool currentValid = false;
+    for (engine::Button* candidate : candidates) {
+        currentValid = currentValid || candidate == current;
+    }
+    _highlightShown = true;
+    if (!currentValid) {
+        // No focus yet: start at the top-left button.
+        engine::Button* best = nullptr;
+        float bestScore = std::numeric_limits<float>::max();
+        for (engine::Button* candidate : candidates) {
+            engine::Vector2 at = Centre(*candidate);
+            float score = at.x - at.y;
+            if (score < bestScore) {
+                bestScore = score;
+                best = candidate;
+            }
+        }
+        _focused = best;
+        return;
+    }
+    engine::Vector2 from = Centre(*current);
+    engine::Button* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (engine::Button* candidate : candidates) {
+        if (candidate == current) {
+            continue;
+        }
+        engine::Vector2 offset = Centre(*candidate) - from;
+        float along = offset.x * direction.x + offset.y * direction.y;
+        if (along <= 1.0f) {
+            continue;
+        }
+        float across = std::abs(offset.x * direction.y - offset.y * direction.x);
+        // Straight ahead beats a little closer but far off to the side.
+        float score = along + 2.5f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+    }
+    if (best != nullptr) {
+        _focused = best;
+    }
+}
+
+void MenuNavigator::Confirm() {
+    engine::Button* button = _focused.Get();
+    if (button != nullptr && button->IsActiveAndEnabled() && button->IsInteractable()) {
+        button->onClick.Invoke();
+    }
+}
+
+engine::Vector2 MenuNavigator::ReadDirection() {
+    using engine::GamepadButton;
+    using engine::Input;
+    using engine::KeyCode;
+    engine::Vector2 direction;
+    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetGamepadButton(GamepadButton::DPadLeft)) {
+        direction.x = -1.0f;
+    } else if (Input::GetKey(KeyCode::RightArrow) || Input::GetGamepadButton(GamepadButton::DPadRight)) {
+        direction.x = 1.0f;
+    } else if (Input::GetKey(KeyCode::UpArrow) || Input::GetGamepadButton(GamepadButton::DPadUp)) {
+        direction.y = 1.0f;
+    } else if (Input::GetKey(KeyCode::DownArrow) || Input::GetGamepadButton(GamepadButton::DPadDown)) {
+        direction.y = -1.0f;
+    } else {
+        float x = Input::GetGamepadAxis(engine::GamepadAxis::LeftX);
+        // The stick reports down as positive.
+        float y = -Input::GetGamepadAxis(engine::GamepadAxis::LeftY);
+        if (std::abs(x) >= kStickPush && std::abs(x) >= std::abs(y)) {
+            direction.x = x > 0.0f ? 1.0f : -1.0f;
+        } else if (std::abs(y) >= kStickPush) {
+            direction.y = y > 0.0f ? 1.0f : -1.0f;
+        }
+    }
+    return direction;
+}
+
+void MenuNavigator::Update() {
+    using engine::GamepadButton;
+    using engine::Input;
+    using engine::KeyCode;
+    if (Input::GetPointerDown()) {
+        _highlightShown = false;
+    }
+    engine::Vector2 direction = ReadDirection();
+    bool held = direction.x != 0.0f || direction.y != 0.0f;
+    if (held) {
+        bool fresh = direction.x != _heldDirection.x || direction.y != _heldDirection.y;
+        _repeatTimer -= engine::Time::UnscaledDeltaTime();
+        if (fresh || _repeatTimer <= 0.0f) {
+            Move(direction);
+            _repeatTimer = kRepeatDelay;
+        }
+    }
+    _heldDirection = direction;
+
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
+        Input::GetKeyDown(KeyCode::Space) || Input::GetGamepadButtonDown(GamepadButton::A)) {
+        if (_focused.Get() == nullptr || !_highlightShown) {
+            Move(engine::Vector2{});
+        } else {
+            Confirm();
+        }
+    }
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::B)) {
+        onCancel.Invoke();
+    }
+    if (Input::GetKeyDown(KeyCode::Q) || Input::GetGamepadButtonDown(GamepadButton::LeftShoulder)) {
+        onPrevious.Invoke();
+    }
+    if (Input::GetKeyDown(KeyCode::E) || Input::GetGamepadButtonDown(GamepadButton::RightShoulder)) {
+        onNext.Invoke();
+    }
+}
+
+void MenuNavigator::LateUpdate() {
+    if (Highlight == nullptr) {
+        return;
+    }
+    engine::Button* button = _focused.Get();
+    bool show = _highlightShown && button != nullptr && button->IsActiveAndEnabled() && Visible(button->gameObject());
+    if (Highlight->gameObject().activeSelf() != show) {
+        Highlight->gameObject().SetActive(show);
+    }
+    if (!show) {
+        return;
+    }
+    auto corners = button->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    float scale = 1.0f;
+    if (auto* canvas = GetComponentInParent<engine::Canvas>()) {
+        scale = canvas->scaleFactor();
+    }
+    constexpr float kMargin = 6.0f;
+    Highlight->sizeDelta = engine::Vector2{std::abs(corners[2].x - corners[0].x) / scale + kMargin * 2.0f,
+                                           std::abs(corners[2].y - corners[0].y) / scale + kMargin * 2.0f};
+    Highlight->SetScreenPosition(
+        engine::Vector2{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+}
+
+} // namespace ui

@@ -1,0 +1,179 @@
+#include <engine/tween/Tweens.h>
+#include <engine/ui/Canvas.h>
+#include <game/SaveLoad.h>
+#include <ui/menus/CarUnlockButton.h>
+#include <ui/menus/MapAreaUi.h>
+#include <ui/menus/MenuArt.h>
+#include <ui/menus/MenuWidgets.h>
+#include <ui/menus/RaceButton.h>
+#include <ui/menus/RaceSelectScene.h>
+
+#include <fmt/format.h>
+
+#include <cctype>
+
+namespace ui::scene_parts {
+
+namespace {
+
+using Align = engine::Text::Alignment;
+using W = MenuWidgets;
+
+// "harbour_loop" reads "HARBOUR LOOP" on its button.
+std::string TrackTitle(const std::string& trackId) {
+    std::string title = trackId;
+    for (char& c : title) {
+        c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return title;
+}
+
+constexpr engine::Color kCardFill{0.09f, 0.11f, 0.22f, 0.96f};
+constexpr engine::Color kCardBorder{0.2f, 0.45f, 0.75f, 0.9f};
+
+RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& node, float x, float y, float width,
+                            float height) {
+    engine::GameObject* object = W::Box(parent, "RaceButton", x, y, width, height);
+    W::PanelImage(object, width, height, 12.0f, kCardFill, kCardBorder);
+    object->AddComponent<engine::Button>();
+    auto* button = object->AddComponent<RaceButton>();
+
+    constexpr float kThumb = 78.0f;
+    float thumbY = (height - kThumb) * 0.5f;
+    engine::GameObject* frame = W::Box(object, "ThumbnailFrame", 8.0f, thumbY, kThumb, kThumb);
+    W::PanelImage(frame, kThumb, kThumb, 10.0f, engine::Color{0.02f, 0.03f, 0.07f, 1.0f},
+                  engine::Color{0.15f, 0.3f, 0.5f, 1.0f});
+    frame->GetComponent<engine::Image>()->raycastTarget = false;
+    engine::GameObject* thumbnail = W::Box(object, "Thumbnail", 8.0f, thumbY, kThumb, kThumb);
+    button->TrackPreview = W::Picture(thumbnail, nullptr);
+    button->TrackPreview->raycastTarget = false;
+    // Shown when selected: a third of the thumbnail's size, grown to it, turning slowly.
+    engine::GameObject* rotating =
+        W::CentredBox(object, "RotatingPreview", 8.0f + kThumb * 0.5f, height * 0.5f, kThumb / 3.0f, kThumb / 3.0f);
+    auto* spinning = W::Picture(rotating, MenuArt::TrackOutline(128, node.trackId));
+    spinning->raycastTarget = false;
+    engine::Tweens::LocalRotate(rotating->transform(), engine::Vector3{0.0f, 0.0f, -360.0f}, 24.0f,
+                                engine::RotateMode::FastBeyond360)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+    button->RotatingPreview = rotating;
+
+    float textX = 8.0f + kThumb + 10.0f;
+    float textWidth = width - textX - 8.0f;
+    W::Label(object, "TrackName", textX, height - 30.0f, textWidth, 22.0f, TrackTitle(node.trackId), 15.0f,
+             Align::MiddleLeft, MenuArt::kText, true);
+    W::Label(object, "Info", textX, height - 48.0f, textWidth, 16.0f,
+             fmt::format("{0} LAPS \u00b7 {1} SHIPS", node.laps, node.carCount), 11.0f, Align::MiddleLeft,
+             MenuArt::kDimText);
+    auto trophy = MenuArt::Trophy(48);
+    auto slot =
+        MenuArt::Disc(40, engine::Color{0.16f, 0.19f, 0.32f, 1.0f}, engine::Color{0.25f, 0.3f, 0.45f, 1.0f}, 2.0f);
+    for (int i = 0; i < 5; ++i) {
+        float slotX = textX + static_cast<float>(i) * 23.0f;
+        W::Picture(W::Box(object, "TrophySlot", slotX, 30.0f, 21.0f, 21.0f), slot)->raycastTarget = false;
+        engine::Image* cup = W::Picture(W::Box(object, "Trophy", slotX + 1.5f, 31.5f, 18.0f, 18.0f), trophy);
+        cup->raycastTarget = false;
+        button->Trophies.push_back(cup);
+    }
+    button->StartButton =
+        W::TextButton(object, "StartButton", textX, 5.0f, textWidth, 22.0f, "RACE \u00bb", 13.0f, MenuArt::kMagenta,
+                      engine::Color{1.0f, 0.6f, 0.9f, 1.0f}, engine::Color::White());
+    return button;
+}
+
+CarUnlockButton* BuildShipUnlock(engine::GameObject* parent, const game::CarUnlockNode& unlockNode, float x, float y,
+                                 float size) {
+    engine::GameObject* object = W::Box(parent, "ShipUnlock", x, y, size, size);
+    W::PanelImage(object, size, size, 10.0f, engine::Color{0.06f, 0.07f, 0.15f, 0.95f},
+                  engine::Color{0.35f, 0.25f, 0.6f, 0.9f});
+    object->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* unlock = object->AddComponent<CarUnlockButton>();
+    unlock->CarImage =
+        W::Picture(W::CentredBox(object, "Ship", size * 0.5f, size * 0.6f, size * 0.6f, size * 0.6f), nullptr);
+    unlock->CarImage->raycastTarget = false;
+    engine::GameObject* requirement = W::Box(object, "Requirement", 0.0f, 2.0f, size, 20.0f);
+    unlock->LockedContent = requirement;
+    W::Picture(W::Box(requirement, "TrophyIcon", size * 0.5f - 26.0f, 2.0f, 15.0f, 15.0f), MenuArt::Trophy(32))
+        ->raycastTarget = false;
+    unlock->TrophyRequirement =
+        W::Label(requirement, "Text", size * 0.5f - 9.0f, 0.0f, 40.0f, 20.0f,
+                 fmt::format("0/{0}", unlockNode.unlockRequirement), 12.0f, Align::MiddleLeft, MenuArt::kText, true);
+    unlock->LockImage = W::Picture(W::Box(object, "Lock", size - 22.0f, size - 22.0f, 18.0f, 18.0f), MenuArt::Lock(36));
+    unlock->LockImage->raycastTarget = false;
+    unlock->ConfirmButton =
+        W::TextButton(object, "Confirm", 4.0f, 3.0f, size - 8.0f, 20.0f, "UNLOCK", 11.0f, MenuArt::kMagenta,
+                      engine::Color{1.0f, 0.6f, 0.9f, 1.0f}, engine::Color::White());
+    return unlock;
+}
+
+} // namespace
+
+MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, float x, float y, float width,
+                        float height) {
+    engine::GameObject* object = W::Box(parent, "MapArea", x, y, width, height);
+    W::PanelImage(object, width, height, 16.0f, engine::Color{0.05f, 0.06f, 0.13f, 0.82f},
+                  engine::Color{0.15f, 0.6f, 0.85f, 0.7f});
+    object->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* ui = object->AddComponent<MapAreaUi>();
+
+    // Trophies won here out of the five each race node offers.
+    int won = 0;
+    if (const game::AreaProgress* progress = game::SaveLoad::GetUser().GetAreaProgress(area.id)) {
+        for (const game::TrackProgress& track : progress->TrackProgresses) {
+            won += track.Trophies;
+        }
+    }
+    constexpr float kHeader = 44.0f;
+    engine::GameObject* content = W::Box(object, "SectorContent", 0.0f, 0.0f, width, height);
+    ui->SectorContent = content->AddComponent<engine::CanvasGroup>();
+    W::Label(content, "AreaName", 14.0f, height - kHeader + 6.0f, width - 80.0f, 30.0f, area.name, 19.0f,
+             Align::MiddleLeft, MenuArt::kCyan, true);
+    W::Picture(W::Box(content, "AreaTrophyIcon", width - 66.0f, height - kHeader + 13.0f, 17.0f, 17.0f),
+               MenuArt::Trophy(34))
+        ->raycastTarget = false;
+    W::Label(content, "AreaTrophies", width - 46.0f, height - kHeader + 6.0f, 40.0f, 30.0f,
+             fmt::format("{0}/{1}", won, 5 * static_cast<int>(area.raceNodes.size())), 13.0f, Align::MiddleLeft,
+             MenuArt::kGold, true);
+
+    float contentHeight = height - kHeader;
+    constexpr float kUnlockSize = 76.0f;
+    float raceTop = contentHeight - 4.0f;
+    float raceSpace = raceTop - (kUnlockSize + 28.0f);
+    int races = static_cast<int>(area.raceNodes.size());
+    float raceHeight = races > 0 ? std::min(98.0f, raceSpace / static_cast<float>(races) - 6.0f) : 0.0f;
+    for (int i = 0; i < races; ++i) {
+        float buttonY = raceTop - static_cast<float>(i + 1) * (raceHeight + 6.0f);
+        BuildRaceButton(content, area.raceNodes[static_cast<std::size_t>(i)], 8.0f, buttonY, width - 16.0f, raceHeight);
+    }
+    W::Label(content, "ShipsHeading", 12.0f, kUnlockSize + 10.0f, width - 24.0f, 16.0f, "SHIPS TO UNLOCK", 11.0f,
+             Align::MiddleLeft, MenuArt::kDimText, true);
+    int unlocks = static_cast<int>(area.carUnlocks.size());
+    float step = unlocks > 0 ? (width - 16.0f) / static_cast<float>(unlocks) : 0.0f;
+    for (int i = 0; i < unlocks; ++i) {
+        BuildShipUnlock(content, area.carUnlocks[static_cast<std::size_t>(i)],
+                        8.0f + step * static_cast<float>(i) + (step - kUnlockSize) * 0.5f, 6.0f, kUnlockSize);
+    }
+
+    // The cover of a locked area: its name, the trophies it needs, and a tap to unlock it.
+    engine::GameObject* cover = W::Box(object, "LockedArea", 0.0f, 0.0f, width, height);
+    W::PanelImage(cover, width, height, 16.0f, engine::Color{0.02f, 0.02f, 0.05f, 0.9f},
+                  engine::Color{0.5f, 0.3f, 0.75f, 0.8f});
+    cover->AddComponent<engine::Button>();
+    ui->LockedArea = cover->AddComponent<engine::CanvasGroup>();
+    ui->LockImage =
+        W::Picture(W::CentredBox(cover, "Lock", width * 0.5f, height * 0.62f, 84.0f, 84.0f), MenuArt::Lock(168));
+    ui->LockImage->raycastTarget = false;
+    ui->SectorName = W::Label(cover, "SectorName", 0.0f, height * 0.62f - 90.0f, width, 34.0f, area.name, 22.0f,
+                              Align::MiddleCenter, MenuArt::kText, true);
+    W::Picture(W::Box(cover, "TrophyIcon", width * 0.5f - 46.0f, height * 0.62f - 128.0f, 26.0f, 26.0f),
+               MenuArt::Trophy(52))
+        ->raycastTarget = false;
+    ui->TrophyRequirement =
+        W::Label(cover, "TrophyRequirement", width * 0.5f - 14.0f, height * 0.62f - 130.0f, 80.0f, 30.0f,
+                 fmt::format("0/{0}", area.unlockRequirement), 20.0f, Align::MiddleLeft, MenuArt::kGold, true);
+    W::Label(cover, "Hint", 0.0f, 40.0f, width, 24.0f, "TAP TO UNLOCK", 13.0f, Align::MiddleCenter, MenuArt::kDimText,
+             true);
+    return ui;
+}
+
+} // namespace ui::scene_parts

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <engine/core/GameObject.h>
+#include <game/GameData.h>
+
+namespace ui {
+
+class MapAreaUi;
+
+// The "RaceSelect" scene: the hub laid out for a phone held in landscape (1280 × 720 canvas units) — the
+// world map of the game data's areas, the currency bar, the ship preview, the cup and track chooser or the
+// upgrade panel, the START button and the ship bar — reachable by touch, mouse, keyboard and gamepad.
+// Builds into the current world; the RaceSelect screen sets itself up on its first frame.
+void BuildRaceSelectScene();
+
+// Registers "RaceSelect" with the scene manager (before the game registers its placeholder for it), the
+// menu components, and the menus' generated ship and track pictures.
+void RegisterMenuScenes();
+
+namespace scene_parts {
+// One area panel of the map, with a race button per race node and a ship-unlock button per ship unlock.
+MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, float x, float y, float width,
+                        float height);
+} // namespace scene_parts
+
+} // namespace ui
