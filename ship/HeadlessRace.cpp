@@ -1,0 +1,237 @@
+#include <curves/CurveDefinition.h>
+#include <curves/FormulaicCurveUtils.h>
+#include <engine/core/GameObject.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/math/Random.h>
+#include <engine/physics/Rigidbody.h>
+#include <engine/resources/Resources.h>
+#include <engine/time/FrameLoop.h>
+#include <engine/time/Time.h>
+#include <game/GameData.h>
+#include <game/RacerDefinition.h>
+#include <ship/CarController.h>
+#include <ship/CurveFollowController.h>
+#include <ship/HeadlessRace.h>
+#include <ship/ShipTemplates.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/RaceTrackBuild.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace ship {
+
+namespace {
+
+// Grid: rows 10 apart from 20 along the start piece, 3 apart across it, every other row shifted by half.
+constexpr float kFirstRowDistance = 20.0f;
+constexpr float kRowGap = 10.0f;
+constexpr float kColumnGap = 3.0f;
+constexpr float kGridEdgeMargin = 1.5f;
+
+curves::CurvePointPtr PointAtDistance(const curves::CurveDefinition& piece, float distance) {
+    const curves::CurvePointList& points = piece.curvePoints;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i]->cumDist > distance) {
+            const float span = points[i]->cumDist - points[i - 1]->cumDist;
+            const float fraction = span > 0.0f ? (distance - points[i - 1]->cumDist) / span : 0.0f;
+            return curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[i - 1], points[i], fraction);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int HeadlessRaceResult::Finished() const {
+    return static_cast<int>(std::count_if(ships.begin(), ships.end(), [](const auto& s) { return s.finished; }));
+}
+
+int HeadlessRaceResult::Stranded() const {
+    return static_cast<int>(std::count_if(ships.begin(), ships.end(), [](const auto& s) { return s.stranded; }));
+}
+
+bool HeadlessRaceResult::AllFinite() const {
+    return std::all_of(ships.begin(), ships.end(), [](const auto& s) { return s.finite; });
+}
+
+float HeadlessRaceResult::DoomsPerShipLap() const {
+    int dooms = 0;
+    int laps = 0;
+    for (const ShipRaceRecord& ship : ships) {
+        dooms += ship.dooms;
+        laps += ship.completedLaps;
+    }
+    return laps > 0 ? static_cast<float>(dooms) / static_cast<float>(laps) : static_cast<float>(dooms);
+}
+
+float HeadlessRaceResult::FastestLap() const {
+    float fastest = std::numeric_limits<float>::infinity();
+    for (const ShipRaceRecord& ship : ships) {
+        for (float lap : ship.lapTimes) {
+            fastest = std::min(fastest, lap);
+        }
+    }
+    return fastest;
+}
+
+float HeadlessRaceResult::SlowestLap() const {
+    float slowest = 0.0f;
+    for (const ShipRaceRecord& ship : ships) {
+        for (float lap : ship.lapTimes) {
+            slowest = std::max(slowest, lap);
+        }
+    }
+    return slowest;
+}
+
+float HeadlessRaceResult::MeanLap() const {
+    float total = 0.0f;
+    int count = 0;
+    for (const ShipRaceRecord& ship : ships) {
+        for (float lap : ship.lapTimes) {
+            total += lap;
+            ++count;
+        }
+    }
+    return count > 0 ? total / static_cast<float>(count) : 0.0f;
+}
+
+bool HeadlessRace::Load(const std::string& trackId) {
+    _trackId = trackId;
+    engine::GameObject* trackTemplate = engine::Resources::Load("Tracks/" + trackId);
+    if (trackTemplate == nullptr) {
+        return false;
+    }
+    engine::Instantiate(*trackTemplate);
+    std::vector<track::MasterTrackBuilder*> masters;
+    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("racetrack")) {
+        if (auto* master = object->GetComponent<track::MasterTrackBuilder>()) {
+            masters.push_back(master);
+        }
+    }
+    _startPiece = track::RaceTrackBuild::Build(masters).startSegment;
+    if (_startPiece == nullptr || _startPiece->curvePoints.empty()) {
+        engine::Log::Error("Tracks/{0}: no start piece to put the ships on", trackId);
+        _startPiece = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::vector<CarController*> HeadlessRace::SpawnShips(int count, float aiSkill, int laps) {
+    _ships.clear();
+    engine::GameObject* shipTemplate = engine::Resources::Load(ShipTemplates::kShipTemplate);
+    if (_startPiece == nullptr || shipTemplate == nullptr) {
+        return _ships;
+    }
+    const curves::CurvePoint& first = *_startPiece->curvePoints.front();
+    const float usable = first.leftWidth + first.rightWidth - 2.0f * kGridEdgeMargin;
+    const int perRow = std::max(1, static_cast<int>(usable / kColumnGap) + 1);
+    const std::vector<game::CarData>& cars = game::GameData::Current().cars;
+    for (int slot = 0; slot < count; ++slot) {
+        const int row = slot / perRow;
+        const int column = slot % perRow;
+        curves::CurvePointPtr point =
+            PointAtDistance(*_startPiece, kFirstRowDistance + kRowGap * static_cast<float>(row));
+        if (point == nullptr) {
+            engine::Log::Error("Tracks/{0}: the start piece is too short for grid row {1}", _trackId, row);
+            break;
+        }
+        const float shift = row % 2 == 0 ? 0.0f : 0.5f * kColumnGap;
+        const float fromLeft = kGridEdgeMargin + kColumnGap * static_cast<float>(column) + shift;
+        // Lateral offsets along `left`: positive is to the left of the centre line.
+        const float lateral =
+            point->leftWidth - std::min(fromLeft, point->leftWidth + point->rightWidth - kGridEdgeMargin);
+        const engine::Vector3 position = point->position + point->left * lateral + point->up;
+
+        game::RacerDefinition racer;
+        if (!cars.empty()) {
+            racer.CarID =
+                cars[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(cars.size())))].car_id;
+        }
+        racer.CarColor = engine::Random::Range(1, 4);
+        racer.Skill = engine::Random::Range(0, 10);
+        racer.Name = fmt::format("AI {0}", slot);
+        engine::GameObject* ship = engine::Instantiate(*shipTemplate);
+        auto* car = ship->GetComponent<CarController>();
+        car->Init(*_startPiece, position, -1, true, laps, racer, "", slot, aiSkill);
+        _ships.push_back(car);
+    }
+    return _ships;
+}
+
+HeadlessRaceResult HeadlessRace::Run(const HeadlessRaceOptions& options) {
+    HeadlessRaceResult result;
+    result.trackId = _trackId;
+    result.trackLoaded = _startPiece != nullptr;
+    engine::FrameLoop* loop = engine::FrameLoop::Current();
+    if (loop == nullptr || _ships.empty()) {
+        return result;
+    }
+    for (CarController* car : _ships) {
+        car->StartRace();
+        ShipRaceRecord record;
+        record.carId = car->GetRacerDefinition() ? car->GetRacerDefinition()->CarID : "";
+        result.ships.push_back(record);
+    }
+    using Progress = std::tuple<int, int, float>;
+    std::vector<Progress> best(_ships.size(), Progress{-1, -1, 0.0f});
+    std::vector<float> lastProgressTime(_ships.size(), 0.0f);
+    const float limit = options.secondsPerLapLimit * static_cast<float>(options.laps);
+    const int framesPerSecond = static_cast<int>(std::lround(1.0f / engine::Time::kHeadlessFrameTime));
+    float seconds = 0.0f;
+    while (seconds < limit) {
+        loop->RunHeadlessFrames(framesPerSecond);
+        seconds += 1.0f;
+        bool allDone = true;
+        for (std::size_t i = 0; i < _ships.size(); ++i) {
+            CarController* car = _ships[i];
+            ShipRaceRecord& record = result.ships[i];
+            const auto* body = car->GetComponent<engine::Rigidbody>();
+            const bool finite = car->transform().Position().IsFinite() && car->transform().Rotation().IsFinite() &&
+                                (body == nullptr || body->Velocity().IsFinite());
+            record.finite = record.finite && finite;
+            if (!record.finished && car->GetLapCount() >= options.laps) {
+                record.finished = true;
+            }
+            const Progress now{car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist()};
+            if (now > best[i]) {
+                best[i] = now;
+                lastProgressTime[i] = seconds;
+            } else if (!record.finished && seconds - lastProgressTime[i] > options.strandedSeconds) {
+                record.stranded = true;
+            }
+            allDone = allDone && record.finished;
+        }
+        if (allDone) {
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < _ships.size(); ++i) {
+        result.ships[i].completedLaps = _ships[i]->GetLapCount();
+        result.ships[i].lapTimes = _ships[i]->GetLapTimes();
+        result.ships[i].dooms = _ships[i]->GetDoomCount();
+    }
+    result.simulatedSeconds = seconds;
+    return result;
+}
+
+HeadlessRaceResult HeadlessRace::RunRace(const HeadlessRaceOptions& options) {
+    engine::Random::Seed(options.seed);
+    HeadlessRace race;
+    if (!race.Load(options.trackId)) {
+        HeadlessRaceResult failed;
+        failed.trackId = options.trackId;
+        return failed;
+    }
+    race.SpawnShips(options.ships, options.aiSkill, options.laps);
+    return race.Run(options);
+}
+
+} // namespace ship
