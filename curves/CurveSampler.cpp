@@ -147,34 +147,62 @@ inline Frame MakeFrame(float dist, const Vector3& position, const Vector3& tange
     return frame;
 }
 
+// The angle pass's output: parameters in order, written into storage that only ever grows, so that
+// no sample pays for a capacity check.
+struct SampleWriter {
+    std::vector<Sample>& storage;
+    std::size_t count = 0;
+
+    void Reserve(std::size_t more) {
+        if (storage.size() < count + more) {
+            storage.resize(std::max(storage.size() * 2, count + more));
+        }
+    }
+    void Push(const Sample& sample) { storage[count++] = sample; }
+};
+
+void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b, const Sample& c, int depth,
+                  SampleWriter& out);
+
 // The angle pass in parameter order with every position evaluated once: the same parameters as
-// BisectRecursiveBasedOnAngle, already sorted.
-void AnglePass(const IFormulaicCurve& curve, const Sample& a, const Sample& c, int depth, std::vector<Sample>& out) {
+// BisectRecursiveBasedOnAngle, already sorted. Half of the intervals are met only to find that they
+// do not split, so that test is made in the parent and only a split interval costs a call.
+[[gnu::always_inline]] inline void AnglePass(const IFormulaicCurve& curve, const Sample& a, const Sample& c, int depth,
+                                             SampleWriter& out) {
     float fB = a.s + (c.s - a.s) * 0.5f;
     Sample b{fB, curve.GetLocalPositionAtDistance(fB)};
-    float theta = AngleForOneDegreeTest(b.position - a.position, c.position - b.position);
-    if (depth >= 5 && theta <= Utils::angleThreshold) {
+    if (depth >= 5 &&
+        AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold) {
         return;
     }
     depth += 1;
     if (depth > 15) {
-        out.push_back(b);
+        out.Push(b);
         return;
     }
+    if (depth == 5) {
+        // The most that the levels 5 to 15 below one interval add.
+        out.Reserve(2047 + 1);
+    }
+    DescendAngle(curve, a, b, c, depth, out);
+}
+
+[[gnu::noinline]] void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b, const Sample& c,
+                                    int depth, SampleWriter& out) {
     AnglePass(curve, a, b, depth, out);
-    out.push_back(b);
+    out.Push(b);
     AnglePass(curve, b, c, depth, out);
 }
 
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
 // sample kept, the right one the next candidate, exactly as removing in place would leave them. A
 // kept candidate's chord ahead is the next candidate's chord back, so each chord is formed once.
-void CleanSamples(const std::vector<Sample>& samples, std::vector<KeptSample>& kept) {
+void CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSample>& kept) {
     kept.clear();
     kept.push_back({samples[0].s, samples[0].position, Vector3::Zero(), 0.0f});
     Vector3 back = samples[1].position - samples[0].position;
     float backSquared = back.SqrMagnitude();
-    for (std::size_t i = 1; i + 1 < samples.size(); ++i) {
+    for (std::size_t i = 1; i + 1 < count; ++i) {
         const Vector3& b = samples[i].position;
         const Vector3& c = samples[i + 1].position;
         Vector3 ahead = c - b;
@@ -191,7 +219,7 @@ void CleanSamples(const std::vector<Sample>& samples, std::vector<KeptSample>& k
             backSquared = aheadSquared;
         }
     }
-    kept.push_back({samples.back().s, samples.back().position, back, backSquared});
+    kept.push_back({samples[count - 1].s, samples[count - 1].position, back, backSquared});
 }
 
 // Vector3::Normalized of a vector whose squared length is known.
@@ -308,13 +336,14 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     // 1. Parameters: the angle pass from [0, 1], then cleaning.
     Sample start{0.0f, curve.GetLocalPositionAtDistance(0.0f)};
     Sample end{1.0f, curve.GetLocalPositionAtDistance(1.0f)};
-    std::vector<Sample>& samples = scratch.samples;
-    samples.clear();
-    samples.push_back(start);
+    SampleWriter samples{scratch.samples};
+    // The start, the end and the 31 intervals above level 5.
+    samples.Reserve(2 + 31);
+    samples.Push(start);
     AnglePass(curve, start, end, 0, samples);
-    samples.push_back(end);
+    samples.Push(end);
     std::vector<KeptSample>& kept = scratch.kept;
-    CleanSamples(samples, kept);
+    CleanSamples(samples.storage.data(), samples.count, kept);
     const std::size_t n = kept.size();
 
     // 2. Interior points: the frame of each from its two chords.
