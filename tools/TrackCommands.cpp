@@ -20,6 +20,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -167,12 +168,18 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
             const curves::CurveDefinition* piece = builder.GetCurveDefinition();
             const std::size_t points = piece != nullptr ? piece->curvePoints.size() : 0;
             const float length = points > 0 ? piece->curvePoints.back()->cumDist : 0.0f;
+            // How far the surface turns over: 1 flat, 0 on a wall, -1 upside down (loops).
+            float lowestUp = 1.0f;
+            for (std::size_t i = 0; i < points; ++i) {
+                lowestUp = std::min(lowestUp, piece->curvePoints[i]->up.y);
+            }
             out << (b == 0 ? "\n" : ",\n") << "      {\"builder\": " << Quoted(builder.gameObject().name)
                 << ", \"Uid\": " << (piece != nullptr ? piece->Uid : 0)
                 << ", \"graphLayer\": " << (piece != nullptr ? piece->graphLayer : 0)
                 << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
                 << ", \"points\": " << points << ", \"length\": " << fmt::format("{:.2f}", length)
                 << ", \"segments\": " << builder.GetCurves().size()
+                << ", \"lowestUp\": " << fmt::format("{:.2f}", lowestUp)
                 << ", \"start\": " << (points > 0 ? Vector(piece->curvePoints.front()->position) : "null")
                 << ", \"end\": " << (points > 0 ? Vector(piece->curvePoints.back()->position) : "null")
                 << ", \"children\": " << NameList(builder.exitTrackBuilders)

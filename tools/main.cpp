@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     CLI::App* validate = trackCommand->add_subcommand("validate", "Check a track resource; one line per problem");
     int cars = 0;
     validate->add_option("FILE", trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
-    validate->add_option("--cars", cars, "Ships on the grid the start piece must hold")->check(CLI::Range(1, 64));
+    validate->add_option("--cars", cars, "Ships on the grid the start piece must hold")->check(CLI::Range(1, 500));
 
     CLI11_PARSE(app, argc, argv);
 

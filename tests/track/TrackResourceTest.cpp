@@ -171,6 +171,10 @@ TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
         engine::DestroyImmediate(track);
     }
     EXPECT_GE(tracks, 2);
+    for (const auto& [id, cars] : grids) {
+        EXPECT_TRUE(std::filesystem::exists(folder / (id + ".json")))
+            << "a race node races on the missing track " << id;
+    }
 }
 
 } // namespace
