@@ -79,12 +79,11 @@ GameObject* BuildBomb() {
     GameObject* root = GameObject::CreateTemplate(WeaponsController::kBombPath);
     auto* volume = root->AddComponent<engine::BoxCollider>();
     volume->SetIsTrigger(true);
+    // Dropped where the ship is, at ride height: the volume reaches from the surface to above a ship.
     volume->SetSize({3.0f, 2.0f, 3.0f});
-    volume->SetCenter({0.0f, 1.0f, 0.0f});
     auto* bomb = root->AddComponent<Bomb>();
 
     GameObject* cube = GameObject::Create("Cube", &root->transform());
-    cube->transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
     cube->transform().SetLocalRotation(engine::Quaternion::Euler(45.0f, 0.0f, 45.0f));
     bomb->Cube = AddLook(*cube, engine::Primitives::Box({1.0f, 1.0f, 1.0f}), Glow("BombCore", Color{1, 0, 0, 1}));
     return root;
@@ -95,12 +94,12 @@ GameObject* BuildPickup() {
     root->tag = "pickup";
     auto* volume = root->AddComponent<engine::BoxCollider>();
     volume->SetIsTrigger(true);
+    // The track's placements stand boxes 1.5 above the surface: the volume reaches down to it, so a
+    // ship at ride height drives through it.
     volume->SetSize({3.0f, 3.0f, 3.0f});
-    volume->SetCenter({0.0f, 1.5f, 0.0f});
     auto* pickup = root->AddComponent<Pickup>();
 
     GameObject* box = GameObject::Create("PickupObject", &root->transform());
-    box->transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
     AddLook(*box, engine::Primitives::Box({1.6f, 1.6f, 1.6f}), Glow("PickupShell", Color{0.2f, 0.9f, 1.0f, 0.55f}));
     GameObject* heart = GameObject::Create("Heart", &box->transform());
     heart->transform().SetLocalRotation(engine::Quaternion::Euler(45.0f, 45.0f, 0.0f));

@@ -25,9 +25,9 @@ protected:
         EXPECT_NE(bombTemplate, nullptr);
         return engine::Instantiate(*bombTemplate, position, engine::Quaternion::Identity())->GetComponent<Bomb>();
     }
-    // A ship that flies into the bomb from 4 units in front of it.
+    // A ship at ride height that flies into the bomb from 4 units in front of it.
     ship::CarController* Approaching(Vector3 bombPosition, const char* name = "ai") {
-        ship::CarController* car = Ship(name, bombPosition + Vector3{0, 1, -4});
+        ship::CarController* car = Ship(name, bombPosition + Vector3{0, 0, -4});
         car->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 20});
         return car;
     }
@@ -35,8 +35,8 @@ protected:
 
 TEST_F(BombTest, ABombTouchedInItsFirstSecondDoesNothingAndStays) {
     engine::LogCapture log;
-    Bomb* bomb = PlaceBomb({0, 0, 0});
-    ship::CarController* car = Approaching({0, 0, 0});
+    Bomb* bomb = PlaceBomb({0, 1, 0});
+    ship::CarController* car = Approaching({0, 1, 0});
     Seconds(0.5f);
     EXPECT_TRUE(log.Contains("Bomb triggered"));
     EXPECT_FALSE(bomb->IsPrimed());
@@ -46,14 +46,14 @@ TEST_F(BombTest, ABombTouchedInItsFirstSecondDoesNothingAndStays) {
     // The early touch used nothing up: armed, it takes the next ship.
     Seconds(0.6f);
     EXPECT_TRUE(bomb->IsPrimed());
-    ship::CarController* next = Approaching({0, 0, 0}, "next");
+    ship::CarController* next = Approaching({0, 1, 0}, "next");
     Seconds(0.5f);
     EXPECT_FALSE(next->IsAlive);
-    EXPECT_TRUE(bomb->gameObject().IsDestroyRequested() || world.FindObjectOfType<Bomb>() == nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Bomb>(), nullptr);
 }
 
 TEST_F(BombTest, AnArmedBombIsUsedUpByThePlayersShipWhichItDoesNotHarm) {
-    Bomb* bomb = PlaceBomb({0, 0, 0});
+    Bomb* bomb = PlaceBomb({0, 1, 0});
     Seconds(1.1f);
     ASSERT_TRUE(bomb->IsPrimed());
     ship::CarController* player = PlayerShip({0, 1, -4});
@@ -64,7 +64,7 @@ TEST_F(BombTest, AnArmedBombIsUsedUpByThePlayersShipWhichItDoesNotHarm) {
 }
 
 TEST_F(BombTest, FlickersBetweenRedAndMagentaWithGameTime) {
-    Bomb* bomb = PlaceBomb({0, 0, 0});
+    Bomb* bomb = PlaceBomb({0, 1, 0});
     for (int i = 0; i < 8; ++i) {
         Steps(1);
         const float expected = std::clamp(std::sin(10.0f * engine::Time::GameTime()), 0.0f, 1.0f);

@@ -38,8 +38,9 @@ TEST_F(PickupTest, TheRandomChoiceIsABoostOrACannonNeverABomb) {
 }
 
 TEST_F(PickupTest, AGrantHidesTheBoxForOneAndAHalfSecondsAndTheVisibleBoxSpins) {
-    Pickup* box = Box({0, 0, 0});
+    Pickup* box = Box({0, 1.5f, 0});
     ASSERT_NE(box->PickupObject, nullptr);
+    ASSERT_EQ(box->gameObject().tag, "pickup");
     const engine::Quaternion before = box->PickupObject->transform().Rotation();
     Steps(10);
     // 300° a second about the box's up axis: 60° in 0.2 s.
@@ -58,9 +59,9 @@ TEST_F(PickupTest, AGrantHidesTheBoxForOneAndAHalfSecondsAndTheVisibleBoxSpins) 
 
 TEST_F(PickupTest, ThePlayerDrivingThroughABoxFillsAFreeSlotOnce) {
     engine::Prefs::SetInt(game::PrefKeys::WeaponTutorial, 1);
-    ship::CarController* player = PlayerShip({0, 1.5f, 0});
+    ship::CarController* player = PlayerShip({0, 1, 0});
     WeaponsController* weapons = Weapons(player);
-    Pickup* box = Box({0, 0, 0});
+    Pickup* box = Box({0, 1.5f, 0});
 
     Steps(1);
     ASSERT_EQ(weapons->pickups.size(), 1u);
@@ -78,13 +79,13 @@ TEST_F(PickupTest, ThePlayerDrivingThroughABoxFillsAFreeSlotOnce) {
 
 TEST_F(PickupTest, AFullSlotOrAnAIShipCollectsNothing) {
     engine::Prefs::SetInt(game::PrefKeys::WeaponTutorial, 1);
-    ship::CarController* player = PlayerShip({0, 1.5f, 0});
+    ship::CarController* player = PlayerShip({0, 1, 0});
     WeaponsController* full = Weapons(player);
     full->SetPickup(PickupDefinition(PickupType::Bomb));
-    ship::CarController* ai = Ship("ai", {10, 1.5f, 0});
+    ship::CarController* ai = Ship("ai", {10, 1, 0});
     WeaponsController* aiWeapons = Weapons(ai);
-    Pickup* playersBox = Box({0, 0, 0});
-    Pickup* aisBox = Box({10, 0, 0});
+    Pickup* playersBox = Box({0, 1.5f, 0});
+    Pickup* aisBox = Box({10, 1.5f, 0});
 
     Steps(3);
     EXPECT_EQ(full->pickups.size(), 1u);
@@ -96,9 +97,9 @@ TEST_F(PickupTest, AFullSlotOrAnAIShipCollectsNothing) {
 
 TEST_F(PickupTest, TheFirstPickupBeforeTheWeaponLessonIsACannonWithTheLesson) {
     game::AnalyticsCapture analytics;
-    ship::CarController* player = PlayerShip({0, 1.5f, 0});
+    ship::CarController* player = PlayerShip({0, 1, 0});
     WeaponsController* weapons = Weapons(player);
-    Box({0, 0, 0});
+    Box({0, 1.5f, 0});
 
     Steps(3);
     ASSERT_EQ(weapons->pickups.size(), 1u);

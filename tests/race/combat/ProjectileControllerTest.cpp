@@ -34,7 +34,10 @@ protected:
         projectile->Init(onPiece, cpIndex, position, speed, shooter->gameObject().GetInstanceID());
         return projectile;
     }
-    static bool Gone(const ProjectileController* projectile) { return projectile->IsRemoved(); }
+    // Removed shots are deleted at the end of their frame, so they are watched through a weak link.
+    static bool Gone(const engine::WeakRef<ProjectileController>& projectile) {
+        return projectile.Get() == nullptr || projectile->IsRemoved();
+    }
 
     std::shared_ptr<curves::CurveDefinition> piece = StraightPiece({0, 0, -50}, 1000.0f);
     ship::CarController* shooter = nullptr;
@@ -182,7 +185,7 @@ TEST_F(ProjectileControllerTest, OverAnEdgeItIsRemovedAndLetsItsTargetGo) {
     // 20° left of the shot's heading, seen from where it chooses (after its first move).
     ship::CarController* ship = Ship("ahead", {16.16f, 1, 8.66f});
     // Heading 60° to the right, 2 units from the right edge: two steps take it over.
-    ProjectileController* shot = Shot(piece.get(), {8, 1, 0}, 60.0f);
+    engine::WeakRef<ProjectileController> shot = Shot(piece.get(), {8, 1, 0}, 60.0f);
     Steps(1);
     ASSERT_EQ(shot->GetTarget(), ship);
     for (int i = 0; i < 20 && !Gone(shot); ++i) {
@@ -197,7 +200,7 @@ TEST_F(ProjectileControllerTest, KnocksOutTheShipItTouchesButNeverItsOwnShip) {
     // The shot starts inside its own ship: nothing happens there.
     shooter->transform().SetPosition({0, 1, 0});
     ship::CarController* ship = Ship("ahead", {0, 1, 12});
-    ProjectileController* shot = Shot(piece.get(), {0, 1, 0});
+    engine::WeakRef<ProjectileController> shot = Shot(piece.get(), {0, 1, 0});
     Steps(2);
     EXPECT_TRUE(shooter->IsAlive);
     EXPECT_FALSE(Gone(shot));
