@@ -4,8 +4,16 @@
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
+#include <engine/math/Quaternion.h>
 #include <engine/physics/BoxCollider.h>
+#include <engine/render/Camera.h>
 #include <engine/render/MeshFilter.h>
+#include <engine/render/ParticleSystem.h>
+#include <engine/render/RenderSettings.h>
+#include <engine/render/Renderer.h>
+#include <engine/render/Screen.h>
+#include <engine/render/Window.h>
 #include <engine/resources/ObjectTree.h>
 #include <mesh/BarrierMesh.h>
 #include <mesh/CollisionMesh.h>
@@ -228,6 +236,84 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
         out << file << ": ok\n";
     }
     return problems.empty() ? 0 : 1;
+}
+
+int RunTrackRender(const std::string& file, const std::string& output, int width, int height) {
+    engine::World world;
+    std::optional<LoadedTrack> loaded = Load(file);
+    if (!loaded) {
+        return 1;
+    }
+    std::vector<track::MasterTrackBuilder*> masters = RaceTracks(*loaded->root);
+    track::RaceTrackBuild build = track::RaceTrackBuild::Build(masters);
+    if (build.startSegment == nullptr || build.startSegment->curvePoints.empty()) {
+        engine::Log::Error("{0}: the track has no start piece to look at", file);
+        return 1;
+    }
+    world.RunStarts();
+    // Let the pads' sparks fill in before the picture is taken.
+    for (engine::ParticleSystem* particles : engine::ParticleSystem::All()) {
+        particles->Simulate(1.5f);
+    }
+
+    engine::Vector3 low{1e9f, 1e9f, 1e9f};
+    engine::Vector3 high{-1e9f, -1e9f, -1e9f};
+    for (const track::MasterTrackBuilder* master : masters) {
+        for (const track::TrackBuilder* builder : master->GetComponentsInChildren<track::TrackBuilder>()) {
+            if (const curves::CurveDefinition* piece = builder->GetCurveDefinition()) {
+                for (const auto& point : piece->curvePoints) {
+                    low = engine::Vector3::Min(low, point->position);
+                    high = engine::Vector3::Max(high, point->position);
+                }
+            }
+        }
+    }
+    const engine::Vector3 centre = (low + high) * 0.5f;
+    const float halfAspect = static_cast<float>(width) * 0.5f / static_cast<float>(height);
+    const float fieldOfView = 50.0f;
+    const float halfHeight = std::tan(fieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+    const float extent = std::max((high.z - low.z) * 0.5f, (high.x - low.x) * 0.5f / halfAspect) * 1.1f + 40.0f;
+    const float altitude = extent / halfHeight;
+
+    // Seen from above: the whole layout, north up, no fog.
+    engine::RenderSettings::Current().fog = false;
+    GameObject* above = GameObject::Create("aboveCamera");
+    auto* aboveCamera = above->AddComponent<engine::Camera>();
+    aboveCamera->fieldOfView = fieldOfView;
+    aboveCamera->farClipPlane = altitude + (high.y - low.y) + 500.0f;
+    aboveCamera->rect = {0.0f, 0.0f, 0.5f, 1.0f};
+    above->transform().SetPositionAndRotation(
+        centre + engine::Vector3{0.0f, altitude, 0.0f},
+        engine::Quaternion::LookRotation(engine::Vector3::Down(), engine::Vector3::Forward()));
+
+    // Behind the grid: where the last ship of a full grid waits for the start.
+    const curves::CurvePointList& grid = build.startSegment->curvePoints;
+    const curves::CurvePoint& first = *grid.front();
+    const engine::Vector3 behind = first.position - first.tangent * 30.0f + first.up * 9.0f;
+    const engine::Vector3 ahead = first.position + first.tangent * 120.0f;
+    GameObject* chase = GameObject::Create("chaseCamera");
+    auto* chaseCamera = chase->AddComponent<engine::Camera>();
+    chaseCamera->fieldOfView = 60.0f;
+    chaseCamera->farClipPlane = 4000.0f;
+    chaseCamera->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    chase->transform().SetPositionAndRotation(behind, engine::Quaternion::LookRotation(ahead - behind, first.up));
+
+    try {
+        engine::Window::Settings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.offscreen = true;
+        std::unique_ptr<engine::Window> window = engine::Window::Open(settings);
+        std::unique_ptr<engine::Renderer> renderer = engine::CreateGlRenderer();
+        engine::Screen::SetSize(width, height);
+        engine::RenderTexture target(width, height);
+        renderer->Render(&target);
+        renderer->ReadPixels(target).SavePng(output);
+    } catch (const std::exception& error) {
+        engine::Log::Error("{0}: cannot draw the track: {1}", file, error.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tools

@@ -16,4 +16,9 @@ int RunTrackBuild(const std::string& file, std::ostream& out);
 // problem is one error line "<file>: <problem>"; returns 0 when there is none, else 1.
 int RunTrackValidate(const std::string& file, int cars, std::ostream& out);
 
+// `halvane-tools track render FILE --out PNG`: builds the track and draws it offscreen into one
+// picture, seen from above (left half) and from behind the grid (right half). Returns 0, or 1 when the
+// track does not load or no OpenGL context can be made.
+int RunTrackRender(const std::string& file, const std::string& output, int width, int height);
+
 } // namespace tools

@@ -30,10 +30,22 @@ int main(int argc, char** argv) {
     validate->add_option("FILE", trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
     validate->add_option("--cars", cars, "Ships on the grid the start piece must hold")->check(CLI::Range(1, 500));
 
+    CLI::App* render = trackCommand->add_subcommand("render", "Draw a built track from above and from the grid");
+    std::string picture;
+    int pictureWidth = 1600;
+    int pictureHeight = 800;
+    render->add_option("FILE", trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
+    render->add_option("--out", picture, "The PNG to write")->required();
+    render->add_option("--width", pictureWidth, "Picture width")->check(CLI::Range(64, 8192));
+    render->add_option("--height", pictureHeight, "Picture height")->check(CLI::Range(64, 8192));
+
     CLI11_PARSE(app, argc, argv);
 
     if (build->parsed()) {
         return tools::RunTrackBuild(trackFile, std::cout);
+    }
+    if (render->parsed()) {
+        return tools::RunTrackRender(trackFile, picture, pictureWidth, pictureHeight);
     }
     if (validate->parsed()) {
         return tools::RunTrackValidate(trackFile, cars, std::cout);

@@ -1,0 +1,185 @@
+"""Building blocks for the shipped track resources (assets/Tracks/<id>.json).
+
+Each helper returns one object of the object-tree format: a segment (shape formula, width profile, roll
+profile, strip mesh, Curve), a track piece (TrackBuilder with its segments and pads), a track object
+(MasterTrackBuilder). Turtle predicts where a chain of turns and straights ends, to close a lap; after
+writing, check every join with `halvane-tools track validate FILE --cars N`.
+"""
+import json
+import math
+import os
+
+TRACKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Tracks")
+
+def comp(type_, **fields):
+    d = {"type": type_}
+    d.update(fields)
+    return d
+
+def width(w):
+    if isinstance(w, dict):
+        return w
+    return comp("WidthFixed", width=w)
+
+def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True):
+    comps = [shape, width(w), roll if roll is not None else comp("RotationIdentity")]
+    if strips:
+        comps.append(comp("MeshGeneratorTriangleStrips"))
+    c = comp("Curve")
+    if not left:
+        c["HasLeftBarriers"] = False
+    if not right:
+        c["HasRightBarriers"] = False
+    comps.append(c)
+    return {"name": name, "components": comps}
+
+def straight(name, length, w=30, **kw):
+    return seg(name, comp("Straight", length=length), w, **kw)
+
+# A turn to the right (into +x) banked into the turn by `bank` degrees at its middle.
+def right(name, radius, degrees, w=30, bank=0.0, **kw):
+    roll = comp("RotationSine", length=1, wavelength=2, amplitude=-bank) if bank else None
+    return seg(name, comp("Circle", radius=radius, degrees=degrees), w, roll, **kw)
+
+# A flat circle always samples as a right turn seen from its own up; rolled over by 180° it turns left.
+def left(name, radius, degrees, w=30, bank=0.0, **kw):
+    roll = comp("RotationSine", length=1, wavelength=2, amplitude=bank, amplitude_offset=180)
+    return seg(name, comp("Circle", radius=radius, degrees=degrees), w, roll, **kw)
+
+def helix(name, radius, degrees, drop, w=30, roll=None, **kw):
+    return seg(name, comp("Helix", radius=radius, degrees=degrees, dropPerRevolution=drop), w, roll, **kw)
+
+# A vertical loop: a helix rolled a quarter turn stands upright; its drop moves the exit `side` to the left.
+def loop(name, radius, side, w=30, **kw):
+    return helix(name, radius, 360, side, w, comp("RotationLinear", startRotation=-90, endRotation=-90), **kw)
+
+# A sideways wiggle that leaves where it entered, heading the same way: starts and ends on a crest.
+def wiggle(name, length, waves, amplitude, w=30, bank=0.0, **kw):
+    wavelength = length / waves
+    roll = None
+    if bank:
+        roll = comp("RotationSine", length=length, wavelength=wavelength, amplitude=bank, offset=0)
+    return seg(name, comp("SineCurve", length=length, offset=wavelength / 4, wavelength=wavelength,
+                          amplitude=amplitude), w, roll, **kw)
+
+# The sampler takes a curve's up from its bend, so a curve drawn in a vertical plane comes out lying
+# flat; rolled a quarter turn it stands up again.
+UPRIGHT = {"type": "RotationLinear", "startRotation": -90, "endRotation": -90}
+# A curve whose first bend goes down has its bend-up on the other side.
+UPRIGHT_FOR_DESCENT = {"type": "RotationLinear", "startRotation": 90, "endRotation": 90}
+
+# Rolling hills: up and down `waves` times, level at both ends.
+def hills(name, length, waves, height, w=30, **kw):
+    wavelength = length / waves
+    return seg(name, comp("OrthogonalSine", length=length, offset_x=0, wavelength_x=length, amplitude_x=0,
+                          offset_y=wavelength / 4, wavelength_y=wavelength, amplitude_y=height), w, UPRIGHT, **kw)
+
+def pit(base, start=0.3, end=0.7, left=0.0, right=12.0, steep=40):
+    return comp("WidthPitStop", BaseWidth=base, LeftHandStartFraction=start, LeftHandEndFraction=end,
+                LeftHandMagnitude=left, LeftSteepness=steep, RightHandStartFraction=start,
+                RightHandEndFraction=end, RightHandMagnitude=right, RightSteepness=steep)
+
+def piece(name, segments, exits=(), start=False, jumps=(), extra=()):
+    tb = comp("TrackBuilder")
+    if start:
+        tb["isStart"] = True
+    if exits:
+        tb["exitTrackBuilders"] = ["../" + e for e in exits]
+    if jumps:
+        tb["jumpChildren"] = list(jumps)
+    return {"name": name, "components": [tb, comp("BarrierMesh")], "children": list(segments) + list(extra)}
+
+def pad(name, kind, start, end, lateral, w):
+    return {"name": name, "components": [comp("AreaObjectPlacement", AreaType=kind, StartDistance=start,
+                                                EndDistance=end, LateralPosition=lateral, Width=w),
+                                           comp("MeshGeneratorTriangleStrips")]}
+
+def master(name, pieces, contains_start=True, jump_layer=0, position=None, rotation=None):
+    m = comp("MasterTrackBuilder")
+    if contains_start:
+        m["containsStartSegment"] = True
+    if jump_layer:
+        m["jumpLayer"] = jump_layer
+    obj = {"name": name, "tag": "racetrack", "components": [m], "children": pieces}
+    if position:
+        obj["position"] = position
+    if rotation:
+        obj["rotation"] = rotation
+    return obj
+
+# A row of pickup boxes across a piece.
+def pickups(name, target, distance, count=4, spacing=6.0):
+    return {"name": name, "components": [comp("ObjectPlacement", TargetCurve=target, Count=count, Spacing=spacing,
+                                              Distance=distance, LateralPosition=0.5, HeightAboveTrack=1.5)]}
+
+def spawner(rows):
+    return {"name": "Pickups", "components": [comp("ObjectSpawner", ObjectToSpawnPath="Pickup")], "children": rows}
+
+def resource(name, children):
+    return {"name": name, "children": children}
+
+def write(track_id, tree):
+    with open(os.path.join(TRACKS, f"{track_id}.json"), "w") as f:
+        json.dump(tree, f, indent=1)
+        f.write("\n")
+
+class Turtle:
+    """Where the centre line of a chain ends: position (x, z), height y and heading (0 = +z, right positive)."""
+    def __init__(self, x=0.0, z=0.0, y=0.0, h=0.0):
+        self.x, self.z, self.y, self.h = x, z, y, h
+    def fwd(self):
+        return math.sin(self.h), math.cos(self.h)
+    def rightv(self):
+        return math.cos(self.h), -math.sin(self.h)
+    def straight(self, L):
+        fx, fz = self.fwd(); self.x += fx * L; self.z += fz * L; return self
+    def turn(self, r, deg, sign):
+        phi = math.radians(deg)
+        fx, fz = self.fwd(); rx, rz = self.rightv()
+        a = sign * r * (1 - math.cos(phi)); b = r * math.sin(phi)
+        self.x += rx * a + fx * b; self.z += rz * a + fz * b; self.h += sign * phi; return self
+    def right(self, r, deg): return self.turn(r, deg, 1)
+    def left(self, r, deg): return self.turn(r, deg, -1)
+    def side(self, d):
+        rx, rz = self.rightv(); self.x += rx * d; self.z += rz * d; return self
+    def __repr__(self):
+        return f"({self.x:.1f}, {self.y:.1f}, {self.z:.1f}) heading {math.degrees(self.h) % 360:.1f}"
+
+# A roll that leans into a turn by `degrees` at its middle and is level at both ends.
+def bank_roll(degrees):
+    return comp("RotationSine", length=1, wavelength=2, amplitude=degrees)
+
+# A climb (or, with a negative rise, a descent) that is level at both ends: half a wave of height.
+def ramp(name, length, rise, w=30, **kw):
+    return seg(name, comp("OrthogonalSine", length=length, offset_x=0, wavelength_x=length, amplitude_x=0,
+                          offset_y=-length / 2, wavelength_y=2 * length, amplitude_y=rise / 2), w,
+               UPRIGHT if rise >= 0 else UPRIGHT_FOR_DESCENT, **kw)
+
+# A quarter ellipse turning right: `forward` along the entry heading, `across` to the right.
+def ellipse_right(name, forward, across, w=30, bank=0.0, **kw):
+    roll = comp("RotationSine", length=1, wavelength=2, amplitude=-bank) if bank else None
+    return seg(name, comp("Ellipse", radius1=forward, radius2=across, startTheta=0, degrees=90), w, roll, **kw)
+
+def smooth(start, end):
+    return comp("WidthSmooth", LeftStart=start / 2, LeftEnd=end / 2, RightStart=start / 2, RightEnd=end / 2)
+
+# A Bezier sweep that ends at a marker: `end` (x right, y up, z ahead) and the heading/bank there as
+# Euler degrees; its rotation (and so its banking) is blended from the entry frame to the marker's.
+def bezier(name, end, rotation, handles, w=30, **kw):
+    s = seg(name, comp("BezierCurveExplicit", lengthOfHandles=handles, endPoint="endMarker"), w,
+            roll=None, **kw)
+    s["components"] = [c for c in s["components"] if c["type"] != "RotationIdentity"]
+    for c in s["components"]:
+        if c["type"] == "Curve":
+            c["explicitCurve"] = True
+    s["children"] = [{"name": "endMarker", "position": end, "rotation": rotation}]
+    return s
+
+def width_sine(half, amplitude, waves):
+    return comp("WidthSine", amplitude=amplitude, vertical_offset=half, phase_offset=0, wavelength=1.0 / waves)
+
+def width_asym(half, amplitude, waves):
+    wl = 1.0 / waves
+    return comp("WidthAsymeticalSine", left_amplitude=amplitude, left_vertical_offset=half, left_phase_offset=0,
+                left_wavelength=wl, right_amplitude=-amplitude, right_vertical_offset=half, right_phase_offset=0,
+                right_wavelength=wl)
