@@ -22,6 +22,7 @@
 #include <race/CombatComponents.h>
 #include <race/ICombatRace.h>
 #include <ship/CarController.h>
+#include <ship/ShipComponents.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,8 @@ protected:
         engine::Time::Reset();
         engine::Random::Seed(7);
         engine::Physics::ResetLayerCollisionMatrix();
+        // The game's layer matrix: pickups, shots and bombs on the default layer meet the ships.
+        ship::ShipLayers::Configure();
         engine::Signals::RemoveAllListeners();
         engine::Prefs::Install(nullptr);
         game::GameData data;
@@ -73,6 +76,7 @@ protected:
         race = engine::GameObject::Create("Race")->AddComponent<FakeRace>();
     }
     ~CombatFixture() override {
+        engine::Physics::ResetLayerCollisionMatrix();
         engine::Signals::RemoveAllListeners();
         game::GameData::Install(nullptr);
     }
@@ -96,6 +100,7 @@ protected:
     ship::CarController* Ship(const std::string& name, engine::Vector3 position, bool inRace = true) {
         engine::GameObject* object = engine::GameObject::Create(name);
         object->tag = "car";
+        object->SetLayer(ship::ShipLayers::kRaceCarTrack);
         object->transform().SetPosition(position);
         auto* body = object->AddComponent<engine::Rigidbody>();
         body->SetUseGravity(false);
