@@ -105,6 +105,8 @@ struct KeptSample {
     Vector3 position;
     Vector3 back;
     float backSquared;
+    // Cleaning tested this sample against the next kept one and found it bent by 1° or more.
+    bool bendsAhead;
 };
 
 // A point while the sampler works on it: the frame, the widths and the roll at its parameter.
@@ -199,7 +201,7 @@ void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b
 // kept candidate's chord ahead is the next candidate's chord back, so each chord is formed once.
 void CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSample>& kept) {
     kept.clear();
-    kept.push_back({samples[0].s, samples[0].position, Vector3::Zero(), 0.0f});
+    kept.push_back({samples[0].s, samples[0].position, Vector3::Zero(), 0.0f, false});
     Vector3 back = samples[1].position - samples[0].position;
     float backSquared = back.SqrMagnitude();
     for (std::size_t i = 1; i + 1 < count; ++i) {
@@ -213,13 +215,16 @@ void CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSamp
         if (drop) {
             back = c - kept.back().position;
             backSquared = back.SqrMagnitude();
+            // The one kept before was tested against a neighbour that is now gone.
+            kept.back().bendsAhead = false;
         } else {
-            kept.push_back({samples[i].s, b, back, backSquared});
+            // Kept, so its bend against c is at least 1°; that stays true if c is kept too.
+            kept.push_back({samples[i].s, b, back, backSquared, true});
             back = ahead;
             backSquared = aheadSquared;
         }
     }
-    kept.push_back({samples[count - 1].s, samples[count - 1].position, back, backSquared});
+    kept.push_back({samples[count - 1].s, samples[count - 1].position, back, backSquared, false});
 }
 
 // Vector3::Normalized of a vector whose squared length is known.
@@ -362,7 +367,8 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
         }
         base.push_back(
             MakeFrame(kept[k].s, kept[k].position, Normalized(back, kept[k].backSquared), up, rotation, width));
-        if (AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < angleThreshold) {
+        if (!kept[k].bendsAhead &&
+            AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
         }
         previousUp = up;
