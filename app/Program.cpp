@@ -24,6 +24,8 @@
 #ifdef HALVANE_WITH_GAME
 #include <game/GameExit.h>
 #include <game/GameSetup.h>
+#include <ui/hud/RaceScene.h>
+#include <ui/menus/RaceSelectScene.h>
 #endif
 
 #include <SDL.h>
@@ -80,7 +82,9 @@ public:
         }
         SceneManager::Register(test_scene::kName, BuildTestScene);
 #ifdef HALVANE_WITH_GAME
+        ui::RegisterMenuScenes();
         game::RegisterGame(game::GameOptions{dataFolder, options.dev});
+        ui::RaceScene::Register();
 #endif
         _scene = SceneToOpen(options);
         if (!SceneManager::IsRegistered(_scene)) {
