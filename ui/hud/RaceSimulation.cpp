@@ -1,7 +1,3 @@
-#include <ui/hud/RaceSimulation.h>
-
-#include <ui/hud/RaceScene.h>
-
 #include <engine/audio/AudioSystem.h>
 #include <engine/core/World.h>
 #include <engine/math/Random.h>
@@ -14,12 +10,15 @@
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
+#include <ui/hud/RaceScene.h>
+#include <ui/hud/RaceSimulation.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace ui {
 
@@ -80,7 +79,9 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         return std::nullopt;
     }
     std::string path = "Tracks/" + options.track;
-    if (!engine::Resources::Resolve(path + ".json")) {
+    std::optional<std::filesystem::path> file = engine::Resources::Resolve(path + ".json");
+    std::error_code missing;
+    if (!file || !std::filesystem::is_regular_file(*file, missing)) {
         error = fmt::format("unknown track \"{0}\": no {1}.json in {2}", options.track, path,
                             engine::Resources::AssetsRoot().string());
         return std::nullopt;
@@ -197,10 +198,10 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
 }
 
 std::string RaceSimulation::FormatText(const Result& result) {
-    std::string text = fmt::format("Race on {0}: {1} ships, {2} laps, {3:.1f} s of racing ({4} frames)\n",
-                                   result.track, result.cars, result.laps, result.simulatedSeconds, result.frames);
-    text += fmt::format("{0:>3}  {1:<24} {2:<8} {3:>4}  {4:>9}  {5:>5}\n", "Pos", "Name", "Ship", "Laps", "Time",
-                        "Dooms");
+    std::string text = fmt::format("Race on {0}: {1} ships, {2} laps, {3:.1f} s of racing ({4} frames)\n", result.track,
+                                   result.cars, result.laps, result.simulatedSeconds, result.frames);
+    text +=
+        fmt::format("{0:>3}  {1:<24} {2:<8} {3:>4}  {4:>9}  {5:>5}\n", "Pos", "Name", "Ship", "Laps", "Time", "Dooms");
     for (const Standing& standing : result.standings) {
         std::string time = standing.knockedOut ? "out" : standing.finished ? LapTime(standing.time) : "DNF";
         text += fmt::format("{0:>3}  {1:<24} {2:<8} {3:>4}  {4:>9}  {5:>5}\n", standing.position, standing.name,

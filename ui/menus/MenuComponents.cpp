@@ -20,7 +20,9 @@
 #include <ui/menus/StatsUi.h>
 #include <ui/menus/Title.h>
 #include <ui/menus/TrackFadeCarousel.h>
+#include <ui/menus/TrackPreviewController.h>
 #include <ui/menus/TrackSelect.h>
+#include <ui/menus/TrackThumbnailGenerator.h>
 #include <ui/menus/UIRecursiveFadeOut.h>
 
 namespace ui {
@@ -106,6 +108,12 @@ void RegisterMenuComponents() {
     registry.Register<ShipPreviewBadge>("ShipPreviewBadge")
         .Field("Generator", &ShipPreviewBadge::Generator)
         .Field("Badge", &ShipPreviewBadge::Badge);
+    registry.Register<TrackPreviewController>("TrackPreviewController")
+        .Field("PreviewModel", &TrackPreviewController::PreviewModel)
+        .Field("MeshHolder", &TrackPreviewController::MeshHolder)
+        .Field("Camera", &TrackPreviewController::Camera);
+    registry.Register<TrackThumbnailGenerator>("TrackThumbnailGenerator")
+        .Field("TrackPreviewController", &TrackThumbnailGenerator::TrackPreviewController);
     registry.Register<AnimateEvenWhenPaused>("AnimateEvenWhenPaused");
     registry.Register<UIRecursiveFadeOut>("UIRecursiveFadeOut");
     registry.Register<Title>("Title");

@@ -1,3 +1,4 @@
+#include <engine/resources/Resources.h>
 #include <engine/tween/Tweens.h>
 #include <engine/ui/Canvas.h>
 #include <game/SaveLoad.h>
@@ -11,6 +12,9 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace ui::scene_parts {
 
@@ -31,8 +35,14 @@ std::string TrackTitle(const std::string& trackId) {
 constexpr engine::Color kCardFill{0.09f, 0.11f, 0.22f, 0.96f};
 constexpr engine::Color kCardBorder{0.2f, 0.45f, 0.75f, 0.9f};
 
+bool HasTrackResource(const std::string& trackId) {
+    std::optional<std::filesystem::path> file = engine::Resources::Resolve("Tracks/" + trackId + ".json");
+    std::error_code error;
+    return file && std::filesystem::is_regular_file(*file, error);
+}
+
 RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& node, float x, float y, float width,
-                            float height) {
+                            float height, const std::shared_ptr<engine::Texture>& minimapPicture) {
     engine::GameObject* object = W::Box(parent, "RaceButton", x, y, width, height);
     W::PanelImage(object, width, height, 12.0f, kCardFill, kCardBorder);
     object->AddComponent<engine::Button>();
@@ -47,15 +57,21 @@ RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& no
     engine::GameObject* thumbnail = W::Box(object, "Thumbnail", 8.0f, thumbY, kThumb, kThumb);
     button->TrackPreview = W::Picture(thumbnail, nullptr);
     button->TrackPreview->raycastTarget = false;
-    // Shown when selected: a third of the thumbnail's size, grown to it, turning slowly.
+    // Shown when selected: a third of the thumbnail's size, grown to it. Tracks that ship a track resource
+    // show the turning minimap the track preview films; the others their outline, turned in the picture.
     engine::GameObject* rotating =
         W::CentredBox(object, "RotatingPreview", 8.0f + kThumb * 0.5f, height * 0.5f, kThumb / 3.0f, kThumb / 3.0f);
-    auto* spinning = W::Picture(rotating, MenuArt::TrackOutline(128, node.trackId));
-    spinning->raycastTarget = false;
-    engine::Tweens::LocalRotate(rotating->transform(), engine::Vector3{0.0f, 0.0f, -360.0f}, 24.0f,
-                                engine::RotateMode::FastBeyond360)
-        .SetEase(engine::Ease::Linear)
-        .SetLoops(-1, engine::LoopType::Restart);
+    if (minimapPicture != nullptr && HasTrackResource(node.trackId)) {
+        auto* filmed = rotating->AddComponent<engine::RawImage>();
+        filmed->texture = minimapPicture;
+        filmed->raycastTarget = false;
+    } else {
+        W::Picture(rotating, MenuArt::TrackOutline(128, node.trackId))->raycastTarget = false;
+        engine::Tweens::LocalRotate(rotating->transform(), engine::Vector3{0.0f, 0.0f, -360.0f}, 36.0f,
+                                    engine::RotateMode::FastBeyond360)
+            .SetEase(engine::Ease::Linear)
+            .SetLoops(-1, engine::LoopType::Restart);
+    }
     button->RotatingPreview = rotating;
 
     float textX = 8.0f + kThumb + 10.0f;
@@ -109,7 +125,7 @@ CarUnlockButton* BuildShipUnlock(engine::GameObject* parent, const game::CarUnlo
 } // namespace
 
 MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, float x, float y, float width,
-                        float height) {
+                        float height, const std::shared_ptr<engine::Texture>& minimapPicture) {
     engine::GameObject* object = W::Box(parent, "MapArea", x, y, width, height);
     W::PanelImage(object, width, height, 16.0f, engine::Color{0.05f, 0.06f, 0.13f, 0.82f},
                   engine::Color{0.15f, 0.6f, 0.85f, 0.7f});
@@ -143,7 +159,8 @@ MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, f
     float raceHeight = races > 0 ? std::min(98.0f, raceSpace / static_cast<float>(races) - 6.0f) : 0.0f;
     for (int i = 0; i < races; ++i) {
         float buttonY = raceTop - static_cast<float>(i + 1) * (raceHeight + 6.0f);
-        BuildRaceButton(content, area.raceNodes[static_cast<std::size_t>(i)], 8.0f, buttonY, width - 16.0f, raceHeight);
+        BuildRaceButton(content, area.raceNodes[static_cast<std::size_t>(i)], 8.0f, buttonY, width - 16.0f, raceHeight,
+                        minimapPicture);
     }
     W::Label(content, "ShipsHeading", 12.0f, kUnlockSize + 10.0f, width - 24.0f, 16.0f, "SHIPS TO UNLOCK", 11.0f,
              Align::MiddleLeft, MenuArt::kDimText, true);

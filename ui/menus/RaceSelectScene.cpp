@@ -18,10 +18,12 @@
 #include <ui/menus/MenuNavigator.h>
 #include <ui/menus/MenuSprites.h>
 #include <ui/menus/MenuWidgets.h>
+#include <ui/menus/MinimapBuilder.h>
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ShipPreviewBadge.h>
 #include <ui/menus/StatsLineUi.h>
+#include <ui/menus/TrackPreviewController.h>
 
 #include <fmt/format.h>
 
@@ -80,6 +82,32 @@ CurrencyBarDisplay* BuildTopBar(GameObject* root, RaceSelect& screen) {
     return wallet;
 }
 
+// The minimap turntable the track preview films for the selected race button.
+std::shared_ptr<engine::RenderTexture> BuildTrackPreviewRig() {
+    auto picture = std::make_shared<engine::RenderTexture>(256, 256);
+    GameObject* rig = GameObject::Create("TrackPreviewRig");
+    rig->transform().SetPosition(engine::Vector3{0.0f, -900.0f, 0.0f});
+    auto* controller = rig->AddComponent<TrackPreviewController>();
+    GameObject* model = GameObject::Create("PreviewModel", &rig->transform());
+    GameObject* holder = GameObject::Create("Minimap", &model->transform());
+    controller->PreviewModel = &model->transform();
+    controller->MeshHolder = holder->AddComponent<engine::MeshFilter>();
+    auto material = std::make_shared<engine::Material>("MinimapNeon", engine::Material::Shading::Unlit);
+    material->SetColor(MenuArt::kCyan);
+    material->doubleSided = true;
+    holder->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    GameObject* cameraObject = GameObject::Create("TrackPreviewCamera", &rig->transform());
+    cameraObject->transform().SetLocalPosition(engine::Vector3{0.0f, 125.0f, -55.0f});
+    cameraObject->transform().LookAt(rig->transform().Position());
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = 40.0f;
+    camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    camera->backgroundColor = Color{0.02f, 0.03f, 0.08f, 1.0f};
+    camera->targetTexture = picture;
+    controller->Camera = camera;
+    return picture;
+}
+
 void BuildWorldMap(GameObject* root, RaceSelect& screen) {
     constexpr float kMapWidth = 808.0f;
     constexpr float kMapHeight = 498.0f;
@@ -93,12 +121,13 @@ void BuildWorldMap(GameObject* root, RaceSelect& screen) {
     if (areas.empty()) {
         return;
     }
+    std::shared_ptr<engine::RenderTexture> minimapPicture = BuildTrackPreviewRig();
     float gap = 10.0f;
     float areaWidth =
         (kMapWidth - 20.0f - gap * static_cast<float>(areas.size() - 1)) / static_cast<float>(areas.size());
     for (std::size_t i = 0; i < areas.size(); ++i) {
         scene_parts::BuildMapArea(map, areas[i], 10.0f + static_cast<float>(i) * (areaWidth + gap), 10.0f, areaWidth,
-                                  kMapHeight - 44.0f);
+                                  kMapHeight - 44.0f, minimapPicture);
     }
 }
 
@@ -414,6 +443,7 @@ engine::RectTransform* BuildHighlight(GameObject* root) {
 
 void BuildRaceSelectScene() {
     RegisterMenuComponents();
+    MinimapBuilder::RegisterMinimaps();
     // The screen's widgets wake together once all of them are in place.
     GameObject* root = GameObject::Create("RaceSelect");
     root->SetActive(false);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <engine/core/GameObject.h>
+#include <engine/render/Texture.h>
 #include <game/GameData.h>
+
+#include <memory>
 
 namespace ui {
 
@@ -19,8 +22,9 @@ void RegisterMenuScenes();
 
 namespace scene_parts {
 // One area panel of the map, with a race button per race node and a ship-unlock button per ship unlock.
+// `minimapPicture`: what the track preview camera films, shown by a selected race button.
 MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, float x, float y, float width,
-                        float height);
+                        float height, const std::shared_ptr<engine::Texture>& minimapPicture);
 } // namespace scene_parts
 
 } // namespace ui

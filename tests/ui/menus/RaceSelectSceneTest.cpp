@@ -295,7 +295,7 @@ TEST_F(RaceSelectScreenshotTest, AProfileHalfwayThroughTheGameShowsItsProgress) 
     session.OpenHub();
     RaceSelect* hub = session.Find<RaceSelect>();
     hub->TrackSelect->ButtonClicked(1);
-    session.Tap(*hub->MapAreas[1]->GetComponentsInChildren<RaceButton>()[1]);
+    session.Tap(*hub->MapAreas[1]->GetComponentsInChildren<RaceButton>()[0]);
     engine::Texture picture = Shoot(session, "halvane_hub_halfway");
     EXPECT_GT(DistinctColours(picture), 200u);
 

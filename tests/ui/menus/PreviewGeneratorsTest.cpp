@@ -1,0 +1,132 @@
+#include "MenuFixture.h"
+
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/render/Renderer.h>
+#include <engine/resources/Resources.h>
+#include <ui/menus/CarPreviewGenerator.h>
+#include <ui/menus/MenuSignals.h>
+#include <ui/menus/MinimapBuilder.h>
+#include <ui/menus/TrackPreviewController.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace ui {
+namespace {
+
+class PreviewGeneratorsTest : public testing::MenuFixture {
+protected:
+    TrackPreviewController* TrackPreview() {
+        engine::GameObject* root = engine::GameObject::Create("TrackPreview");
+        auto* controller = root->AddComponent<TrackPreviewController>();
+        engine::GameObject* model = engine::GameObject::Create("PreviewModel", &root->transform());
+        engine::GameObject* holder = engine::GameObject::Create("Minimap", &model->transform());
+        controller->PreviewModel = &model->transform();
+        controller->MeshHolder = holder->AddComponent<engine::MeshFilter>();
+        engine::GameObject* cameraObject = engine::GameObject::Create("Camera", &root->transform());
+        controller->Camera = cameraObject->AddComponent<engine::Camera>();
+        controller->Camera->targetTexture = std::make_shared<engine::RenderTexture>(64, 64);
+        return controller;
+    }
+    // A minimap spanning (2, 0, 0) to (12, 4, 6): centred on (7, 2, 3), largest half-extent 5.
+    static void RegisterBoxMinimap(const std::string& id) {
+        engine::Resources::RegisterAsset<engine::Mesh>(MinimapBuilder::kFolder + id, [] {
+            auto mesh = std::make_shared<engine::Mesh>();
+            mesh->SetVertices({{2.0f, 0.0f, 0.0f}, {12.0f, 4.0f, 0.0f}, {2.0f, 4.0f, 6.0f}});
+            mesh->SetTriangles({0, 1, 2});
+            return mesh;
+        });
+    }
+};
+
+TEST_F(PreviewGeneratorsTest, TheSelectedRacesMinimapIsCentredScaledToSixtyUnitsAndTurns) {
+    RegisterBoxMinimap("box_track");
+    TrackPreviewController* preview = TrackPreview();
+    preview->PreviewModel->SetRotation(engine::Quaternion::AngleAxis(40.0f, engine::Vector3::Up()));
+    engine::Signals::Get<RaceButtonSelectedSignal>().Dispatch(
+        RaceButtonInfo{"a_0", game::RaceNode{"box_track", 2, 8, 1.0f}});
+    ASSERT_NE(preview->MeshHolder->mesh, nullptr);
+    EXPECT_FLOAT_EQ(preview->PreviewModel->LocalScale().x, 6.0f);
+    engine::Vector3 offset = preview->MeshHolder->transform().LocalPosition();
+    EXPECT_FLOAT_EQ(offset.x, -7.0f);
+    EXPECT_FLOAT_EQ(offset.y, -2.0f);
+    EXPECT_FLOAT_EQ(offset.z, -3.0f);
+    EXPECT_NEAR(preview->PreviewModel->Rotation().EulerAngles().y, 0.0f, 1e-3f);
+
+    RunSeconds(1.0f);
+    EXPECT_NEAR(preview->PreviewModel->Rotation().EulerAngles().y, 10.0f, 0.3f);
+
+    // A track without a minimap leaves the preview as it was.
+    std::shared_ptr<engine::Mesh> shown = preview->MeshHolder->mesh;
+    engine::LogCapture log;
+    preview->PreviewLevel("no_such_track");
+    EXPECT_EQ(preview->MeshHolder->mesh, shown);
+    EXPECT_FLOAT_EQ(preview->PreviewModel->LocalScale().x, 6.0f);
+    EXPECT_NEAR(preview->PreviewModel->Rotation().EulerAngles().y, 10.0f, 0.3f);
+}
+
+TEST_F(PreviewGeneratorsTest, ThumbnailsAreWrittenOnlyInsideTheGivenFolder) {
+    RegisterBoxMinimap("box_track");
+    RegisterBoxMinimap("../escape");
+    TrackPreviewController* preview = TrackPreview();
+    engine::NullRenderer renderer;
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "halvane_thumbnails";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::StartRoutine(*preview, preview->GenerateThumbnail("box_track", true, &renderer, folder));
+    engine::LogCapture log;
+    engine::StartRoutine(*preview, preview->GenerateThumbnail("../escape", true, &renderer, folder));
+    RunFrames(2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "box_track.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape.png"));
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "not a plain file name"), 1);
+}
+
+TEST_F(PreviewGeneratorsTest, TheShipTurntableShowsTheModelWithoutItsEffectsAndKeepsItsTurnUnderADrag) {
+    engine::Resources::RegisterTemplate("model1_01", [] {
+        engine::GameObject* model = engine::GameObject::CreateTemplate("model1_01");
+        engine::GameObject::Create("Trail", &model->transform());
+        return model;
+    });
+    engine::GameObject* rig = engine::GameObject::Create("Rig");
+    auto* generator = rig->AddComponent<CarPreviewGenerator>();
+    generator->CarSpawnPosition = &engine::GameObject::Create("Turntable", &rig->transform())->transform();
+    RunFrames(1);
+    generator->SetCarId("ship_01", 1);
+    EXPECT_EQ(generator->CarID, "model1_01");
+    ASSERT_NE(generator->car(), nullptr);
+    EXPECT_EQ(generator->car()->transform().ChildCount(), 0);
+    EXPECT_EQ(generator->car()->transform().Parent(), generator->CarSpawnPosition);
+
+    float before = generator->rotAngle();
+    generator->ApplySpin = false;
+    generator->Offset += 30.0f;
+    RunSeconds(1.0f);
+    EXPECT_FLOAT_EQ(generator->rotAngle(), before);
+    generator->ApplySpin = true;
+    RunSeconds(1.0f);
+    EXPECT_NEAR(generator->rotAngle(), before + 15.0f, 0.3f);
+    engine::Quaternion expected = engine::Quaternion::AngleAxis(generator->rotAngle() + 30.0f, engine::Vector3::Up());
+    EXPECT_NEAR(engine::Quaternion::Angle(generator->CarSpawnPosition->Rotation(), expected), 0.0f, 0.5f);
+
+    // Choosing another ship replaces the model.
+    engine::GameObject* first = generator->car();
+    engine::Resources::RegisterTemplate("model2_01", [] { return engine::GameObject::CreateTemplate("model2_01"); });
+    generator->SetCarId("ship_02", 1);
+    EXPECT_NE(generator->car(), first);
+    EXPECT_EQ(generator->CarSpawnPosition->ChildCount(), 1);
+}
+
+TEST_F(PreviewGeneratorsTest, AShippedTrackMakesAMinimapMesh) {
+    game::GameData::Install(nullptr);
+    std::shared_ptr<engine::Mesh> minimap = MinimapBuilder::Build("harbour_loop");
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_GT(minimap->vertexCount(), 100);
+    engine::Vector3 size = minimap->boundsMax() - minimap->boundsMin();
+    EXPECT_GT(std::max(size.x, size.z), 50.0f);
+    EXPECT_EQ(engine::GameObject::Find("harbour_loop"), nullptr);
+}
+
+} // namespace
+} // namespace ui
