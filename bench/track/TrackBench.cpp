@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,7 +30,8 @@ void SetUpGame() {
 }
 
 // One race start on one track: copy the loaded resource into the scene, build every track object,
-// wire the jumps and landings, then take the scene down again (not timed).
+// wire the jumps and landings, and run the first physics step, which gathers each piece's landing
+// boxes into its kinematic body; then take the scene down again (not timed).
 void BM_BuildTrack(benchmark::State& state, const std::string& id) {
     SetUpGame();
     engine::World world;
@@ -37,15 +40,21 @@ void BM_BuildTrack(benchmark::State& state, const std::string& id) {
         state.SkipWithError("track does not load");
         return;
     }
+    engine::PhysicsWorld physics;
     track::BuildStages::Reset();
+    double firstStep = 0.0;
     for (auto _ : state) {
         engine::GameObject* scene = engine::Instantiate(*resource);
         track::RaceTrackBuild::Build(scene->GetComponentsInChildren<track::MasterTrackBuilder>());
+        auto stepStart = std::chrono::steady_clock::now();
+        physics.Step();
+        firstStep += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count();
         state.PauseTiming();
         engine::DestroyImmediate(scene);
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());
+    state.counters["firstPhysicsStep"] = firstStep / runs;
     for (std::size_t stage = 0; stage < track::BuildStages::kNames.size(); ++stage) {
         state.counters[track::BuildStages::kNames[stage]] =
             track::BuildStages::Milliseconds(static_cast<track::BuildStages::Stage>(stage)) / runs;
