@@ -33,8 +33,8 @@ def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True):
     comps.append(c)
     return {"name": name, "components": comps}
 
-def straight(name, length, w=30, **kw):
-    return seg(name, comp("Straight", length=length), w, **kw)
+def straight(name, length, w=30, roll=None, **kw):
+    return seg(name, comp("Straight", length=length), w, roll, **kw)
 
 # A turn to the right (into +x) banked into the turn by `bank` degrees at its middle.
 def right(name, radius, degrees, w=30, bank=0.0, **kw):
