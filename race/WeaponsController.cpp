@@ -58,6 +58,16 @@ void WeaponsController::Init(engine::GameObject* carChild) {
     _carChild = carChild;
 }
 
+engine::Quaternion WeaponsController::LaunchRotation() const {
+    // The model the ship set-up handed over; else the race state's current one (a slot added after the
+    // ship woke was never handed it); else the ship itself.
+    const engine::GameObject* model = _carChild.Get();
+    if (model == nullptr && _carController != nullptr) {
+        model = _carController->CarChild;
+    }
+    return model != nullptr ? model->transform().Rotation() : transform().Rotation();
+}
+
 void WeaponsController::SetPickup(const PickupDefinition& pickup) {
     if (IsWeaponSlotFull()) {
         return;
@@ -113,8 +123,7 @@ void WeaponsController::FireProjectile() {
     if (projectileTemplate == nullptr) {
         return;
     }
-    const engine::GameObject* model = _carChild.Get();
-    const engine::Quaternion rotation = model != nullptr ? model->transform().Rotation() : transform().Rotation();
+    const engine::Quaternion rotation = LaunchRotation();
     engine::GameObject* shot = engine::Instantiate(*projectileTemplate, transform().Position(), rotation);
     auto* projectile = shot->GetComponent<ProjectileController>();
     if (projectile == nullptr) {
@@ -137,9 +146,8 @@ void WeaponsController::DropBomb() {
     if (bombTemplate == nullptr) {
         return;
     }
-    const engine::GameObject* model = _carChild.Get();
-    const engine::Quaternion rotation = model != nullptr ? model->transform().Rotation() : transform().Rotation();
-    engine::Instantiate(*bombTemplate, transform().Position(), rotation);
+    FindShipComponents();
+    engine::Instantiate(*bombTemplate, transform().Position(), LaunchRotation());
 }
 
 void WeaponsController::OnPickupContact(Pickup& pickup) {

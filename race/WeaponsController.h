@@ -2,6 +2,7 @@
 
 #include <engine/core/Component.h>
 #include <engine/core/GameObject.h>
+#include <engine/math/Quaternion.h>
 #include <engine/time/Routine.h>
 #include <race/PickupDefinition.h>
 #include <ship/ShipInterfaces.h>
@@ -65,6 +66,7 @@ public:
 
 private:
     void FindShipComponents();
+    engine::Quaternion LaunchRotation() const;
 
     ship::CarController* _carController = nullptr;
     ship::CurveFollowController* _curveFollowController = nullptr;

@@ -1,6 +1,7 @@
 #include "CombatFixture.h"
 
 #include <engine/log/Log.h>
+#include <engine/math/Quaternion.h>
 #include <race/Bomb.h>
 #include <race/PickupDefinition.h>
 #include <race/ProjectileController.h>
@@ -110,6 +111,10 @@ TEST_F(WeaponsControllerTest, ACannonFiresFiveShotsTwoTenthsOfASecondApartFromTh
     auto* follower = player->gameObject().AddComponent<ship::CurveFollowController>();
     follower->Init(*piece, {0, 1, 0}, {}, {}, false);
     player->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 30});
+    // The shots leave along the model, which banks and tilts on its own.
+    engine::GameObject* model = engine::GameObject::Create("model", &player->transform());
+    model->transform().SetLocalRotation(engine::Quaternion::AngleAxis(8.0f, Vector3::Up()));
+    player->CarChild = model;
     weapons->SetPickup(PickupDefinition(PickupType::Cannon));
 
     weapons->UsePickup();
@@ -117,6 +122,8 @@ TEST_F(WeaponsControllerTest, ACannonFiresFiveShotsTwoTenthsOfASecondApartFromTh
     const ProjectileController* first = Projectiles()[0];
     EXPECT_EQ(first->GetCurrentCurveDefinition(), piece.get());
     EXPECT_NEAR(first->GetSpeed(), 130.0f, 1e-3f);
+    EXPECT_NEAR(engine::Quaternion::Angle(first->transform().Rotation(), model->transform().Rotation()), 0.0f, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(first->transform().Position(), player->transform().Position()), 0.0f, 1e-4f);
 
     // Counted half-way between shots, so no count sits on a shot's frame.
     Seconds(0.1f);
