@@ -83,15 +83,42 @@ bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
     return dot < 0.0f;
 }
 
+// A vector in four float lanes (the fourth unused), for the work done on every emitted point. Each
+// lane does exactly what the Vector3 operation does to that component, in the same order, so the
+// results are the same floats, only several at a time.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes ToLanes(const Vector3& v) {
+    return Lanes{v.x, v.y, v.z, 0.0f};
+}
+Vector3 ToVector(Lanes v) {
+    return {v[0], v[1], v[2]};
+}
+Lanes Splat(float f) {
+    return Lanes{f, f, f, f};
+}
+// Vector3::SqrMagnitude: (x·x + y·y) + z·z.
+float SqrMagnitude(Lanes v) {
+    Lanes squares = v * v;
+    return squares[0] + squares[1] + squares[2];
+}
+// Vector3::Normalized.
+Lanes Normalized(Lanes v) {
+    float length = std::sqrt(SqrMagnitude(v));
+    return length > 1e-5f ? v / Splat(length) : Lanes{};
+}
+
 // A rotation as its 3×3 matrix, for turning every point of a segment by the same rotation.
 struct RotationMatrix {
-    Vector3 column0;
-    Vector3 column1;
-    Vector3 column2;
+    Lanes column0;
+    Lanes column1;
+    Lanes column2;
 
     explicit RotationMatrix(const Quaternion& q)
-        : column0(q * Vector3::Right()), column1(q * Vector3::Up()), column2(q * Vector3::Forward()) {}
-    Vector3 operator*(const Vector3& v) const { return column0 * v.x + column1 * v.y + column2 * v.z; }
+        : column0(ToLanes(q * Vector3::Right())), column1(ToLanes(q * Vector3::Up())),
+          column2(ToLanes(q * Vector3::Forward())) {}
+    // column0 · v.x + column1 · v.y + column2 · v.z, summed in that order.
+    Lanes operator*(Lanes v) const { return column0 * Splat(v[0]) + column1 * Splat(v[1]) + column2 * Splat(v[2]); }
 };
 
 struct Sample {
@@ -400,23 +427,30 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     std::vector<CurvePoint> points;
     points.reserve(base.size() + base.size() / 4 + 8);
     RotationMatrix turn(normalise);
-    // Each point's edges, kept for the side tangents that the next point completes.
-    Vector3 previousLeftEdge;
-    Vector3 previousRightEdge;
+    Lanes originLanes = ToLanes(origin);
+    // The previous point's position and edges, for the distance and side tangents that the next
+    // point completes.
+    Lanes previousPosition{};
+    Lanes previousLeftEdge{};
+    Lanes previousRightEdge{};
     auto emit = [&](const Frame& frame) {
         // The roll first, from the tangent before normalisation, then the normalisation.
-        Vector3 up = frame.unrolled ? turn * frame.up : (normalise * frame.roll) * frame.up;
-        CurvePoint& point = points.emplace_back(frame.dist, turn * (frame.position - origin), turn * frame.tangent, up,
-                                                frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
+        Lanes position = turn * (ToLanes(frame.position) - originLanes);
+        Lanes tangent = turn * ToLanes(frame.tangent);
+        Vector3 up = frame.unrolled ? ToVector(turn * ToLanes(frame.up)) : (normalise * frame.roll) * frame.up;
+        CurvePoint& point = points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), up, frame.leftWidth,
+                                                frame.rightWidth, 0.0f, true, true, 0.0f);
         // 7. Distances and edge directions, while the previous point is still at hand.
-        Vector3 leftEdge = point.position + point.left * point.leftWidth;
-        Vector3 rightEdge = point.position - point.left * point.rightWidth;
+        Lanes left = ToLanes(point.left);
+        Lanes leftEdge = position + left * Splat(frame.leftWidth);
+        Lanes rightEdge = position - left * Splat(frame.rightWidth);
         if (points.size() > 1) {
             CurvePoint& previous = points[points.size() - 2];
-            point.cumDist = previous.cumDist + Vector3::Distance(point.position, previous.position);
-            previous.leftTangent = (leftEdge - previousLeftEdge).Normalized();
-            previous.rightTangent = (rightEdge - previousRightEdge).Normalized();
+            point.cumDist = previous.cumDist + std::sqrt(SqrMagnitude(position - previousPosition));
+            previous.leftTangent = ToVector(Normalized(leftEdge - previousLeftEdge));
+            previous.rightTangent = ToVector(Normalized(rightEdge - previousRightEdge));
         }
+        previousPosition = position;
         previousLeftEdge = leftEdge;
         previousRightEdge = rightEdge;
     };
