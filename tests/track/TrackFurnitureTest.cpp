@@ -197,6 +197,27 @@ TEST_F(TrackFurnitureTest, SpawnerFillsEveryPlacementUnderIt) {
     }
 }
 
+// Track files carry no poses for furniture: rows filled by a spawner stand on their piece once the
+// scene starts, whichever of them starts first.
+TEST_F(TrackFurnitureTest, FurnitureFromAFileStandsOnItsPieceWhenTheSceneStarts) {
+    TrackBuilder* piece = FlatPiece(120.0f, 10.0f);
+    engine::GameObject* spawnerObject = engine::GameObject::Create("pickups");
+    spawnerObject->AddComponent<ObjectSpawner>()->ObjectToSpawn = Post();
+    engine::GameObject* row = engine::GameObject::Create("row", &spawnerObject->transform());
+    auto* placement = row->AddComponent<ObjectPlacement>();
+    placement->TargetCurve = piece;
+    placement->Distance = 0.5f;
+    placement->LateralPosition = 0.5f;
+    placement->HeightAboveTrack = 1.0f;
+    placement->Count = 2;
+    placement->Spacing = 4.0f;
+    world.RunStarts();
+    ExpectNear(row->transform().Position(), {0, 1, 60});
+    EXPECT_FALSE(placement->ContinuousUpdate);
+    ASSERT_EQ(row->transform().ChildCount(), 2);
+    ExpectNear(row->transform().GetChild(0)->Position(), {-4, 1, 60});
+}
+
 TEST_F(TrackFurnitureTest, BezierTargetsSpreadAcrossTheirLanes) {
     engine::GameObject* object = engine::GameObject::Create("fork");
     object->transform().SetPosition({10, 0, 0});
