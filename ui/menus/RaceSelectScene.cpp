@@ -10,8 +10,8 @@
 #include <game/GameData.h>
 #include <game/GameManager.h>
 #include <game/SaveLoad.h>
+#include <ui/hud/Hud.h>
 #include <ui/menus/CarPreviewGenerator.h>
-#include <ui/menus/CurrencyBarDisplay.h>
 #include <ui/menus/LevelButton.h>
 #include <ui/menus/MenuArt.h>
 #include <ui/menus/MenuComponents.h>
@@ -58,7 +58,15 @@ void BuildBackground(GameObject* root) {
     W::Picture(glow, MenuArt::Glow(256, 96, Color{0.8f, 0.1f, 0.6f, 0.22f}))->raycastTarget = false;
 }
 
-CurrencyBarDisplay* BuildTopBar(GameObject* root, RaceSelect& screen) {
+// A token of the currency bar's flying animation.
+GameObject* Token(const char* name, std::shared_ptr<engine::Texture> picture) {
+    GameObject* token = GameObject::CreateTemplate(name);
+    token->AddComponent<engine::RectTransform>()->sizeDelta = engine::Vector2{28.0f, 28.0f};
+    W::Picture(token, std::move(picture))->raycastTarget = false;
+    return token;
+}
+
+Hud* BuildTopBar(GameObject* root, RaceSelect& screen) {
     GameObject* bar = W::Box(root, "TopBar", 0.0f, kHeight - 72.0f, kWidth, 72.0f);
     W::Label(bar, "Logo", 26.0f, 16.0f, 260.0f, 44.0f, "HALVANE", 36.0f, Align::MiddleLeft, MenuArt::kCyan, true);
     W::Label(bar, "Tagline", 30.0f, 2.0f, 260.0f, 18.0f, "HOVER LEAGUE", 12.0f, Align::MiddleLeft, MenuArt::kMagenta,
@@ -66,7 +74,8 @@ CurrencyBarDisplay* BuildTopBar(GameObject* root, RaceSelect& screen) {
     screen.CupTitle =
         W::Label(bar, "Title", 340.0f, 14.0f, 600.0f, 44.0f, "", 28.0f, Align::MiddleCenter, MenuArt::kText, true);
 
-    auto* wallet = bar->AddComponent<CurrencyBarDisplay>();
+    // The currency bar: the wallet's counts, and the tokens that fly when an upgrade spends credits.
+    auto* wallet = bar->AddComponent<Hud>();
     GameObject* trophies = W::Box(bar, "TrophyBar", kWidth - 330.0f, 14.0f, 146.0f, 44.0f);
     W::PanelImage(trophies, 146.0f, 44.0f, 22.0f, Color{0.06f, 0.07f, 0.15f, 0.95f}, Color{0.9f, 0.7f, 0.2f, 0.9f});
     wallet->TrophyImage =
@@ -79,6 +88,8 @@ CurrencyBarDisplay* BuildTopBar(GameObject* root, RaceSelect& screen) {
         W::Picture(W::CentredBox(credits, "CreditIcon", 26.0f, 22.0f, 32.0f, 32.0f), MenuArt::Coin(64));
     wallet->CreditCount = W::Label(credits, "CreditCount", 48.0f, 0.0f, 100.0f, 44.0f, "0", 22.0f, Align::MiddleLeft,
                                    MenuArt::kText, true);
+    wallet->trophyTokenTemplate = Token("TrophyToken", MenuArt::Trophy(56));
+    wallet->creditTokenTemplate = Token("CreditToken", MenuArt::Coin(56));
     return wallet;
 }
 

@@ -17,8 +17,8 @@
 #include <game/GameManager.h>
 #include <game/ProductAnalyticsClient.h>
 #include <game/SaveLoad.h>
+#include <ui/hud/Hud.h>
 #include <ui/menus/CarUnlockButton.h>
-#include <ui/menus/CurrencyBarDisplay.h>
 #include <ui/menus/MapAreaUi.h>
 #include <ui/menus/MenuNavigator.h>
 #include <ui/menus/RaceButton.h>
@@ -125,7 +125,7 @@ TEST_F(RaceSelectSceneTest, ANewProfileRacesWinsUpgradesAndUnlocksAShipFromTheHu
         EXPECT_EQ(races[0]->Trophies[static_cast<std::size_t>(i)]->color, RaceButton::kTrophyWon);
     }
     EXPECT_EQ(races[1]->Trophies[0]->color, RaceButton::kTrophyOpen);
-    auto* wallet = session.Find<CurrencyBarDisplay>();
+    auto* wallet = session.Find<Hud>();
     EXPECT_EQ(wallet->CreditCount->text, "508");
     EXPECT_EQ(wallet->TrophyCount->text, "5");
 
@@ -137,7 +137,8 @@ TEST_F(RaceSelectSceneTest, ANewProfileRacesWinsUpgradesAndUnlocksAShipFromTheHu
     ASSERT_EQ(lines.size(), 4u);
     int price = game::GameData::Current().upgradeCosts[0];
     session.Tap(*lines[0]->UpgradeButton);
-    session.RunFrames(20);
+    // The credits fly from the panel to the bar, then the count ticks over.
+    session.RunFrames(80);
     EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, 508 - price);
     EXPECT_EQ(wallet->CreditCount->text, std::to_string(508 - price));
     EXPECT_EQ(lines[0]->PipHolder->GetChild(0)->gameObject().GetComponent<engine::Image>()->color, lines[0]->PipOn);
