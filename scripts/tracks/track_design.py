@@ -3,7 +3,17 @@
 Each helper returns one object of the object-tree format: a segment (shape formula, width profile, roll
 profile, strip mesh, Curve), a track piece (TrackBuilder with its segments and pads), a track object
 (MasterTrackBuilder). Turtle predicts where a chain of turns and straights ends, to close a lap; after
-writing, check every join with `halvane-tools track validate FILE --cars N`.
+writing, check every join with `halvane-tools track validate FILE --cars N`, and look at the result
+with `halvane-tools track render FILE --out PNG`.
+
+Things the track builder does that a designer must know:
+- A flat bend always samples as a right turn (its up comes from the bend); rolled over by 180° it turns
+  left (see `left`). Curves drawn in a vertical plane (loops, hills, ramps) need a quarter roll.
+- A roll that is not 0 at the start of a segment tilts the whole segment: bank with profiles that start
+  and end level (`bank_roll`).
+- The lanes of a fork must not turn by more than 90° before they merge: the merge continues from the
+  lane that was leftmost where the lanes began.
+- Exits only join pieces of the same track object; a landing track object is reached, and left, by jumps.
 """
 import json
 import math
