@@ -27,7 +27,7 @@ def harbour_loop():
     W = 30
     track = master("Track", [
         piece("Grid", [straight("grid", 500, W)], exits=["HarbourS"], start=True),
-        piece("HarbourS", [right("harbourIn", 150, 90, W, bank=12), straight("pier", 300, W),
+        piece("HarbourS", [right("harbourIn", 150, 90, W, bank=12), swerve("pier", comp("SineCurve", length=300, offset=0, wavelength=150, amplitude=14), 300, W),
                            left("harbourOut", 150, 90, W, bank=12)], exits=["LaneLeft", "LaneRight"]),
         piece("LaneLeft", [straight("boostLane", 400, W / 2)],
               exits=["Docks"], extra=[pad("laneBoost", "Boost", 0.3, 0.55, 0, 8)]),
@@ -118,7 +118,7 @@ def canyon_helix():
         piece("Ledge", [straight("ledge", 400, W / 2)], exits=["Mesa"],
               extra=[pad("ledgeBoost", "Boost", 0.4, 0.6, 0, 8)]),
         piece("Mesa", [straight("mesa", 100, W), right("mesaTurn", 200, 180, W, bank=16)], exits=["Return"]),
-        piece("Return", [straight("wash", 350, W), helix("chimney", 150, 360, 40, W, bank_roll(-8)),
+        piece("Return", [swerve("wash", comp("Sinc", length=350, wavelength1=0.5, wavelength2=1, amplitude=25), 350, W), helix("chimney", 150, 360, 40, W, bank_roll(-8)),
                          hills("badlands", 1060.56, 3, 15, W), right("homeTurn", 200, 180, W, bank=16)],
               exits=["Grid"]),
     ])
@@ -168,7 +168,7 @@ def dust_devil():
         piece("PitRow", [straight("pitRow", 753.97, pit(W, 0.2, 0.8, 0.0, 14.0),
                                   comp("RotationCrazySine", min_freq=1, max_freq=3, max_tilt=10))], exits=["Homeward"],
               extra=[pad("pitBoost", "Boost", 0.85, 0.95, -8, 12)]),
-        piece("Homeward", [ellipse_right("mirage", 300, 200, W, bank=10), hills("washboard", 400, 4, 6, W),
+        piece("Homeward", [ellipse_right("mirage", 300, 200, W, bank=10), swerve("washboard", comp("CrazySine", length=400, min_freq=1, max_freq=3, base_amplitude=30), 400, W),
                            ellipse_right("lastSweep", 200, 300, W, bank=10)], exits=["Grid"]),
     ])
     rows = spawner([pickups("gridRow", "/dust_devil/Track/Grid", 0.92, count=5),

@@ -193,3 +193,12 @@ def width_asym(half, amplitude, waves):
     return comp("WidthAsymeticalSine", left_amplitude=amplitude, left_vertical_offset=half, left_phase_offset=0,
                 left_wavelength=wl, right_amplitude=-amplitude, right_vertical_offset=half, right_phase_offset=0,
                 right_wavelength=wl)
+
+# A straight of `length` whose middle follows another shape: the combiner blends the straight at both
+# ends into `middle` between a sixth and five sixths of the way, so the segment leaves where a straight
+# would and can sit anywhere in a closed lap.
+def swerve(name, middle, length, w=30, **kw):
+    s = seg(name, comp("CurveCombiner", curve1="middleShape", curve2="endShape"), w, **kw)
+    s["children"] = [{"name": "middleShape", "components": [middle]},
+                     {"name": "endShape", "components": [comp("Straight", length=length)]}]
+    return s
