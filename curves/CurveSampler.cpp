@@ -17,6 +17,42 @@ namespace {
 static_assert(Utils::angleThreshold == 1.0f && Utils::upAngleTheshold == 1.0f,
               "AngleForOneDegreeTest assumes the 1° thresholds");
 
+// A vector in four float lanes (the fourth unused), for the work done on every emitted point. Each
+// lane does exactly what the Vector3 operation does to that component, in the same order, so the
+// results are the same floats, only several at a time.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes ToLanes(const Vector3& v) {
+    return Lanes{v.x, v.y, v.z, 0.0f};
+}
+Vector3 ToVector(Lanes v) {
+    return {v[0], v[1], v[2]};
+}
+Lanes Splat(float f) {
+    return Lanes{f, f, f, f};
+}
+// Vector3::SqrMagnitude: (x·x + y·y) + z·z.
+float SqrMagnitude(Lanes v) {
+    Lanes squares = v * v;
+    return squares[0] + squares[1] + squares[2];
+}
+// Vector3::Dot: (a.x·b.x + a.y·b.y) + a.z·b.z.
+float Dot(Lanes a, Lanes b) {
+    Lanes products = a * b;
+    return products[0] + products[1] + products[2];
+}
+float Dot(const Vector3& a, const Vector3& b) {
+    return Vector3::Dot(a, b);
+}
+Vector3 ToVector(const Vector3& v) {
+    return v;
+}
+// Vector3::Normalized.
+Lanes Normalized(Lanes v) {
+    float length = std::sqrt(SqrMagnitude(v));
+    return length > 1e-5f ? v / Splat(length) : Lanes{};
+}
+
 // Cosines safely on either side of 1°, squared: between them the exact angle is computed, outside
 // them the comparison against 1° cannot go the other way, so the cheap answer decides it.
 const float kSquaredCosineClearlyBelowOneDegree =
@@ -26,20 +62,21 @@ const float kSquaredCosineClearlyAboveOneDegree =
 
 // Vector3::Angle for a comparison against 1°: exact near 1°, and far from it a value on the same side.
 // The squared lengths are the callers' when they already have them.
-inline float AngleForOneDegreeTest(const Vector3& a, float aSquared, const Vector3& b, float bSquared) {
+template <typename V>
+inline float AngleForOneDegreeTest(const V& a, float aSquared, const V& b, float bSquared) {
     float product = aSquared * bSquared;
     // Near-zero chords take the exact path, which knows its own rule for them.
     if (!(product > 1e-28f)) {
-        return Vector3::Angle(a, b);
+        return Vector3::Angle(ToVector(a), ToVector(b));
     }
-    float dot = Vector3::Dot(a, b);
+    float dot = Dot(a, b);
     if (dot > 0.0f && dot * dot > kSquaredCosineClearlyBelowOneDegree * product) {
         return 0.0f;
     }
     if (dot <= 0.0f || dot * dot < kSquaredCosineClearlyAboveOneDegree * product) {
         return 180.0f;
     }
-    return Vector3::Angle(a, b);
+    return Vector3::Angle(ToVector(a), ToVector(b));
 }
 inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
     return AngleForOneDegreeTest(a, a.SqrMagnitude(), b, b.SqrMagnitude());
@@ -83,31 +120,6 @@ bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
     return dot < 0.0f;
 }
 
-// A vector in four float lanes (the fourth unused), for the work done on every emitted point. Each
-// lane does exactly what the Vector3 operation does to that component, in the same order, so the
-// results are the same floats, only several at a time.
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes ToLanes(const Vector3& v) {
-    return Lanes{v.x, v.y, v.z, 0.0f};
-}
-Vector3 ToVector(Lanes v) {
-    return {v[0], v[1], v[2]};
-}
-Lanes Splat(float f) {
-    return Lanes{f, f, f, f};
-}
-// Vector3::SqrMagnitude: (x·x + y·y) + z·z.
-float SqrMagnitude(Lanes v) {
-    Lanes squares = v * v;
-    return squares[0] + squares[1] + squares[2];
-}
-// Vector3::Normalized.
-Lanes Normalized(Lanes v) {
-    float length = std::sqrt(SqrMagnitude(v));
-    return length > 1e-5f ? v / Splat(length) : Lanes{};
-}
-
 // A rotation as its 3×3 matrix, for turning every point of a segment by the same rotation.
 struct RotationMatrix {
     Lanes column0;
@@ -138,23 +150,24 @@ struct KeptSample {
 
 // A point while the sampler works on it: the frame, the widths and the roll at its parameter.
 struct Frame {
+    Lanes position;
+    Lanes tangent;
+    Lanes up;
+    // angle-about-axis(roll(dist), tangent) applied to up.
+    Lanes bankedUp;
+    // That rotation; unrolled when it is the identity.
+    Quaternion roll;
     float dist;
-    Vector3 position;
-    Vector3 tangent;
-    Vector3 up;
     float leftWidth;
     float rightWidth;
-    // angle-about-axis(roll(dist), tangent) and that applied to up; unrolled when it is the identity.
-    Quaternion roll;
-    bool unrolled;
-    Vector3 bankedUp;
     // Kept for the refinement tests, which meet every frame twice.
     float bankedUpSquared;
     float totalWidth;
+    bool unrolled;
 };
 
 // The frame at a parameter; `position` is left to the caller where it is not known yet.
-inline Frame MakeFrame(float dist, const Vector3& tangent, const Vector3& up, const IFormulaicRotation& rotation,
+inline Frame MakeFrame(float dist, Lanes tangent, Lanes up, const IFormulaicRotation& rotation,
                        const IFormulaicWidth& width) {
     Frame frame;
     frame.dist = dist;
@@ -163,16 +176,17 @@ inline Frame MakeFrame(float dist, const Vector3& tangent, const Vector3& up, co
     frame.leftWidth = width.GetLeftWidthAtFraction(dist);
     frame.rightWidth = width.GetRightWidthAtFraction(dist);
     frame.totalWidth = frame.leftWidth + frame.rightWidth;
-    frame.roll = Roll(rotation.GetRotationAtFraction(dist), tangent);
+    float degrees = rotation.GetRotationAtFraction(dist);
+    frame.roll = degrees == 0.0f ? Quaternion::Identity() : Roll(degrees, ToVector(tangent));
     frame.unrolled = frame.roll == Quaternion::Identity();
-    frame.bankedUp = frame.unrolled ? up : frame.roll * up;
-    frame.bankedUpSquared = frame.bankedUp.SqrMagnitude();
+    frame.bankedUp = frame.unrolled ? up : ToLanes(frame.roll * ToVector(up));
+    frame.bankedUpSquared = SqrMagnitude(frame.bankedUp);
     return frame;
 }
 inline Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
                        const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
-    Frame frame = MakeFrame(dist, tangent, up, rotation, width);
-    frame.position = position;
+    Frame frame = MakeFrame(dist, ToLanes(tangent), ToLanes(up), rotation, width);
+    frame.position = ToLanes(position);
     return frame;
 }
 
@@ -271,7 +285,7 @@ bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
         Utils::widthChangeThreshold) {
         return true;
     }
-    return LongerThan((a.position - b.position).SqrMagnitude(), Utils::minEuclideanDistanceBetweenPoints);
+    return LongerThan(SqrMagnitude(a.position - b.position), Utils::minEuclideanDistanceBetweenPoints);
 }
 
 template <typename Emit>
@@ -286,8 +300,8 @@ template <typename Emit>
                                           const IFormulaicWidth& width, const Frame& a, const Frame& b, int depth,
                                           Emit& emit) {
     // Plain averages of the ends, not normalised; the position is asked of the formula only on a split.
-    Frame middle = MakeFrame(a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / 2.0f, (a.up + b.up) / 2.0f,
-                             rotation, width);
+    Frame middle = MakeFrame(a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / Splat(2.0f),
+                             (a.up + b.up) / Splat(2.0f), rotation, width);
     if (ShouldSplit(a, b, middle)) {
         SplitPair(curve, rotation, width, a, middle, b, depth, emit);
     }
@@ -297,7 +311,7 @@ template <typename Emit>
 [[gnu::noinline]] void SplitPair(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
                                  const IFormulaicWidth& width, const Frame& a, Frame& middle, const Frame& b, int depth,
                                  Emit& emit) {
-    middle.position = curve.GetLocalPositionAtDistance(middle.dist);
+    middle.position = ToLanes(curve.GetLocalPositionAtDistance(middle.dist));
     depth += 1;
     if (depth > 6) {
         emit(middle);
@@ -381,7 +395,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     // 2. Interior points: the frame of each from its two chords.
     std::vector<Frame>& base = scratch.base;
     base.clear();
-    base.push_back({});
+    base.emplace_back();
     bool hasPrevious = false;
     Vector3 previousUp;
     for (std::size_t k = 1; k + 1 < n; ++k) {
@@ -410,8 +424,8 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     } else {
         Vector3 startTangent = (start.position - curve.GetLocalPositionAtDistance(-0.00001f)).Normalized();
         Vector3 endTangent = (curve.GetLocalPositionAtDistance(1.00001f) - end.position).Normalized();
-        base.front() = MakeFrame(0.0f, start.position, startTangent, base[1].up, rotation, width);
-        Vector3 lastUp = base.back().up;
+        base.front() = MakeFrame(0.0f, start.position, startTangent, ToVector(base[1].up), rotation, width);
+        Vector3 lastUp = ToVector(base.back().up);
         base.push_back(MakeFrame(1.0f, end.position, endTangent, lastUp, rotation, width));
     }
 
@@ -419,15 +433,14 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     // base point (every refinement point lies after it), so it is known before refinement and
     // every point is normalised as it is made.
     const Frame& first = base.front();
-    Quaternion toForward = Quaternion::FromToRotation(first.tangent, Vector3::Forward());
+    Quaternion toForward = Quaternion::FromToRotation(ToVector(first.tangent), Vector3::Forward());
     // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
-    Quaternion toUp = Quaternion::FromToRotation(toForward * first.up, Vector3::Up());
+    Quaternion toUp = Quaternion::FromToRotation(toForward * ToVector(first.up), Vector3::Up());
     Quaternion normalise = toUp * toForward;
-    Vector3 origin = first.position;
+    Lanes origin = first.position;
     std::vector<CurvePoint> points;
     points.reserve(base.size() + base.size() / 4 + 8);
     RotationMatrix turn(normalise);
-    Lanes originLanes = ToLanes(origin);
     // The previous point's position and edges, for the distance and side tangents that the next
     // point completes.
     Lanes previousPosition{};
@@ -435,9 +448,9 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     Lanes previousRightEdge{};
     auto emit = [&](const Frame& frame) {
         // The roll first, from the tangent before normalisation, then the normalisation.
-        Lanes position = turn * (ToLanes(frame.position) - originLanes);
-        Lanes tangent = turn * ToLanes(frame.tangent);
-        Vector3 up = frame.unrolled ? ToVector(turn * ToLanes(frame.up)) : (normalise * frame.roll) * frame.up;
+        Lanes position = turn * (frame.position - origin);
+        Lanes tangent = turn * frame.tangent;
+        Vector3 up = frame.unrolled ? ToVector(turn * frame.up) : (normalise * frame.roll) * ToVector(frame.up);
         CurvePoint& point = points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), up, frame.leftWidth,
                                                 frame.rightWidth, 0.0f, true, true, 0.0f);
         // 7. Distances and edge directions, while the previous point is still at hand.
