@@ -167,9 +167,8 @@ struct Frame {
 };
 
 // The frame at a parameter; `position` is left to the caller where it is not known yet.
-inline Frame MakeFrame(float dist, Lanes tangent, Lanes up, const IFormulaicRotation& rotation,
-                       const IFormulaicWidth& width) {
-    Frame frame;
+inline void FillFrame(Frame& frame, float dist, Lanes tangent, Lanes up, const IFormulaicRotation& rotation,
+                      const IFormulaicWidth& width) {
     frame.dist = dist;
     frame.tangent = tangent;
     frame.up = up;
@@ -181,13 +180,11 @@ inline Frame MakeFrame(float dist, Lanes tangent, Lanes up, const IFormulaicRota
     frame.unrolled = frame.roll == Quaternion::Identity();
     frame.bankedUp = frame.unrolled ? up : ToLanes(frame.roll * ToVector(up));
     frame.bankedUpSquared = SqrMagnitude(frame.bankedUp);
-    return frame;
 }
-inline Frame MakeFrame(float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
-                       const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
-    Frame frame = MakeFrame(dist, ToLanes(tangent), ToLanes(up), rotation, width);
+inline void FillFrame(Frame& frame, float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
+                      const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
+    FillFrame(frame, dist, ToLanes(tangent), ToLanes(up), rotation, width);
     frame.position = ToLanes(position);
-    return frame;
 }
 
 // The angle pass's output: parameters in order, written into storage that only ever grows, so that
@@ -274,7 +271,7 @@ Vector3 Normalized(const Vector3& v, float squared) {
     return length > 1e-5f ? v / length : Vector3::Zero();
 }
 
-bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
+[[gnu::always_inline]] inline bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
     if (AngleForOneDegreeTest(a.bankedUp, a.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
             Utils::upAngleTheshold ||
         AngleForOneDegreeTest(b.bankedUp, b.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
@@ -300,8 +297,9 @@ template <typename Emit>
                                           const IFormulaicWidth& width, const Frame& a, const Frame& b, int depth,
                                           Emit& emit) {
     // Plain averages of the ends, not normalised; the position is asked of the formula only on a split.
-    Frame middle = MakeFrame(a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / Splat(2.0f),
-                             (a.up + b.up) / Splat(2.0f), rotation, width);
+    Frame middle;
+    FillFrame(middle, a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / Splat(2.0f),
+              (a.up + b.up) / Splat(2.0f), rotation, width);
     if (ShouldSplit(a, b, middle)) {
         SplitPair(curve, rotation, width, a, middle, b, depth, emit);
     }
@@ -394,8 +392,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
 
     // 2. Interior points: the frame of each from its two chords.
     std::vector<Frame>& base = scratch.base;
-    base.clear();
-    base.emplace_back();
+    base.resize(n);
     bool hasPrevious = false;
     Vector3 previousUp;
     for (std::size_t k = 1; k + 1 < n; ++k) {
@@ -406,8 +403,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
         if (hasPrevious && OppositeIsCloser(up, previousUp)) {
             up = -up;
         }
-        base.push_back(
-            MakeFrame(kept[k].s, kept[k].position, Normalized(back, kept[k].backSquared), up, rotation, width));
+        FillFrame(base[k], kept[k].s, kept[k].position, Normalized(back, kept[k].backSquared), up, rotation, width);
         if (!kept[k].bendsAhead &&
             AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
@@ -419,14 +415,13 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     // 3. End points: tangents probed just outside [0, 1].
     if (n == 2) {
         Vector3 tangent = Normalized(kept[1].back, kept[1].backSquared);
-        base.front() = MakeFrame(0.0f, start.position, tangent, Vector3::Up(), rotation, width);
-        base.push_back(MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width));
+        FillFrame(base[0], 0.0f, start.position, tangent, Vector3::Up(), rotation, width);
+        FillFrame(base[1], 1.0f, end.position, tangent, Vector3::Up(), rotation, width);
     } else {
         Vector3 startTangent = (start.position - curve.GetLocalPositionAtDistance(-0.00001f)).Normalized();
         Vector3 endTangent = (curve.GetLocalPositionAtDistance(1.00001f) - end.position).Normalized();
-        base.front() = MakeFrame(0.0f, start.position, startTangent, ToVector(base[1].up), rotation, width);
-        Vector3 lastUp = ToVector(base.back().up);
-        base.push_back(MakeFrame(1.0f, end.position, endTangent, lastUp, rotation, width));
+        FillFrame(base[0], 0.0f, start.position, startTangent, ToVector(base[1].up), rotation, width);
+        FillFrame(base[n - 1], 1.0f, end.position, endTangent, ToVector(base[n - 2].up), rotation, width);
     }
 
     // 6. The frame normalisation comes from the first point of the sorted list, which is the first
