@@ -1,0 +1,126 @@
+#include "HubSession.h"
+
+#include <engine/render/Renderer.h>
+#include <engine/render/Window.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace ui {
+namespace {
+
+using testing::HubSession;
+using testing::kHeight;
+using testing::kWidth;
+using testing::RaceSelectSceneTest;
+
+// Offscreen pictures of the hub, written to the test folder (HALVANE_SCREENSHOT_DIR overrides) and checked
+// for content: the map, the panels and the currency bar must be drawn, not a blank or single-colour frame.
+class RaceSelectScreenshotTest : public RaceSelectSceneTest {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            engine::Window::Settings settings;
+            settings.width = kWidth;
+            settings.height = kHeight;
+            settings.offscreen = true;
+            window = engine::Window::Open(settings).release();
+            renderer = engine::CreateGlRenderer().release();
+        } catch (const std::exception& error) {
+            unavailable = error.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        RaceSelectSceneTest::SetUp();
+        if (renderer == nullptr) {
+            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+        }
+    }
+
+    engine::Texture Shoot(HubSession& session, const std::string& name, int frames = 40) {
+        engine::RenderTexture target(kWidth, kHeight);
+        session.loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
+            session.ui.Draw(renderer->overlay());
+            renderer->Render(&target);
+        });
+        session.RunFrames(frames);
+        engine::Texture picture = renderer->ReadPixels(target);
+        const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
+        std::string path = (folder != nullptr ? std::string(folder) + "/" : ::testing::TempDir()) + name + ".png";
+        picture.SavePng(path);
+        std::printf("hub screenshot: %s\n", path.c_str());
+        return picture;
+    }
+    static std::size_t DistinctColours(const engine::Texture& picture) {
+        std::set<std::uint32_t> colours;
+        const auto& pixels = picture.pixels();
+        for (std::size_t i = 0; i + 3 < pixels.size(); i += 4 * 7) {
+            colours.insert(static_cast<std::uint32_t>(pixels[i] >> 3) << 10 | (pixels[i + 1] >> 3) << 5 |
+                           (pixels[i + 2] >> 3));
+        }
+        return colours.size();
+    }
+
+    static inline engine::Window* window = nullptr;
+    static inline engine::Renderer* renderer = nullptr;
+    static inline std::string unavailable;
+};
+
+TEST_F(RaceSelectScreenshotTest, ANewProfilesHubIsDrawnWhole) {
+    HubSession session;
+    session.OpenHub();
+    engine::Texture picture = Shoot(session, "halvane_hub_new_profile");
+    ASSERT_EQ(picture.width(), kWidth);
+    EXPECT_GT(DistinctColours(picture), 200u);
+    // The START button's magenta, bottom right above the ship bar.
+    engine::Color start = picture.GetPixel(kWidth - 120, 175);
+    EXPECT_GT(start.r, 0.6f);
+    EXPECT_LT(start.g, 0.4f);
+}
+
+TEST_F(RaceSelectScreenshotTest, AProfileHalfwayThroughTheGameShowsItsProgress) {
+    HubSession session;
+    game::User& user = game::SaveLoad::GetUser();
+    session.Manager();
+    const game::GameData& data = game::GameData::Current();
+    user.Wallet.trophyCount = 19;
+    user.Wallet.credits = 2740;
+    for (std::size_t a = 0; a < 2 && a < data.mapAreas.size(); ++a) {
+        user.AreaProgresses.emplace_back(data.mapAreas[a]);
+    }
+    const int won[] = {5, 4, 3, 4, 3, 0};
+    int index = 0;
+    for (game::AreaProgress& area : user.AreaProgresses) {
+        for (game::TrackProgress& track : area.TrackProgresses) {
+            track.Trophies = won[index++ % 6];
+        }
+    }
+    for (const char* ship : {"ship_02", "ship_03", "ship_05"}) {
+        user.OwnedShips.emplace_back(ship);
+    }
+    user.OwnedShips[0].speedUpgradeLevel = 4;
+    user.OwnedShips[0].accelerationUpgradeLevel = 7;
+    user.OwnedShips[0].boostUpgradeLevel = 2;
+    user.SelectedShipId = "ship_03";
+    user.SetCupProgress(data.cups[0].name, 0, 2, 300.0f);
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    hub->TrackSelect->ButtonClicked(1);
+    session.Tap(*hub->MapAreas[1]->GetComponentsInChildren<RaceButton>()[0]);
+    engine::Texture picture = Shoot(session, "halvane_hub_halfway");
+    EXPECT_GT(DistinctColours(picture), 200u);
+
+    hub->OnCarSelectActivated();
+    hub->ShowCar(0, false);
+    Shoot(session, "halvane_hub_ship_chooser");
+}
+
+} // namespace
+} // namespace ui
