@@ -59,12 +59,12 @@ GameObject* BuildProjectile() {
 
     GameObject* core = GameObject::Create("Core", &root->transform());
     projectile->renderer =
-        AddLook(*core, engine::Primitives::Box({0.35f, 0.35f, 1.8f}), Glow("ProjectileCore", Color{1, 1, 1, 1}));
+        AddLook(*core, engine::Primitives::Box({0.5f, 0.5f, 2.4f}), Glow("ProjectileCore", Color{1, 1, 1, 1}));
     GameObject* halo = GameObject::Create("Halo", &root->transform());
-    AddLook(*halo, engine::Primitives::Box({0.8f, 0.8f, 1.2f}), Glow("ProjectileHalo", Color{1.0f, 0.3f, 0.6f, 0.45f}));
+    AddLook(*halo, engine::Primitives::Box({1.1f, 1.1f, 1.6f}), Glow("ProjectileHalo", Color{1.0f, 0.3f, 0.6f, 0.45f}));
 
     GameObject* trail = GameObject::Create("Trail", &root->transform());
-    trail->transform().SetLocalPosition({0.0f, 0.0f, -0.9f});
+    trail->transform().SetLocalPosition({0.0f, 0.0f, -1.2f});
     auto* sparks = trail->AddComponent<engine::ParticleSystem>();
     sparks->rateOverTime = 120.0f;
     sparks->startLifetime = 0.35f;
