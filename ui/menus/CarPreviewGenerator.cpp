@@ -1,15 +1,59 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
+#include <engine/log/Log.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/Time.h>
 #include <game/CupDefinitionUtils.h>
 #include <game/GameData.h>
 #include <ui/menus/CarPreviewGenerator.h>
+#include <ui/menus/MenuUtils.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace ui {
 
 void CarPreviewGenerator::Start() {
     _rotAngle = kStartAngle;
+    if (generateThumbnails) {
+        GenerateShipThumbnails();
+    }
+}
+
+void CarPreviewGenerator::GenerateShipThumbnails() {
+    _thumbnailsDone = false;
+    engine::StartRoutine(*this, ThumbnailRoutine());
+}
+
+engine::Routine CarPreviewGenerator::ThumbnailRoutine() {
+    // The ship list as the game data holds it now; the routine runs over frames, so it keeps its own copy.
+    std::vector<game::CarData> cars = game::GameData::Current().cars;
+    auto target = std::make_shared<engine::RenderTexture>(kThumbnailSize, kThumbnailSize);
+    for (const game::CarData& car : cars) {
+        SetCarId(car.car_id, 1);
+        co_await engine::WaitForEndOfFrame();
+        if (cam == nullptr || renderer == nullptr) {
+            engine::Log::Error("Ship thumbnails: no preview camera or renderer, nothing written");
+            break;
+        }
+        std::shared_ptr<engine::RenderTexture> previous = cam->targetTexture;
+        cam->targetTexture = target;
+        co_await engine::WaitForEndOfFrame();
+        std::string name = game::CupDefinitionUtils::GetCarResourceID(car, 1);
+        std::filesystem::path file = thumbnailFolder / (name + ".png");
+        if (!MenuUtils::IsPlainFileName(name)) {
+            engine::Log::Error("Ship thumbnail \"{0}\": not a plain file name, nothing written", name);
+        } else {
+            try {
+                renderer->ReadPixels(*target).SavePng(file);
+            } catch (const std::runtime_error& failure) {
+                engine::Log::Error("{0}", failure.what());
+            }
+        }
+        cam->targetTexture = previous;
+        co_await engine::WaitForEndOfFrame();
+    }
+    _thumbnailsDone = true;
 }
 
 void CarPreviewGenerator::Update() {

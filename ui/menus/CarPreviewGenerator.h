@@ -3,8 +3,11 @@
 #include <engine/core/Component.h>
 #include <engine/core/Transform.h>
 #include <engine/render/Camera.h>
+#include <engine/render/Renderer.h>
+#include <engine/time/Routine.h>
 #include <game/Ship.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,9 +28,16 @@ public:
     bool generateThumbnails = false;
     float Offset = 0.0f;
     bool ApplySpin = true;
+    // Where the ship pictures go and what reads the camera's picture back (the authoring run sets both).
+    std::filesystem::path thumbnailFolder;
+    engine::Renderer* renderer = nullptr;
+    static constexpr int kThumbnailSize = 256;
 
     void SetCarId(std::string_view carId, int colorID);
     void SetCarId(const game::Ship& shipData, int colorID);
+    // Films every ship of the game data in turn and writes thumbnailFolder/<resource id for colour 1>.png.
+    void GenerateShipThumbnails();
+    bool thumbnailsDone() const { return _thumbnailsDone; }
 
     float rotAngle() const { return _rotAngle; }
     engine::GameObject* car() const { return _car.Get(); }
@@ -36,7 +46,10 @@ public:
     void Update() override;
 
 private:
+    engine::Routine ThumbnailRoutine();
+
     engine::WeakRef<engine::GameObject> _car;
+    bool _thumbnailsDone = false;
     float _rotAngle = kStartAngle;
 };
 

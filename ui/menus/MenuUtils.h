@@ -5,6 +5,8 @@
 #include <engine/math/Color.h>
 #include <engine/ui/Canvas.h>
 
+#include <string>
+
 namespace ui {
 
 // Small helpers the menu widgets share; every one of them accepts a widget the scene left unset.
@@ -19,6 +21,11 @@ public:
         if (component != nullptr) {
             SetShown(&component->gameObject(), shown);
         }
+    }
+    // A file name of its own, for the picture writers: no folder parts, nothing that climbs out of the folder.
+    static bool IsPlainFileName(const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+               name.find('\\') == std::string::npos;
     }
     // The green of a requirement the player's trophies meet.
     static constexpr engine::Color kRequirementMet{0.0f, 1.0f, 0.0f, 1.0f};

@@ -4,6 +4,7 @@
 #include <engine/signals/Signals.h>
 #include <engine/time/Time.h>
 #include <ui/menus/MenuSignals.h>
+#include <ui/menus/MenuUtils.h>
 #include <ui/menus/MinimapBuilder.h>
 #include <ui/menus/TrackPreviewController.h>
 
@@ -11,16 +12,6 @@
 #include <stdexcept>
 
 namespace ui {
-
-namespace {
-
-// A file name of its own: no folder parts, nothing that climbs out of the folder.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
-
-} // namespace
 
 void TrackPreviewController::Awake() {
     engine::Signals::Get<RaceButtonSelectedSignal>().AddListener(
@@ -60,7 +51,7 @@ void TrackPreviewController::PreviewLevel(const std::string& levelName) {
 
 engine::Routine TrackPreviewController::GenerateThumbnail(std::string levelName, bool saveScreenShot,
                                                           engine::Renderer* renderer, std::filesystem::path folder) {
-    if (saveScreenShot && !IsPlainName(levelName)) {
+    if (saveScreenShot && !MenuUtils::IsPlainFileName(levelName)) {
         engine::Log::Error("Thumbnail of \"{0}\": not a plain file name, nothing written", levelName);
         co_return;
     }

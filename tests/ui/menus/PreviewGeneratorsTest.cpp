@@ -118,6 +118,31 @@ TEST_F(PreviewGeneratorsTest, TheShipTurntableShowsTheModelWithoutItsEffectsAndK
     EXPECT_EQ(generator->CarSpawnPosition->ChildCount(), 1);
 }
 
+TEST_F(PreviewGeneratorsTest, TheShipThumbnailRoutineWritesOnePicturePerShipIntoItsFolder) {
+    engine::GameObject* rig = engine::GameObject::Create("Rig");
+    rig->SetActive(false);
+    auto* generator = rig->AddComponent<CarPreviewGenerator>();
+    generator->CarSpawnPosition = &engine::GameObject::Create("Turntable", &rig->transform())->transform();
+    generator->cam = engine::GameObject::Create("Camera", &rig->transform())->AddComponent<engine::Camera>();
+    engine::NullRenderer renderer;
+    generator->renderer = &renderer;
+    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "halvane_ship_thumbnails";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    generator->thumbnailFolder = folder;
+    generator->generateThumbnails = true;
+    rig->SetActive(true);
+    RunFrames(40);
+    ASSERT_TRUE(generator->thumbnailsDone());
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        written += entry.path().extension() == ".png" ? 1 : 0;
+    }
+    EXPECT_EQ(written, 10);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "model3_01.png"));
+    EXPECT_EQ(generator->cam->targetTexture, nullptr);
+}
+
 TEST_F(PreviewGeneratorsTest, AShippedTrackMakesAMinimapMesh) {
     game::GameData::Install(nullptr);
     std::shared_ptr<engine::Mesh> minimap = MinimapBuilder::Build("harbour_loop");
