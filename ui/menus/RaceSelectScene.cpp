@@ -309,14 +309,24 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     GameObject* cups = W::Box(trackPanel, "CupSelectPanel", 176.0f, 214.0f, 248.0f, 62.0f);
     auto* cupPanel = cups->AddComponent<CupSelectPanel>();
     std::size_t cupCount = std::min<std::size_t>(game::GameData::Current().cups.size(), 3);
+    auto cupLooks = std::make_shared<std::vector<engine::Image*>>();
+    // The chosen cup's button in full colour, the others dimmed.
+    auto markCup = [cupLooks](int cupNo) {
+        for (std::size_t i = 0; i < cupLooks->size(); ++i) {
+            (*cupLooks)[i]->color = static_cast<int>(i) == cupNo ? Color::White() : Color{0.5f, 0.55f, 0.7f, 1.0f};
+        }
+    };
     for (std::size_t i = 0; i < cupCount; ++i) {
         float width = (248.0f - 8.0f * static_cast<float>(cupCount - 1)) / static_cast<float>(cupCount);
         engine::Text* caption = nullptr;
         engine::Button* button = W::TextButton(cups, "CupButton", static_cast<float>(i) * (width + 8.0f), 0.0f, width,
                                                62.0f, "", 14.0f, kButtonFill, kButtonBorder, MenuArt::kText, &caption);
         button->gameObject().AddComponent<LevelButton>()->ButtonLabel = caption;
+        cupLooks->push_back(button->GetComponent<engine::Image>());
     }
-    cupPanel->Init([select, fillCarousel](int cupNo) {
+    markCup(0);
+    cupPanel->Init([select, fillCarousel, markCup](int cupNo) {
+        markCup(cupNo);
         select->SetCupNo(cupNo);
         fillCarousel(cupNo);
         select->OnTrackSelected(select->TrackSelect != nullptr ? select->TrackSelect->currentIndex() : -1);

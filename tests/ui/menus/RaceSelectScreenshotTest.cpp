@@ -2,6 +2,7 @@
 
 #include <engine/render/Renderer.h>
 #include <engine/render/Window.h>
+#include <ui/menus/MenuSignals.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +47,13 @@ protected:
 
     engine::Texture Shoot(HubSession& session, const std::string& name, int frames = 40) {
         engine::RenderTexture target(kWidth, kHeight);
-        session.loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
+        engine::FrameLoop::SystemId drawing = session.loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
             session.ui.Draw(renderer->overlay());
             renderer->Render(&target);
         });
         session.RunFrames(frames);
         engine::Texture picture = renderer->ReadPixels(target);
+        session.loop.RemoveSystem(drawing);
         const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
         std::string path = (folder != nullptr ? std::string(folder) + "/" : ::testing::TempDir()) + name + ".png";
         picture.SavePng(path);
@@ -120,6 +122,13 @@ TEST_F(RaceSelectScreenshotTest, AProfileHalfwayThroughTheGameShowsItsProgress) 
     hub->OnCarSelectActivated();
     hub->ShowCar(0, false);
     Shoot(session, "halvane_hub_ship_chooser");
+
+    // The notice of a newly unlocked ship, over everything.
+    const game::CarData& unlocked = data.cars[1];
+    engine::Signals::Get<CarUnlockedSignal>().Dispatch(unlocked);
+    engine::Texture notice = Shoot(session, "halvane_hub_ship_unlocked", 20);
+    EXPECT_TRUE(hub->CarUnlockedUi->gameObject().activeInHierarchy());
+    EXPECT_GT(DistinctColours(notice), 100u);
 }
 
 } // namespace
