@@ -13,6 +13,7 @@
 #include <ui/hud/Hud.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/LevelButton.h>
+#include <ui/menus/MainMenuScene.h>
 #include <ui/menus/MenuArt.h>
 #include <ui/menus/MenuComponents.h>
 #include <ui/menus/MenuNavigator.h>
@@ -23,6 +24,7 @@
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ShipPreviewBadge.h>
 #include <ui/menus/StatsLineUi.h>
+#include <ui/menus/Title.h>
 #include <ui/menus/TrackPreviewController.h>
 
 #include <fmt/format.h>
@@ -494,6 +496,7 @@ void RegisterMenuScenes() {
     RegisterMenuComponents();
     MenuSprites::SetPainter([](std::string_view path) { return MenuArt::PaintSprite(path); });
     engine::SceneManager::Register(game::GameManager::kRaceSelectScene, BuildRaceSelectScene);
+    engine::SceneManager::Register(Title::kMainMenuScene, BuildMainMenuScene);
 }
 
 } // namespace ui

@@ -16,8 +16,8 @@ class MapAreaUi;
 // Builds into the current world; the RaceSelect screen sets itself up on its first frame.
 void BuildRaceSelectScene();
 
-// Registers "RaceSelect" with the scene manager (before the game registers its placeholder for it), the
-// menu components, and the menus' generated ship and track pictures.
+// Registers "RaceSelect" and "MainMenu" with the scene manager (before the game registers its placeholder
+// for the hub), the menu components, and the menus' generated ship and track pictures.
 void RegisterMenuScenes();
 
 namespace scene_parts {

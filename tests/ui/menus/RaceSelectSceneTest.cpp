@@ -110,5 +110,16 @@ TEST_F(RaceSelectSceneTest, TheKeyboardAndGamepadReachTheButtonsAndPressThem) {
     EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
 }
 
+TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {
+    HubSession session;
+    session.Manager();
+    engine::SceneManager::LoadScene("MainMenu");
+    session.RunFrames(2);
+    ASSERT_EQ(session.Scene(), "MainMenu");
+    session.Tap(*engine::GameObject::Find("StartButton")->GetComponent<engine::Button>());
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect");
+}
+
 } // namespace
 } // namespace ui
