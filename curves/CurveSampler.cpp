@@ -4,6 +4,7 @@
 #include <engine/math/Quaternion.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace curves {
@@ -198,7 +199,10 @@ struct SampleWriter {
             storage.resize(std::max(storage.size() * 2, count + more));
         }
     }
-    void Push(const Sample& sample) { storage[count++] = sample; }
+    void Push(const Sample& sample) {
+        assert(count < storage.size() && "the angle pass reserves for every sample it writes");
+        storage[count++] = sample;
+    }
 };
 
 void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b, const Sample& c, int depth,
@@ -221,8 +225,10 @@ void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b
         return;
     }
     if (depth == 5) {
-        // The most that the levels 5 to 15 below one interval add.
-        out.Reserve(2047 + 1);
+        // The most that this level-4 interval adds (its midpoint and, below each of its halves,
+        // every midpoint of levels 5 to 15: 2^11 - 1), plus what the 15 intervals above level 4
+        // and the end can still add after it.
+        out.Reserve(1 + 2 * 2047 + 15 + 1);
     }
     DescendAngle(curve, a, b, c, depth, out);
 }
