@@ -1,9 +1,8 @@
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
+#include <engine/core/Layers.h>
 #include <engine/math/Mathf.h>
 #include <engine/math/Random.h>
-#include <engine/physics/Collider.h>
-#include <engine/physics/Physics.h>
 #include <engine/physics/Rigidbody.h>
 #include <ship/AICarController.h>
 #include <ship/CarController.h>
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ship {
 
@@ -53,24 +53,52 @@ void AICarController::SetLandingCurveDefinition(curves::CurveDefinition& landing
 }
 
 float AICarController::AvoidanceSteer(float ownLateral, float ownSpeed) {
+    const Vector3 origin = transform().Position();
     const Vector3 forward = transform().Forward();
-    const int count = engine::Physics::SphereCastNonAlloc(transform().Position(), kAvoidanceRadius, forward, _hits,
-                                                          kAvoidanceDistance, engine::Physics::kAllLayers,
-                                                          engine::Physics::QueryTriggers::Ignore);
+    const float reach = kAvoidanceRadius + kOtherShipRadius;
+    int count = 0;
+    for (CurveFollowController* other : CurveFollowController::All()) {
+        if (other == _curveFollowController || !other->gameObject().activeInHierarchy()) {
+            continue;
+        }
+        const Vector3 offset = other->transform().Position() - origin;
+        // A ship the sphere already touches where the sweep starts is not met by it.
+        if (offset.SqrMagnitude() <= reach * reach) {
+            continue;
+        }
+        const float along = Vector3::Dot(offset, forward);
+        if (along <= 0.0f) {
+            continue;
+        }
+        const float side = (offset - forward * along).Magnitude();
+        if (side >= reach) {
+            continue;
+        }
+        // Where along the sweep the sphere first touches it.
+        const float distance = along - std::sqrt(reach * reach - side * side);
+        if (distance > kAvoidanceDistance) {
+            continue;
+        }
+        // Keep the nearest hits, nearest first.
+        int slot = std::min(count, kAvoidanceHits - 1);
+        if (count == kAvoidanceHits && distance >= _hits[static_cast<std::size_t>(slot)].distance) {
+            continue;
+        }
+        while (slot > 0 && _hits[static_cast<std::size_t>(slot - 1)].distance > distance) {
+            _hits[static_cast<std::size_t>(slot)] = _hits[static_cast<std::size_t>(slot - 1)];
+            --slot;
+        }
+        _hits[static_cast<std::size_t>(slot)] = {distance, other};
+        count = std::min(count + 1, kAvoidanceHits);
+    }
+    float steer = 0.0f;
     for (int i = 0; i < count; ++i) {
-        engine::Collider* collider = _hits[static_cast<std::size_t>(i)].collider;
-        if (collider == nullptr) {
-            continue;
-        }
-        auto* other = collider->GetComponentInParent<CurveFollowController>();
-        if (other == nullptr || other == _curveFollowController) {
-            continue;
-        }
+        CurveFollowController* other = _hits[static_cast<std::size_t>(i)].ship;
         if (other->GetSpeedInDirectionOfTrack() < ownSpeed) {
-            return other->GetLateralPosition() >= ownLateral ? -kAvoidanceSteer : kAvoidanceSteer;
+            steer += other->GetLateralPosition() >= ownLateral ? -kAvoidanceSteer : kAvoidanceSteer;
         }
     }
-    return 0.0f;
+    return steer;
 }
 
 void AICarController::FixedUpdate() {
@@ -118,7 +146,9 @@ void AICarController::FixedUpdate() {
         s -= kEdgeAvoidance * (margin - roomRight);
     }
 
-    s += AvoidanceSteer(l, _curveFollowController->GetSpeedInDirectionOfTrack());
+    if (opponentAvoidance) {
+        s += AvoidanceSteer(l, _curveFollowController->GetSpeedInDirectionOfTrack());
+    }
 
     if (engine::Random::Value() < kWanderChance) {
         _transientOffset = engine::Random::Range(-kWanderRange, kWanderRange);
@@ -134,7 +164,8 @@ void AICarController::FixedUpdate() {
 void AICarController::RegisterType() {
     engine::ComponentRegistry::Instance()
         .Register<AICarController>("AICarController")
-        .Field("_carWidth", &AICarController::_carWidth);
+        .Field("_carWidth", &AICarController::_carWidth)
+        .Field("opponentAvoidance", &AICarController::opponentAvoidance);
 }
 
 } // namespace ship

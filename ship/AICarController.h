@@ -3,7 +3,6 @@
 #include <curves/CurveDefinition.h>
 #include <curves/CurvePoint.h>
 #include <engine/core/Component.h>
-#include <engine/physics/Collision.h>
 #include <engine/time/Routine.h>
 #include <game/RacerDefinition.h>
 
@@ -38,14 +37,20 @@ public:
     static constexpr float kWanderRange = 0.1f;
     static constexpr float kSteeringGain = 5.0f;
     static constexpr float kThrottlePerSkill = 0.01f;
-    // Opponent avoidance: a sphere of radius 2 cast 10 ahead; a slower ship found there is steered
-    // round by 0.1. The buffer has room for a few hits, so the avoidance is on.
+    // Opponent avoidance: a sphere of radius 2 swept 10 ahead; every slower ship it meets (the nearest
+    // kAvoidanceHits of them) steers this one round by 0.1. The sweep is worked out against the other
+    // ships directly, each taken as a sphere of its half-width, rather than cast into the physics world,
+    // where a sphere starting inside its own ship and the track's landing boxes costs a penetration
+    // test each (about 75 µs a ship and step).
     static constexpr float kAvoidanceRadius = 2.0f;
     static constexpr float kAvoidanceDistance = 10.0f;
     static constexpr float kAvoidanceSteer = 0.1f;
+    static constexpr float kOtherShipRadius = 0.6f;
     static constexpr int kAvoidanceHits = 4;
 
     float _carWidth = 0.6f;
+    // Steering round slower ships just ahead (see kAvoidanceHits).
+    bool opponentAvoidance = true;
 
     void Init(CurveFollowController* curveFollowController, engine::GameObject* carChild,
               std::optional<game::RacerDefinition> racerDefinition, int positionsInFrontOfPlayer);
@@ -77,7 +82,11 @@ private:
     CarController* _carController = nullptr;
     engine::GameObject* _carChild = nullptr;
     GenericInputController* _genericInputController = nullptr;
-    std::array<engine::RaycastHit, kAvoidanceHits> _hits{};
+    struct AvoidanceHit {
+        float distance = 0.0f;
+        CurveFollowController* ship = nullptr;
+    };
+    std::array<AvoidanceHit, kAvoidanceHits> _hits{};
     float _transientOffset = 0.0f;
     float _lastSteeringInput = 0.0f;
 };

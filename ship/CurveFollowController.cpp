@@ -23,8 +23,24 @@ using engine::Vector3;
 CurveFollowController::CurveFollowController()
     : _projectedPoint(0.0f, Vector3::Zero(), Vector3::Forward(), Vector3::Up(), 0.0f, 0.0f, 0.0f, false, false, 0.0f) {}
 
+namespace {
+std::vector<CurveFollowController*>& Registry() {
+    static std::vector<CurveFollowController*> all;
+    return all;
+}
+} // namespace
+
+const std::vector<CurveFollowController*>& CurveFollowController::All() {
+    return Registry();
+}
+
 void CurveFollowController::Awake() {
     _rigidbody = GetComponent<Rigidbody>();
+    Registry().push_back(this);
+}
+
+void CurveFollowController::OnDestroy() {
+    std::erase(Registry(), this);
 }
 
 void CurveFollowController::Init(CurveDefinition& initialCurveDefinition, const Vector3& startPosition,

@@ -85,7 +85,11 @@ public:
     engine::Vector3 GetLeftEdgeTangent() const { return _leftEdgeTangent; }
     engine::Vector3 GetRightEdgeTangent() const { return _rightEdgeTangent; }
 
+    // Every live curve follower, in creation order (the AI drivers look for ships ahead among them).
+    static const std::vector<CurveFollowController*>& All();
+
     void Awake() override;
+    void OnDestroy() override;
     // Does nothing before Init, and not while disabled.
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -10,6 +10,7 @@
 #include <engine/time/Time.h>
 #include <game/GameData.h>
 #include <game/RacerDefinition.h>
+#include <ship/AICarController.h>
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/HeadlessRace.h>
@@ -175,6 +176,9 @@ HeadlessRaceResult HeadlessRace::Run(const HeadlessRaceOptions& options) {
         return result;
     }
     for (CarController* car : _ships) {
+        if (AICarController* ai = car->GetAICarController()) {
+            ai->opponentAvoidance = options.opponentAvoidance;
+        }
         car->StartRace();
         ShipRaceRecord record;
         record.carId = car->GetRacerDefinition() ? car->GetRacerDefinition()->CarID : "";
@@ -185,6 +189,8 @@ HeadlessRaceResult HeadlessRace::Run(const HeadlessRaceOptions& options) {
     std::vector<float> lastProgressTime(_ships.size(), 0.0f);
     const float limit = options.secondsPerLapLimit * static_cast<float>(options.laps);
     const int framesPerSecond = static_cast<int>(std::lround(1.0f / engine::Time::kHeadlessFrameTime));
+    std::vector<int> previousPlace(_ships.size(), -1);
+    std::vector<std::size_t> order(_ships.size());
     float seconds = 0.0f;
     while (seconds < limit) {
         loop->RunHeadlessFrames(framesPerSecond);
@@ -208,6 +214,19 @@ HeadlessRaceResult HeadlessRace::Run(const HeadlessRaceOptions& options) {
                 record.stranded = true;
             }
             allDone = allDone && record.finished;
+        }
+        // Race order: more laps, then a later graph layer, then further along it.
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&best](std::size_t a, std::size_t b) { return best[a] > best[b]; });
+        for (std::size_t place = 0; place < order.size(); ++place) {
+            const std::size_t ship = order[place];
+            if (previousPlace[ship] > static_cast<int>(place) && !result.ships[ship].finished) {
+                result.overtakes += previousPlace[ship] - static_cast<int>(place);
+            }
+            previousPlace[ship] = static_cast<int>(place);
         }
         if (allDone) {
             break;

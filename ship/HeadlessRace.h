@@ -27,6 +27,7 @@ struct HeadlessRaceOptions {
     float secondsPerLapLimit = 150.0f;
     // A ship that has not moved on along the track graph for this long is stranded.
     float strandedSeconds = 15.0f;
+    bool opponentAvoidance = true;
 };
 
 struct ShipRaceRecord {
@@ -45,6 +46,8 @@ struct HeadlessRaceResult {
     bool trackLoaded = false;
     float simulatedSeconds = 0.0f;
     std::vector<ShipRaceRecord> ships;
+    // Places gained, summed over every ship and every once-a-second look at the race order.
+    int overtakes = 0;
 
     int Finished() const;
     int Stranded() const;

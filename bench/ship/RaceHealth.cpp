@@ -1,6 +1,6 @@
 // Races 30 AI ships of each shipped track's race node for 3 laps and prints the health of the race:
 // finishers, stranded ships, doom resets per ship and lap, finite state, lap times.
-//   ship_race_health [--ships N] [--laps N] [--seed N] [track ...]
+//   ship_race_health [--ships N] [--laps N] [--seed N] [--no-avoidance] [track ...]
 #include "ShipBenchSupport.h"
 
 #include <engine/log/Log.h>
@@ -41,12 +41,15 @@ int main(int argc, char** argv) {
     int ships = 30;
     int laps = 3;
     int seed = 1;
+    bool avoidance = true;
     std::vector<std::string> tracks;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--ships" || arg == "--laps" || arg == "--seed") && i + 1 < argc) {
             const int value = ParseCount(argv[++i], arg.c_str());
             (arg == "--ships" ? ships : (arg == "--laps" ? laps : seed)) = value;
+        } else if (arg == "--no-avoidance") {
+            avoidance = false;
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "ship_race_health: unknown option \"%s\"\n", arg.c_str());
             return 2;
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
         tracks = ship::bench::ShippedTracks();
     }
     std::printf("| track | ships | skill | finished | stranded | dooms/ship/lap | finite | laps (min / mean / max s) "
-                "| simulated s |\n|---|---|---|---|---|---|---|---|---|\n");
+                "| overtakes | simulated s |\n|---|---|---|---|---|---|---|---|---|---|\n");
     int failures = 0;
     for (const std::string& track : tracks) {
         ship::bench::ShipBenchWorld bench;
@@ -69,16 +72,17 @@ int main(int argc, char** argv) {
         options.laps = laps;
         options.seed = static_cast<std::uint64_t>(seed);
         options.aiSkill = RaceNodeSkill(track);
+        options.opponentAvoidance = avoidance;
         const ship::HeadlessRaceResult result = ship::HeadlessRace::RunRace(options);
         if (!result.trackLoaded) {
-            std::printf("| %s | — | — | track did not load | | | | | |\n", track.c_str());
+            std::printf("| %s | — | — | track did not load | | | | | | |\n", track.c_str());
             ++failures;
             continue;
         }
-        std::printf("| %s | %zu | %.2f | %d | %d | %.3f | %s | %.1f / %.1f / %.1f | %.0f |\n", track.c_str(),
+        std::printf("| %s | %zu | %.2f | %d | %d | %.3f | %s | %.1f / %.1f / %.1f | %d | %.0f |\n", track.c_str(),
                     result.ships.size(), options.aiSkill, result.Finished(), result.Stranded(),
                     result.DoomsPerShipLap(), result.AllFinite() ? "yes" : "NO", result.FastestLap(), result.MeanLap(),
-                    result.SlowestLap(), result.simulatedSeconds);
+                    result.SlowestLap(), result.overtakes, result.simulatedSeconds);
         std::fflush(stdout);
         if (result.Finished() != static_cast<int>(result.ships.size()) || result.Stranded() > 0 ||
             !result.AllFinite()) {

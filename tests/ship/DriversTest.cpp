@@ -2,6 +2,7 @@
 
 #include <curves/FormulaicCurveUtils.h>
 #include <engine/math/Mathf.h>
+#include <engine/math/Random.h>
 #include <engine/physics/Rigidbody.h>
 #include <ship/AICarController.h>
 #include <ship/CarController.h>
@@ -97,6 +98,51 @@ TEST_F(DriversTest, BoostKicksBySkillTimesBoostStat) {
     applier.Boost();
     physics.Step();
     EXPECT_NEAR(body->Velocity().z, 1.2f * 20.0f / (1.0f + body->Drag() * 0.02f), 1e-3f);
+}
+
+TEST_F(DriversTest, AISteersRoundASlowerShipJustAhead) {
+    struct Row {
+        const char* name;
+        float otherLateral;
+        float otherAhead;
+        float otherSpeed;
+        float expectedShift;
+    };
+    // The steering input is 5 × the steering sum, so one avoided ship moves it by ∓0.5.
+    const std::vector<Row> rows{
+        {"slower ship ahead, a little to the right: steer left", 0.5f, 6.0f, 5.0f, -0.5f},
+        {"slower ship ahead, a little to the left: steer right", -0.5f, 6.0f, 5.0f, 0.5f},
+        {"faster ship ahead: no swerve", 0.5f, 6.0f, 40.0f, 0.0f},
+        {"slower ship beyond the sweep: no swerve", 0.5f, 14.0f, 5.0f, 0.0f},
+        {"slower ship off to the side: no swerve", 4.0f, 6.0f, 5.0f, 0.0f},
+    };
+    auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 8.0f, 8.0f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<float> inputs;
+        for (bool withOther : {false, true}) {
+            engine::Random::Seed(5);
+            CarController* ai = MakeRaceShip("ai");
+            InitShip(*ai, *piece, {0.0f, 1.0f, 20.0f}, false);
+            ai->StartRace();
+            CarController* other = nullptr;
+            if (withOther) {
+                other = MakeRaceShip("other");
+                InitShip(*other, *piece, {row.otherLateral, 1.0f, 20.0f + row.otherAhead}, false);
+                other->GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, row.otherSpeed});
+                other->GetCurveFollowController()->FixedUpdate();
+            }
+            ai->GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 20.0f});
+            ai->GetCurveFollowController()->FixedUpdate();
+            ai->GetAICarController()->FixedUpdate();
+            inputs.push_back(ai->GetAICarController()->GetLastSteeringInput());
+            engine::DestroyImmediate(&ai->gameObject());
+            if (other != nullptr) {
+                engine::DestroyImmediate(&other->gameObject());
+            }
+        }
+        EXPECT_NEAR(inputs[1] - inputs[0], row.expectedShift, 1e-4f);
+    }
 }
 
 // A closed circle of radius `radius`, one piece that continues into itself and starts the lap.
