@@ -392,13 +392,15 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     samples.Push(start);
     AnglePass(curve, start, end, 0, samples);
     samples.Push(end);
-    std::vector<KeptSample>& kept = scratch.kept;
-    CleanSamples(samples.storage.data(), samples.count, kept);
-    const std::size_t n = kept.size();
+    CleanSamples(samples.storage.data(), samples.count, scratch.kept);
+    const std::size_t n = scratch.kept.size();
+    // Plain pointers into the working lists: the formula and profile calls cannot move them, and
+    // the compiler can then keep them in registers across those calls.
+    const KeptSample* kept = scratch.kept.data();
 
     // 2. Interior points: the frame of each from its two chords.
-    std::vector<Frame>& base = scratch.base;
-    base.resize(n);
+    scratch.base.resize(n);
+    Frame* base = scratch.base.data();
     bool hasPrevious = false;
     Vector3 previousUp;
     for (std::size_t k = 1; k + 1 < n; ++k) {
@@ -433,14 +435,14 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     // 6. The frame normalisation comes from the first point of the sorted list, which is the first
     // base point (every refinement point lies after it), so it is known before refinement and
     // every point is normalised as it is made.
-    const Frame& first = base.front();
+    const Frame& first = base[0];
     Quaternion toForward = Quaternion::FromToRotation(ToVector(first.tangent), Vector3::Forward());
     // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
     Quaternion toUp = Quaternion::FromToRotation(toForward * ToVector(first.up), Vector3::Up());
     Quaternion normalise = toUp * toForward;
     Lanes origin = first.position;
     std::vector<CurvePoint> points;
-    points.reserve(base.size() + base.size() / 4 + 8);
+    points.reserve(n + n / 4 + 8);
     RotationMatrix turn(normalise);
     // The previous point's position and edges, for the distance and side tangents that the next
     // point completes.
@@ -470,8 +472,8 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     };
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
-    emit(base.front());
-    for (std::size_t i = 1; i < base.size(); ++i) {
+    emit(base[0]);
+    for (std::size_t i = 1; i < n; ++i) {
         Refine(curve, rotation, width, base[i - 1], base[i], 0, emit);
         emit(base[i]);
     }
