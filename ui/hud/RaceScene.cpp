@@ -7,6 +7,7 @@
 #include <engine/render/Primitives.h>
 #include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
+#include <game/GameManager.h>
 #include <mesh/MeshComponents.h>
 #include <race/CombatComponents.h>
 #include <race/RaceComponents.h>
@@ -59,6 +60,11 @@ GameObject* BuildStartBox() {
 } // namespace
 
 race::RaceController& RaceScene::Build(const Settings& settings) {
+    // The ships' templates and models follow the game data, which the game-wide manager reads first.
+    game::GameManager::Instance();
+    ship::ShipLayers::Configure();
+    ship::RegisterShipComponents();
+
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     cameraObject->AddComponent<engine::Camera>();
@@ -102,7 +108,6 @@ void RaceScene::Register() {
     mesh::RegisterMeshComponents();
     track::RegisterTrackComponents();
     track::RegisterTrackFurnitureTemplates();
-    ship::RegisterShipComponents();
     race::RegisterCombatComponents();
     RegisterHudComponents();
     race::RegisterRaceResultComponents();

@@ -95,6 +95,9 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     settings.laps = options.laps;
     settings.raceAsAI = options.aiOnly;
     race::RaceController& controller = RaceScene::Build(settings);
+    // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
+    controller.MovementTutorial = nullptr;
+    controller.WeaponTutorial = nullptr;
     engine::WeakRef<race::RaceController> race(&controller);
     engine::FrameLoop* loop = engine::FrameLoop::Current();
 
@@ -104,16 +107,18 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     bool autopilotOn = false;
     float startTime = 0.0f;
     long long frame = 0;
+    // Frames as well as game seconds bound the run, so that nothing that stops the clock can hold it.
+    const auto frameLimit = static_cast<long long>(options.maxSeconds / engine::Time::kHeadlessFrameTime) + 600;
     auto advance = [&] {
         loop->RunFrame(engine::Time::kHeadlessFrameTime);
         ++frame;
     };
     // Until the grid stands and the start signal has gone.
-    while (race && !race->IsInPlay() && engine::Time::GameTime() < options.maxSeconds) {
+    while (race && !race->IsInPlay() && frame < frameLimit) {
         advance();
     }
-    if (!race) {
-        error = "the race scene ended before the start";
+    if (!race || !race->IsInPlay()) {
+        error = fmt::format("the race on {0} did not start (see the log for the track's problem)", options.track);
         return std::nullopt;
     }
     startTime = engine::Time::GameTime();
@@ -169,7 +174,7 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
                 }
             }
         }
-        if (allDone || elapsed >= options.maxSeconds || !race) {
+        if (allDone || elapsed >= options.maxSeconds || frame >= frameLimit || !race) {
             break;
         }
     }

@@ -35,6 +35,7 @@ TEST_F(RaceSimulationTest, EveryAiShipFinishesTheTutorialTrack) {
     options.laps = 1;
     options.seed = 7;
     options.aiOnly = true;
+    options.maxSeconds = 300.0f;
     std::string error;
     std::optional<RaceSimulation::Result> result = RaceSimulation::Run(options, error);
     ASSERT_TRUE(result) << error;
