@@ -5,6 +5,7 @@
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
+#include <ship/NaturalCarController.h>
 #include <ship/ObjectShake.h>
 #include <ship/PlayerInputController.h>
 #include <ship/PlayerSoundController.h>
@@ -43,6 +44,7 @@ void RegisterShipComponents() {
     ObjectShake::RegisterType();
     ObjectShakeInput::RegisterType();
     PlayerSoundController::RegisterType();
+    NaturalCarController::RegisterType();
     ShipTemplates::Register();
 }
 

@@ -9,6 +9,8 @@
 #include <game/GameData.h>
 #include <ship/ShipModels.h>
 
+#include <fmt/format.h>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -205,6 +207,13 @@ void ShipModels::RegisterModels() {
         for (int livery = 1; livery <= kLiveryCount; ++livery) {
             const std::string path = game::CupDefinitionUtils::GetCarResourceID(cars[i], livery);
             const int hull = static_cast<int>(i % kHullCount);
+            engine::Resources::RegisterTemplate(path, [hull, livery, path] { return BuildModel(hull, livery, path); });
+        }
+    }
+    // The free-flight controller's own names for the same hulls: "Ship01Color01" …
+    for (int hull = 0; hull < kHullCount; ++hull) {
+        for (int livery = 1; livery <= kLiveryCount; ++livery) {
+            const std::string path = fmt::format("Ship{0:02}Color{1:02}", hull + 1, livery);
             engine::Resources::RegisterTemplate(path, [hull, livery, path] { return BuildModel(hull, livery, path); });
         }
     }

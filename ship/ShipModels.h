@@ -19,7 +19,8 @@ public:
 
     // Builds hull `hull` (0…9) in livery `livery` (1…3) as a template tree.
     static engine::GameObject* BuildModel(int hull, int livery, const std::string& name);
-    // Registers every ship of the current game data, its hull chosen by its place in the ship list.
+    // Registers every ship of the current game data, its hull chosen by its place in the ship list, and
+    // the hulls under "Ship01Color01" … "Ship10Color03".
     static void RegisterModels();
 };
 

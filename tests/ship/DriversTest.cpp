@@ -8,6 +8,7 @@
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
+#include <ship/NaturalCarController.h>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,28 @@ TEST_F(DriversTest, AIDriversLapABendingTrackWithoutLeavingIt) {
         EXPECT_EQ(ai->GetCarMode(), CarController::CarMode::Track);
         EXPECT_TRUE(ai->transform().Position().IsFinite());
     }
+}
+
+TEST_F(DriversTest, FreeFlightControllerPlacesItselfAndCountsLapsOnNewPieces) {
+    auto piece = StraightPiece({0, 0, 0}, 10, 10.0f, 5.0f, 5.0f);
+    auto next = StraightPiece({0, 0, 90}, 10, 10.0f, 5.0f, 5.0f);
+    next->isStartSegment = true;
+    engine::GameObject* object = engine::GameObject::Create("natural");
+    ShipBody::AddBody(*object);
+    auto* natural = object->AddComponent<NaturalCarController>();
+    natural->Init(*piece, {1.0f, 1.0f, 0.0f}, false);
+    EXPECT_EQ(object->transform().Position(), Vector3(1.0f, 1.0f, 0.0f));
+    // Row 2 is 40 along; lateral 0.5 is 5 to the left (−x).
+    const Vector3 start = natural->GetStartPosition(2, 0.5f);
+    EXPECT_NEAR(start.z, 40.0f, 1e-4f);
+    EXPECT_NEAR(start.x, -5.0f, 1e-4f);
+    natural->SetNewTrack(*piece);
+    EXPECT_EQ(natural->lapCount, 0) << "the piece already followed is ignored";
+    natural->SetNewTrack(*next);
+    EXPECT_EQ(natural->lapCount, 1);
+    EXPECT_EQ(natural->GetLayerDist(), 0.0f);
+    EXPECT_GE(natural->GetRandomAccOffset(), 0.8f);
+    EXPECT_LE(natural->GetRandomAccOffset(), 1.1f);
 }
 
 } // namespace
