@@ -1,0 +1,172 @@
+#include "HudFixture.h"
+
+#include <engine/audio/AudioSystem.h>
+#include <engine/math/Random.h>
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/prefs/Prefs.h>
+#include <engine/resources/Resources.h>
+#include <engine/scene/SceneManager.h>
+#include <game/GameData.h>
+#include <game/GameManager.h>
+#include <game/GameSetup.h>
+#include <game/PrefKeys.h>
+#include <game/ProductAnalyticsClient.h>
+#include <game/SaveLoad.h>
+#include <race/RaceController.h>
+#include <ship/CarController.h>
+#include <ui/hud/MovementTutorial.h>
+#include <ui/hud/RaceScene.h>
+#include <ui/hud/RaceUI.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace ui {
+namespace {
+
+using engine::Prefs;
+using game::PrefKeys;
+
+// Whole races through the game's own scene flow, seeded, with the player's ship flown by the AI
+// driver (nobody holds the controls in a test).
+class RaceFlowTest : public testing::HudFixture {
+protected:
+    RaceFlowTest() {
+        engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
+        engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
+        game::RegisterGame(game::GameOptions{});
+        RaceScene::Register();
+        engine::Random::Seed(11);
+        // Each test is a new run of the game, with its own game-wide manager.
+        game::GameManager::ResetSingletonState();
+        manager = game::GameManager::Instance();
+    }
+    ~RaceFlowTest() override { engine::AudioSystem::Shutdown(); }
+
+    // Runs frames until `done` or `seconds` of frames have passed; true when `done`.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
+            if (done()) {
+                return true;
+            }
+            Frames(1);
+        }
+        return done();
+    }
+    static race::RaceController* Race() { return race::RaceController::Instance(); }
+
+    // Waits for the start, confirms the movement lesson when it opens, flies the player's ship by the AI
+    // driver and waits for the race to end.
+    void RaceToTheEnd() {
+        ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+        for (ship::CarController* car : Race()->playerCars) {
+            car->SetRaceOver();
+        }
+        ASSERT_TRUE(RunUntil(
+            [] {
+                if (auto* lesson = dynamic_cast<MovementTutorial*>(Race()->MovementTutorial);
+                    lesson != nullptr && lesson->gameObject().activeSelf()) {
+                    lesson->ConfirmButton->onClick.Invoke();
+                }
+                return Race()->IsRaceOver();
+            },
+            600.0f));
+    }
+    // Holds a finger on the screen until the results take it (the banner ignores the first second).
+    void TapThroughTheBanner() {
+        engine::Input::InjectTouchDown(1, {640.0f, 360.0f});
+        Seconds(1.5f);
+        engine::Input::InjectTouchUp(1, {640.0f, 360.0f});
+        Frames(2);
+    }
+
+    engine::PhysicsWorld physics{loop};
+    game::GameManager* manager = nullptr;
+    game::AnalyticsCapture analytics;
+};
+
+TEST_F(RaceFlowTest, ARaceNodeOfTheFirstAreaPaysItsTrophiesAndCreditsIntoTheSavedProfile) {
+    const game::MapArea& area = game::GameData::Current().mapAreas.front();
+    const game::RaceNode& node = area.raceNodes.front();
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    // The race select opens the first area (it needs no trophies) before its races can be chosen.
+    game::SaveLoad::GetUser().UnlockArea(area.id);
+    manager->LoadRaceNode(node, &area);
+    RaceToTheEnd();
+    ASSERT_TRUE(Race()->raceResult());
+    const game::RaceResult& result = *Race()->raceResult();
+    int trophies = game::User::TrophiesForPosition(result.finishingPosition);
+    EXPECT_EQ(result.trophiesGained, trophies);
+    EXPECT_EQ(result.creditsGained, game::User::CreditsForFinish(result.finishingPosition, trophies));
+    game::SaveLoad::Parsed saved = game::SaveLoad::FromJson(Prefs::GetString(PrefKeys::Data));
+    EXPECT_EQ(saved.user.Wallet.trophyCount, trophies);
+    EXPECT_EQ(saved.user.Wallet.credits, game::User::kStarterCredits + result.creditsGained);
+    ASSERT_EQ(analytics.Named("RACE_ENDED").size(), 1u);
+
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->FinalPlacingText->text, race::IRaceUI::GetPlacingString(result.finishingPosition) + " Place!");
+    TapThroughTheBanner();
+    race::RaceNodeResults* results = Race()->raceNodeResults;
+    EXPECT_TRUE(results->gameObject().activeSelf());
+    Seconds(2.0f);
+    EXPECT_TRUE(results->ContinueButton->gameObject().activeSelf());
+    results->ContinueButton->onClick.Invoke();
+    Frames(2);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+}
+
+TEST_F(RaceFlowTest, AFirstLaunchRacesTheTutorialToTheRaceSelectWithTheProfileUnchanged) {
+    std::string profileBefore = game::SaveLoad::ToJson(game::SaveLoad::GetUser());
+    manager->LoadTutorial();
+    RaceToTheEnd();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::RaceTutorial), 1) << "the movement lesson was confirmed";
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::TutorialRaceComplete), 1);
+    int completed = 0;
+    for (const game::AnalyticsEvent& event : analytics.Named("TUTORIAL_FUNNEL")) {
+        completed += std::get<std::string>(*event.Find("Step")) == "Tutorial Race Completed" ? 1 : 0;
+    }
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(Race()->raceResult());
+    EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
+    TapThroughTheBanner();
+    Frames(2);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+}
+
+TEST_F(RaceFlowTest, TheDeveloperKeyEndsTheRaceAtOnce) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    manager->LoadTutorial();
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    // The key goes down within a frame, after the frame's input edges were cleared.
+    engine::Input::BeginFrame(1.0f / 60.0f);
+    engine::Input::InjectKeyDown(engine::KeyCode::E);
+    loop.RunFrame(1.0f / 60.0f);
+    engine::Input::InjectKeyUp(engine::KeyCode::E);
+    EXPECT_TRUE(Race()->IsRaceOver());
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    EXPECT_TRUE(hud->FinalPlacingHolder->activeSelf());
+}
+
+TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 1;
+    settings.laps = 1;
+    settings.skipCountdown = true;
+    RaceScene::Build(settings);
+    Seconds(0.2f);
+    ASSERT_NE(Race(), nullptr);
+    EXPECT_TRUE(Race()->IsInPlay()) << "a rolling start goes right after the grid";
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    EXPECT_FALSE(hud->CountdownText->gameObject().activeSelf());
+    ASSERT_EQ(Race()->AllCars.size(), 1u);
+    EXPECT_GT(Race()->AllCars.front()->GetSpeed(), 1.0f) << "the rolling start pushes the ship";
+    RaceToTheEnd();
+    EXPECT_EQ(hud->FinalPlacingText->text, "1st Place!");
+}
+
+} // namespace
+} // namespace ui
