@@ -18,6 +18,7 @@
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -166,6 +167,68 @@ TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
     EXPECT_GT(Race()->AllCars.front()->GetSpeed(), 1.0f) << "the rolling start pushes the ship";
     RaceToTheEnd();
     EXPECT_EQ(hud->FinalPlacingText->text, "1st Place!");
+}
+
+TEST_F(RaceFlowTest, CountdownTimelineFromTheSceneStart) {
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    settings.laps = 1;
+    race::RaceController& controller = RaceScene::Build(settings);
+    auto* hud = dynamic_cast<RaceUI*>(controller.raceUI);
+    auto* lesson = dynamic_cast<MovementTutorial*>(controller.MovementTutorial);
+    // Sampled half-way between the steps: 0.1 s grid and "3", 1.1 s "2", 2.1 s "1", 3.1 s go, 4.1 s hidden
+    // with the movement lesson on a first race.
+    struct Step {
+        float at;
+        bool init;
+        const char* countdown;
+        bool inPlay;
+    };
+    float now = 0.0f;
+    for (Step step : {Step{0.05f, false, "3", false}, Step{0.6f, true, "3", false}, Step{1.6f, true, "2", false},
+                      Step{2.6f, true, "1", false}, Step{3.6f, true, "Go!", true}, Step{4.6f, true, nullptr, true}}) {
+        SCOPED_TRACE(step.at);
+        Seconds(step.at - now);
+        now = step.at;
+        EXPECT_EQ(controller.IsInit(), step.init);
+        EXPECT_EQ(controller.IsInPlay(), step.inPlay);
+        if (step.countdown != nullptr) {
+            EXPECT_TRUE(hud->CountdownText->gameObject().activeSelf());
+            EXPECT_EQ(hud->CountdownText->text, step.countdown);
+        } else {
+            EXPECT_FALSE(hud->CountdownText->gameObject().activeSelf());
+        }
+    }
+    EXPECT_TRUE(lesson->gameObject().activeSelf());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the lesson pauses the race";
+}
+
+TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    settings.laps = 2;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    Seconds(0.2f);
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    EXPECT_EQ(hud->TotalCars->text, "/4");
+    ship::CarController* victim = nullptr;
+    for (ship::CarController* car : Race()->AllCars) {
+        if (!car->IsPlayer()) {
+            victim = car;
+        }
+    }
+    ASSERT_NE(victim, nullptr);
+    victim->HitByProjectile();
+    Frames(5);
+    EXPECT_EQ(Race()->AllCars.size(), 3u);
+    EXPECT_EQ(std::find(Race()->AllCars.begin(), Race()->AllCars.end(), victim), Race()->AllCars.end());
+    // The HUD reads the order before that frame's sort, so the count shows at the next update.
+    Frames(5);
+    EXPECT_EQ(hud->TotalCars->text, "/3");
 }
 
 } // namespace
