@@ -116,6 +116,29 @@ TEST_F(JumpTest, ShipFallingShortIsDoomedAndPutBackAfterOneSecond) {
     EXPECT_NEAR(car->GetCurveFollowController()->GetHeightAboveTrack(), 1.0f, 0.1f);
 }
 
+TEST_F(JumpTest, DoomedShipTouchingATrackLandsAndIsStillPutOnTheLandingPoint) {
+    AddLandingBoxes(100.0f);
+    auto other = StraightPiece({0, -30, 0}, 30, 10.0f, 8.0f, 8.0f);
+    Spawn(*takeOff, {0.0f, 21.0f, 59.0f});
+    car->StartRace();
+    car->GetAICarController()->SetEnabled(false);
+    body->SetVelocity({0.0f, 0.0f, 5.0f});
+    for (int frames = 0; frames < 600 && car->GetCarMode() != Mode::Doomed; ++frames) {
+        loop.RunFrame(1.0f / 60.0f);
+    }
+    ASSERT_EQ(car->GetCarMode(), Mode::Doomed);
+    // A piece below catches it before the second is up.
+    car->OnTrackCollision(*other);
+    EXPECT_EQ(car->GetCarMode(), Mode::Track);
+    EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCurveDefinition(), other.get());
+    for (int i = 0; i < 62; ++i) {
+        loop.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(car->GetDoomCount(), 1);
+    EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCurveDefinition(), landing.get());
+    EXPECT_LT(Vector3::Distance(car->transform().Position(), landing->curvePoints[0]->position), 1.5f);
+}
+
 TEST_F(CarControllerTest, ShipOffAnEdgeWithoutJumpIsPutBackOnItsPieceWhereItFell) {
     auto piece = StraightPiece({0, 0, 0}, 80, 10.0f, 5.0f, 5.0f, false);
     piece->isStartSegment = true;
