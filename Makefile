@@ -5,6 +5,8 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Seconds one test may take before it counts as hung (the sanitizer build is several times slower).
+TEST_TIMEOUT ?= 600
 
 .PHONY: run test deps configure build sanitize-build format-check clean
 
@@ -12,9 +14,9 @@ run: build
 	./$(BUILD_DIR)/app/halvane $(ARGS)
 
 test: build sanitize-build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) -LE no-sanitize
+		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE no-sanitize
 	@$(MAKE) --no-print-directory format-check
 
 # Every C++ file in the repository follows .clang-format.
