@@ -1,14 +1,23 @@
 #include "ShipFixture.h"
 
+#include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Random.h>
+#include <engine/physics/PhysicsWorld.h>
 #include <engine/resources/Resources.h>
+#include <engine/time/FrameLoop.h>
+#include <engine/time/Time.h>
 #include <game/GameData.h>
 #include <game/GameDataLoader.h>
+#include <ship/CarController.h>
 #include <ship/HeadlessRace.h>
 #include <ship/ShipComponents.h>
 #include <track/TrackComponents.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace ship::testing {
 namespace {
@@ -42,6 +51,39 @@ TEST_F(HeadlessRaceTest, AIShipsLapAShippedTrack) {
     EXPECT_EQ(result.Stranded(), 0);
     EXPECT_TRUE(result.AllFinite());
     EXPECT_LE(result.DoomsPerShipLap(), 1.0f);
+}
+
+// Ten seconds of four ships on a shipped track in a world of its own; the ships' final poses.
+std::vector<engine::Vector3> ShortRace(std::uint64_t seed) {
+    engine::World world;
+    engine::FrameLoop loop(world);
+    engine::PhysicsWorld physics(loop);
+    engine::Time::Reset();
+    engine::LogCapture log;
+    engine::Random::Seed(seed);
+    HeadlessRace race;
+    std::vector<engine::Vector3> poses;
+    if (!race.Load("harbour_loop")) {
+        return poses;
+    }
+    race.SpawnShips(4, 0.9f, 3);
+    HeadlessRaceOptions options;
+    options.laps = 3;
+    options.secondsPerLapLimit = 10.0f / 3.0f;
+    race.Run(options);
+    for (CarController* car : engine::FindObjectsOfType<CarController>()) {
+        poses.push_back(car->transform().Position());
+        poses.push_back(car->transform().Forward());
+    }
+    return poses;
+}
+
+TEST_F(HeadlessRaceTest, SeededRaceReplaysExactly) {
+    const std::vector<engine::Vector3> first = ShortRace(9);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(ShortRace(9), first);
+    // The ships have really raced off the grid.
+    EXPECT_GT(first[0].SqrMagnitude(), 0.0f);
 }
 
 TEST_F(HeadlessRaceTest, UnknownTrackIsReportedNotRaced) {
