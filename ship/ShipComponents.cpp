@@ -25,7 +25,7 @@ void ShipLayers::Configure() {
     engine::Physics::IgnoreLayerCollision(kRaceCarTrack, kTrackCarCollision);
     engine::Physics::IgnoreLayerCollision(kRaceCarFree, kTrackCarCollision, false);
     for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
-        if (layer != 0 && layer != kShipContact) {
+        if (layer != kShipContact) {
             engine::Physics::IgnoreLayerCollision(kShipContact, layer);
         }
     }

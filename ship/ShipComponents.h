@@ -12,8 +12,9 @@ struct ShipLayers {
     static constexpr int kShipContact = 11;
 
     // Names the layers and sets which of them meet: only flying ships test the landing boxes (a ship on
-    // the track never lands, and skipping those pairs keeps the step cheap); the contact triggers meet
-    // each other and the default layer (pickups) only, so one pair of ships makes one repulsion each.
+    // the track never lands, and skipping those pairs keeps the step cheap); the contact and slipstream
+    // triggers meet only each other, so one pair of ships makes one repulsion each and pickups, pads,
+    // bombs and projectiles meet a ship only through its own box.
     static void Configure();
 };
 
