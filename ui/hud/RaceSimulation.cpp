@@ -105,7 +105,6 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     result.track = options.track;
     std::vector<Entry> entries;
     bool autopilotOn = false;
-    float startTime = 0.0f;
     long long frame = 0;
     // Frames as well as game seconds bound the run, so that nothing that stops the clock can hold it.
     const auto frameLimit = static_cast<long long>(options.maxSeconds / engine::Time::kHeadlessFrameTime) + 600;
@@ -121,7 +120,11 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         error = fmt::format("the race on {0} did not start (see the log for the track's problem)", options.track);
         return std::nullopt;
     }
-    startTime = engine::Time::GameTime();
+    const long long startFrame = frame;
+    // Race time counted in whole headless frames, so that a seeded run reads the same in any process.
+    auto raced = [&] {
+        return static_cast<float>(static_cast<double>(frame - startFrame) * engine::Time::kHeadlessFrameTime);
+    };
     result.cars = static_cast<int>(race->AllCars.size());
     result.laps = race->noLaps;
     for (ship::CarController* car : race->AllCars) {
@@ -143,7 +146,7 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
             autopilotOn = true;
         }
         advance();
-        float elapsed = engine::Time::GameTime() - startTime;
+        float elapsed = raced();
         bool allDone = true;
         for (Entry& entry : entries) {
             Standing& standing = entry.standing;
@@ -178,7 +181,7 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
             break;
         }
     }
-    result.simulatedSeconds = engine::Time::GameTime() - startTime;
+    result.simulatedSeconds = raced();
     result.frames = frame;
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.standing.knockedOut != b.standing.knockedOut) {

@@ -58,6 +58,23 @@ TEST_F(RaceSimulationTest, EveryAiShipFinishesTheTutorialTrack) {
     EXPECT_NE(text.find("Race on tutorial: 4 ships, 1 laps"), std::string::npos) << text;
 }
 
+TEST_F(RaceSimulationTest, ASeededRaceIsReproducible) {
+    RaceSimulation::Options options;
+    options.track = "tutorial";
+    options.cars = 6;
+    options.laps = 1;
+    options.seed = 42;
+    options.aiOnly = true;
+    options.maxSeconds = 300.0f;
+    std::string error;
+    std::optional<RaceSimulation::Result> first = RaceSimulation::Run(options, error);
+    ASSERT_TRUE(first) << error;
+    world.DestroySceneObjects();
+    std::optional<RaceSimulation::Result> second = RaceSimulation::Run(options, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(RaceSimulation::FormatJson(*first), RaceSimulation::FormatJson(*second));
+}
+
 TEST_F(RaceSimulationTest, UnknownTracksAndBadOptionsAreOneClearLine) {
     RaceSimulation::Options options;
     options.track = "no_such_track";
