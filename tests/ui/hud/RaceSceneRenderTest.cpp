@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 
 #include <engine/physics/PhysicsWorld.h>
+#include <engine/prefs/Prefs.h>
 #include <engine/render/Renderer.h>
 #include <engine/render/Window.h>
 #include <engine/resources/Resources.h>
@@ -8,6 +9,7 @@
 #include <game/GameData.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <ship/CarController.h>
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
@@ -103,6 +105,17 @@ TEST_F(RaceSceneRenderTest, CountdownOverTheTrackThenTheResultsCard) {
     ASSERT_NE(controller.startCurveDefinition(), nullptr) << "the tutorial track has a start piece";
     Texture countdown = Save("race_scene_countdown.png");
     EXPECT_GT(Variety(countdown), 20);
+
+    // Mid-race: the player's ship flown by the AI driver behind the pack, markers over the ships ahead.
+    engine::Prefs::SetInt("RaceTutorial", 1);
+    Seconds(3.0f);
+    ASSERT_TRUE(controller.IsInPlay());
+    for (ship::CarController* car : controller.playerCars) {
+        car->SetRaceOver();
+    }
+    Seconds(6.0f);
+    Texture racing = Save("race_scene_racing.png");
+    EXPECT_GT(Variety(racing), 20);
 
     race::RaceNodeResults* results = controller.raceNodeResults;
     ASSERT_NE(results, nullptr);
