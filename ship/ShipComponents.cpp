@@ -22,12 +22,12 @@ void ShipLayers::Configure() {
     engine::Layers::Define(kRaceCarFree, "RaceCarFree");
     engine::Layers::Define(kTrackCarCollision, "TrackCarCollision");
     engine::Layers::Define(kShipContact, "ShipContact");
+    engine::Layers::Define(kSlipstream, "Slipstream");
     engine::Physics::IgnoreLayerCollision(kRaceCarTrack, kTrackCarCollision);
     engine::Physics::IgnoreLayerCollision(kRaceCarFree, kTrackCarCollision, false);
     for (int layer = 0; layer < engine::Layers::kCount; ++layer) {
-        if (layer != kShipContact) {
-            engine::Physics::IgnoreLayerCollision(kShipContact, layer);
-        }
+        engine::Physics::IgnoreLayerCollision(kShipContact, layer, layer != kDefault && layer != kShipContact);
+        engine::Physics::IgnoreLayerCollision(kSlipstream, layer, layer != kShipContact);
     }
 }
 

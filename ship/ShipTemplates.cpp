@@ -122,12 +122,12 @@ GameObject* ShipTemplates::BuildShip() {
     sphere->SetIsTrigger(true);
     contact->AddComponent<TriggerCollisionHandler>();
 
-    GameObject* slipstream = Child("Slipstream", *root, ShipLayers::kShipContact);
+    GameObject* slipstream = Child("Slipstream", *root, ShipLayers::kSlipstream);
     auto* wake = slipstream->AddComponent<engine::BoxCollider>();
     wake->SetSize({2.0f, 1.5f, 10.0f});
     wake->SetCenter({0.0f, 0.0f, -6.5f});
     wake->SetIsTrigger(true);
-    GameObject* indicator = Child("SlipstreamIndicator", *slipstream, ShipLayers::kShipContact);
+    GameObject* indicator = Child("SlipstreamIndicator", *slipstream, ShipLayers::kSlipstream);
     indicator->transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
     indicator->AddComponent<engine::MeshFilter>()->mesh = TrailStreak(0.5f);
     indicator->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(trailMaterial);

@@ -3,12 +3,26 @@
 #include <engine/physics/Collider.h>
 #include <engine/physics/Rigidbody.h>
 #include <ship/CarController.h>
+#include <ship/CurveFollowController.h>
 #include <ship/ShipInterfaces.h>
+#include <ship/TrafficSpawner.h>
 #include <ship/TriggerCollisionHandler.h>
 
 namespace ship {
 
 using engine::Vector3;
+
+namespace {
+ITrafficSpawner* currentSpawner = nullptr;
+} // namespace
+
+ITrafficSpawner* ITrafficSpawner::Current() {
+    return currentSpawner;
+}
+
+void ITrafficSpawner::SetCurrent(ITrafficSpawner* spawner) {
+    currentSpawner = spawner;
+}
 
 void TriggerCollisionHandler::OnEnable() {
     if (_found) {
@@ -29,6 +43,31 @@ void TriggerCollisionHandler::OnTriggerStay(engine::Collider& other) {
     const Vector3 d = other.transform().Position() - _rigidbody->Position();
     // Coincident ships have no direction to be pushed in.
     _rigidbody->AddForce(-kRepulsionConstant * d.Normalized());
+}
+
+void TriggerCollisionHandler::OnTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().CompareTag(kTutorialTriggerTag) || _carController == nullptr ||
+        !_carController->IsPlayer() || _rigidbody == nullptr) {
+        return;
+    }
+    ITrafficSpawner* spawner = ITrafficSpawner::Current();
+    const CurveFollowController* follower = _carController->GetCurveFollowController();
+    const curves::CurvePoint* q = follower != nullptr ? follower->GetCurrentCurvePoint() : nullptr;
+    if (spawner == nullptr || q == nullptr) {
+        return;
+    }
+    // All five start at the same point; the physics and the repulsion spread them.
+    const Vector3 position = q->position + q->left * kTrafficOffset;
+    for (int i = 0; i < kTrafficShips; ++i) {
+        CarController* traffic = spawner->SpawnTrafficCar(position);
+        if (traffic == nullptr) {
+            return;
+        }
+        traffic->StartRace();
+        if (auto* body = traffic->GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity(_rigidbody->Velocity());
+        }
+    }
 }
 
 void TriggerCollisionHandler::RegisterType() {

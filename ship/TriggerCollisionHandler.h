@@ -13,15 +13,20 @@ class CarController;
 class IShipWeapons;
 
 // On the ship's contact sphere (a trigger child of the ship): ships overlapping each other are pushed
-// straight apart, each by its own handler, on top of any physical collision. The pickup and tutorial
-// branches belong to the race.
+// straight apart, each by its own handler, on top of any physical collision; the player's ship passing
+// a tutorial marker brings in five ships of traffic. Pickups are collected by the race's pickup boxes.
 class TriggerCollisionHandler : public engine::Component {
 public:
     static constexpr float kRepulsionConstant = 300000.0f;
     static constexpr const char* kCarTag = "car";
+    static constexpr const char* kTutorialTriggerTag = "tutorialTrigger";
+    static constexpr int kTrafficShips = 5;
+    // The traffic appears this far to the left of the player's projected point.
+    static constexpr float kTrafficOffset = 10.0f;
 
     void OnEnable() override;
     void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerEnter(engine::Collider& other) override;
 
     static void RegisterType();
 

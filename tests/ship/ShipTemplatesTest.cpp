@@ -2,6 +2,7 @@
 
 #include <engine/audio/EventEmitter.h>
 #include <engine/physics/BoxCollider.h>
+#include <engine/physics/Rigidbody.h>
 #include <engine/physics/SphereCollider.h>
 #include <engine/render/Mesh.h>
 #include <engine/render/MeshFilter.h>
@@ -12,12 +13,14 @@
 #include <ship/ShipModels.h>
 #include <ship/ShipTemplates.h>
 #include <ship/SlipstreamController.h>
+#include <ship/TrafficSpawner.h>
 #include <ship/TriggerCollisionHandler.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace ship::testing {
 namespace {
@@ -64,6 +67,62 @@ TEST_F(ShipTemplatesTest, PlayerShipTakesItsModelAndSoundRig) {
     EXPECT_EQ(sounds->EngineSound->eventName, "engine");
     car->StartRace();
     EXPECT_EQ(sounds->Music->GetParameter(0), 1.0f);
+}
+
+// Makes traffic from the ship template, as the race controller does, and remembers it.
+struct TestSpawner : ITrafficSpawner {
+    curves::CurveDefinition* piece = nullptr;
+    std::vector<CarController*> spawned;
+    std::vector<engine::Vector3> positions;
+    CarController* SpawnTrafficCar(const engine::Vector3& position) override {
+        positions.push_back(position);
+        engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
+        auto* car = ship->GetComponent<CarController>();
+        game::RacerDefinition racer;
+        racer.CarID = "ship_01";
+        car->Init(*piece, position, -1, false, 3, racer, "", -1, 1.0f);
+        spawned.push_back(car);
+        return car;
+    }
+};
+
+TEST_F(ShipTemplatesTest, TutorialMarkerBringsFiveShipsOfTrafficForThePlayerOnly) {
+    auto piece = StraightPiece({0, 0, 0}, 60, 10.0f, 15.0f, 15.0f);
+    TestSpawner spawner;
+    spawner.piece = piece.get();
+    ITrafficSpawner::SetCurrent(&spawner);
+    engine::GameObject* marker = engine::GameObject::Create("marker");
+    marker->tag = TriggerCollisionHandler::kTutorialTriggerTag;
+    marker->transform().SetPosition({0.0f, 1.0f, 100.0f});
+    auto* volume = marker->AddComponent<engine::BoxCollider>();
+    volume->SetSize({30.0f, 4.0f, 2.0f});
+    volume->SetIsTrigger(true);
+
+    for (bool player : {false, true}) {
+        SCOPED_TRACE(player);
+        engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
+        auto* car = ship->GetComponent<CarController>();
+        car->Init(*piece, {0.0f, 1.0f, 90.0f}, player ? 0 : -1, false, 3, game::RacerDefinition(), "ship_01", 0, 1.0f);
+        car->StartRace();
+        ship->GetComponent<engine::Rigidbody>()->SetVelocity({0.0f, 0.0f, 20.0f});
+        SimulateSeconds(1.0f);
+        ASSERT_GT(ship->transform().Position().z, 101.0f);
+        if (!player) {
+            EXPECT_TRUE(spawner.spawned.empty());
+            engine::DestroyImmediate(ship);
+            continue;
+        }
+        ASSERT_EQ(spawner.spawned.size(), 5u);
+        for (std::size_t i = 0; i < spawner.spawned.size(); ++i) {
+            EXPECT_TRUE(spawner.spawned[i]->IsRaceStarted());
+            EXPECT_FALSE(spawner.spawned[i]->IsPlayer());
+            // All at one point ten to the left (−x) of the player's projected point on the centre line.
+            EXPECT_NEAR(spawner.positions[i].x, -10.0f, 1e-3f);
+            EXPECT_NEAR(spawner.positions[i].y, 0.0f, 1e-3f);
+            EXPECT_EQ(spawner.positions[i], spawner.positions[0]);
+        }
+    }
+    ITrafficSpawner::SetCurrent(nullptr);
 }
 
 TEST_F(ShipTemplatesTest, TenHullsAreDifferentAndWellFormed) {
