@@ -6,6 +6,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/DataFolder.h>
 #include <engine/prefs/Prefs.h>
@@ -25,6 +26,7 @@
 #include <game/GameExit.h>
 #include <game/GameSetup.h>
 #include <ui/hud/RaceScene.h>
+#include <ui/hud/RaceSimulation.h>
 #include <ui/menus/RaceSelectScene.h>
 #endif
 
@@ -261,10 +263,35 @@ int RunWindowed(const ProgramOptions& options) {
     return exitCode;
 }
 
+int RunRace(const ProgramOptions& options) {
+#ifdef HALVANE_WITH_GAME
+    if (!options.assetsDir.empty()) {
+        Resources::SetAssetsRoot(options.assetsDir);
+    }
+    RegisterRenderComponents();
+    RegisterUiComponents();
+    ui::RaceSimulation::Options race;
+    race.track = options.race;
+    race.cars = options.cars;
+    race.laps = options.laps;
+    race.seed = options.seed;
+    race.aiOnly = options.aiOnly;
+    return ui::RaceSimulation::RunProgram(race, options.json);
+#else
+    return Fail("this build has no race scene");
+#endif
+}
+
 } // namespace
 
 int RunProgram(const ProgramOptions& options) {
+    if (options.seed) {
+        Random::Seed(*options.seed);
+    }
     try {
+        if (!options.race.empty()) {
+            return RunRace(options);
+        }
         if (!options.screenshot.empty()) {
             return RunScreenshot(options);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace halvane {
@@ -24,6 +26,17 @@ struct ProgramOptions {
     bool dev = false;
     // Draws the outlines of the physics colliders (F3 toggles in a window).
     bool physicsLines = false;
+
+    // A headless race on this track, with its standings printed (JSON with `json`).
+    std::string race;
+    // Ships and laps of that race; negative: the race's defaults.
+    int cars = -1;
+    int laps = -1;
+    // Makes a headless run reproducible.
+    std::optional<std::uint64_t> seed;
+    // Every grid slot AI.
+    bool aiOnly = false;
+    bool json = false;
 };
 
 // Runs the game as asked; the exit code (1 with one error line on stderr when it cannot).
