@@ -26,6 +26,16 @@ namespace race {
 
 namespace {
 
+// The ship template belongs to the ship code, which cannot know the race's weapon slot: the race fits
+// the slot to the template once, so that every ship it spawns wakes with one and hands it its model.
+engine::GameObject* LoadShipTemplate() {
+    engine::GameObject* shipTemplate = engine::Resources::Load(RaceController::kShipTemplate);
+    if (shipTemplate != nullptr && shipTemplate->GetComponent<WeaponsController>() == nullptr) {
+        shipTemplate->AddComponent<WeaponsController>();
+    }
+    return shipTemplate;
+}
+
 // A race scene without a race node races at full skill.
 constexpr float kDefaultAiSkill = 1.0f;
 constexpr const char* kTutorialTrackId = "tutorialTrack";
@@ -116,7 +126,7 @@ void RaceController::Init() {
     }
     playerCars.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
     raceUIArray.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
-    _shipTemplate = engine::Resources::Load(kShipTemplate);
+    _shipTemplate = LoadShipTemplate();
     if (_shipTemplate == nullptr) {
         return;
     }
@@ -161,7 +171,7 @@ ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& start
                                                  const game::RacerDefinition& racerDefinition, int carNo,
                                                  int gridSlot) {
     if (_shipTemplate == nullptr) {
-        _shipTemplate = engine::Resources::Load(kShipTemplate);
+        _shipTemplate = LoadShipTemplate();
     }
     if (_shipTemplate == nullptr || _startCurveDef == nullptr) {
         return nullptr;

@@ -13,6 +13,7 @@
 #include <game/ProductAnalyticsClient.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <race/WeaponsController.h>
 #include <ship/CarController.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/RaceScene.h>
@@ -57,8 +58,8 @@ protected:
     }
     static race::RaceController* Race() { return race::RaceController::Instance(); }
 
-    // Waits for the start, confirms the movement lesson when it opens, flies the player's ship by the AI
-    // driver and waits for the race to end.
+    // Waits for the start, confirms the movement and weapon lessons when they open (the first pickup
+    // box brings the weapon lesson), flies the player's ship by the AI driver and waits for the race to end.
     void RaceToTheEnd() {
         ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
         for (ship::CarController* car : Race()->playerCars) {
@@ -66,9 +67,11 @@ protected:
         }
         ASSERT_TRUE(RunUntil(
             [] {
-                if (auto* lesson = dynamic_cast<MovementTutorial*>(Race()->MovementTutorial);
-                    lesson != nullptr && lesson->gameObject().activeSelf()) {
-                    lesson->ConfirmButton->onClick.Invoke();
+                for (auto* panel : {Race()->MovementTutorial, Race()->WeaponTutorial}) {
+                    if (auto* lesson = dynamic_cast<MovementTutorial*>(panel);
+                        lesson != nullptr && lesson->gameObject().activeSelf()) {
+                        lesson->ConfirmButton->onClick.Invoke();
+                    }
                 }
                 return Race()->IsRaceOver();
             },
@@ -229,6 +232,20 @@ TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     // The HUD reads the order before that frame's sort, so the count shows at the next update.
     Frames(5);
     EXPECT_EQ(hud->TotalCars->text, "/3");
+}
+
+TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_EQ(Race()->AllCars.size(), 4u);
+    for (ship::CarController* car : Race()->AllCars) {
+        EXPECT_NE(car->GetComponentInChildren<race::WeaponsController>(true), nullptr)
+            << "a ship without a slot can neither collect nor fire pickups";
+    }
 }
 
 } // namespace
