@@ -33,6 +33,9 @@ public:
     engine::InstanceId Uid = 0;
 
     std::string ToString() const;
+    // The exit that a body at `position`, past this piece's end, moves into: the one whose first point
+    // it lies least far outside of (the earlier exit on a tie). Needs at least one exit.
+    CurveDefinition* ChildAt(const engine::Vector3& position) const;
 };
 
 using CurveDefinitionPtr = std::shared_ptr<CurveDefinition>;

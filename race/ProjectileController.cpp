@@ -66,33 +66,12 @@ const CurvePoint* ProjectileController::GetClosestCurvePoint(const Vector3& posi
         _currentCurveDefinition = nullptr;
         return nullptr;
     }
-    _currentCurveDefinition = ChooseChild(position);
+    _currentCurveDefinition = _currentCurveDefinition->ChildAt(position);
     _currentCPIndex = 0;
     if (_currentCurveDefinition->curvePoints.empty()) {
         return nullptr;
     }
     return _currentCurveDefinition->curvePoints.front().get();
-}
-
-CurveDefinition* ProjectileController::ChooseChild(const Vector3& position) const {
-    // The same choice a ship makes: the exit whose first point the shot lies least far outside of,
-    // the earlier exit on a tie.
-    const std::vector<CurveDefinition*>& children = _currentCurveDefinition->childCurveDefinitions;
-    CurveDefinition* best = children.front();
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (CurveDefinition* child : children) {
-        if (child->curvePoints.empty()) {
-            continue;
-        }
-        const CurvePoint& q = *child->curvePoints.front();
-        const float side = Vector3::Dot(position - q.position, Vector3::Cross(q.up, q.tangent));
-        const float outside = std::fabs(side) - (side < 0.0f ? q.leftWidth : q.rightWidth);
-        if (outside < bestDistance) {
-            bestDistance = outside;
-            best = child;
-        }
-    }
-    return best;
 }
 
 void ProjectileController::FixedUpdate() {

@@ -71,7 +71,6 @@ public:
 private:
     // The forward-only search of the ship's curve follower, without lap callbacks or edge tangents.
     const curves::CurvePoint* GetClosestCurvePoint(const engine::Vector3& position);
-    curves::CurveDefinition* ChooseChild(const engine::Vector3& position) const;
     void UpdateTarget(const engine::Vector3& position, const engine::Vector3& forward);
     void SetTint(bool homing);
     void ReleaseTarget();

@@ -119,32 +119,12 @@ const CurvePoint* CurveFollowController::GetClosestCurvePoint() {
         ExitTrack();
         return nullptr;
     }
-    CurveDefinition* child = ChooseChild(position);
+    CurveDefinition* child = _currentCurveDefinition->ChildAt(position);
     SetCurrentCurveDefinition(*child);
     if (child->isStartSegment && _onStartNewLap) {
         _onStartNewLap();
     }
     return _currentCurvePoint;
-}
-
-CurveDefinition* CurveFollowController::ChooseChild(const Vector3& position) const {
-    const std::vector<CurveDefinition*>& children = _currentCurveDefinition->childCurveDefinitions;
-    CurveDefinition* best = children.front();
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (CurveDefinition* child : children) {
-        if (child->curvePoints.empty()) {
-            continue;
-        }
-        const CurvePoint& q = *child->curvePoints.front();
-        const float side = Vector3::Dot(position - q.position, Vector3::Cross(q.up, q.tangent));
-        const float outside = std::fabs(side) - (side < 0.0f ? q.leftWidth : q.rightWidth);
-        // Strictly smaller: on a tie the earlier exit keeps the ship.
-        if (outside < bestDistance) {
-            bestDistance = outside;
-            best = child;
-        }
-    }
-    return best;
 }
 
 void CurveFollowController::ComputeEdgeGradients(const CurvePoint& cp1, const CurvePoint& cp2) {

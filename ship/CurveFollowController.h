@@ -99,7 +99,6 @@ public:
 
 private:
     void ComputeEdgeGradients(const curves::CurvePoint& cp1, const curves::CurvePoint& cp2);
-    curves::CurveDefinition* ChooseChild(const engine::Vector3& position) const;
     // Returns the local velocity after the barrier's damping.
     engine::Vector3 ApplyBarrierResponse(const curves::CurvePoint& cp, float overshoot,
                                          const engine::Vector3& direction, const engine::Vector3& edgeTangent,
