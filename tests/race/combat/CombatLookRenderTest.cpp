@@ -1,3 +1,5 @@
+#include "support/OffscreenGl.h"
+
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
 #include <engine/math/Quaternion.h>
@@ -11,7 +13,6 @@
 #include <engine/render/Renderer.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Texture.h>
-#include <engine/render/Window.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
@@ -29,6 +30,8 @@
 namespace race {
 namespace {
 
+using halvane::test_support::OffscreenGl;
+
 using engine::Color;
 using engine::Vector3;
 
@@ -38,27 +41,10 @@ constexpr int kHeight = 270;
 // The combat templates drawn offscreen over a dark track; skipped where this machine has no OpenGL.
 class CombatLookRenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            engine::Window::Settings settings;
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.offscreen = true;
-            window = engine::Window::Open(settings).release();
-            renderer = engine::CreateGlRenderer().release();
-        } catch (const std::exception& error) {
-            unavailable = error.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { renderer = OffscreenGl::Renderer(); }
     void SetUp() override {
         if (renderer == nullptr) {
-            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+            GTEST_SKIP() << OffscreenGl::Unavailable();
         }
     }
 
@@ -70,9 +56,7 @@ protected:
     }
     static float Brightness(Color c) { return c.r + c.g + c.b; }
 
-    static inline engine::Window* window = nullptr;
     static inline engine::Renderer* renderer = nullptr;
-    static inline std::string unavailable;
 };
 
 TEST_F(CombatLookRenderTest, ASalvoGlowsWhiteOrRedAndTheBoxesStandOutOverTheTrack) {
@@ -121,7 +105,7 @@ TEST_F(CombatLookRenderTest, ASalvoGlowsWhiteOrRedAndTheBoxesStandOutOverTheTrac
     }
     loop.RunHeadlessFrames(1);
     engine::Texture picture = renderer->ReadPixels(target);
-    picture.SavePng(::testing::TempDir() + "halvane_combat_look.png");
+    picture.SavePng(OffscreenGl::PicturePath("halvane_combat_look.png"));
 
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);

@@ -1,8 +1,8 @@
 #include "HudFixture.h"
+#include "support/OffscreenGl.h"
 
 #include <engine/render/Camera.h>
 #include <engine/render/Renderer.h>
-#include <engine/render/Window.h>
 #include <game/SaveLoad.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/RaceHudLayout.h>
@@ -16,33 +16,18 @@
 namespace ui {
 namespace {
 
+using halvane::test_support::OffscreenGl;
+
 using namespace engine;
 
 // The HUD drawn offscreen at the two phone sizes it must read well at; the pictures are kept in the
 // test folder (or HALVANE_SCREENSHOT_DIR) for people to look at.
 class RaceHudRenderTest : public testing::HudFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            Window::Settings settings;
-            settings.width = 640;
-            settings.height = 360;
-            settings.offscreen = true;
-            window = Window::Open(settings).release();
-            renderer = CreateGlRenderer().release();
-        } catch (const std::exception& error) {
-            unavailable = error.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { renderer = OffscreenGl::Renderer(); }
     void SetUp() override {
         if (renderer == nullptr) {
-            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+            GTEST_SKIP() << OffscreenGl::Unavailable();
         }
     }
 
@@ -56,8 +41,7 @@ protected:
         });
         Frames(3);
         Texture picture = renderer->ReadPixels(target);
-        const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
-        picture.SavePng(std::string(folder != nullptr ? folder : ::testing::TempDir().c_str()) + "/" + name);
+        picture.SavePng(OffscreenGl::PicturePath(name));
         return picture;
     }
 
@@ -75,9 +59,7 @@ protected:
         return total > 0 ? static_cast<float>(bright) / static_cast<float>(total) : 0.0f;
     }
 
-    static inline Window* window = nullptr;
     static inline Renderer* renderer = nullptr;
-    static inline std::string unavailable;
 };
 
 TEST_P(RaceHudRenderTest, ReadoutsAndControlsSitInTheirCorners) {

@@ -1,9 +1,9 @@
 #include "HudFixture.h"
+#include "support/OffscreenGl.h"
 
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/render/Renderer.h>
-#include <engine/render/Window.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/Routine.h>
 #include <game/GameData.h>
@@ -22,33 +22,18 @@
 namespace ui {
 namespace {
 
+using halvane::test_support::OffscreenGl;
+
 using namespace engine;
 
 // The race scene on the tutorial track drawn offscreen: the countdown over the track, and the results
 // card over the race. The pictures are kept in the test folder (or HALVANE_SCREENSHOT_DIR).
 class RaceSceneRenderTest : public testing::HudFixture {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            Window::Settings settings;
-            settings.width = 640;
-            settings.height = 360;
-            settings.offscreen = true;
-            window = Window::Open(settings).release();
-            renderer = CreateGlRenderer().release();
-        } catch (const std::exception& error) {
-            unavailable = error.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { renderer = OffscreenGl::Renderer(); }
     void SetUp() override {
         if (renderer == nullptr) {
-            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+            GTEST_SKIP() << OffscreenGl::Unavailable();
         }
         Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
         RaceScene::Register();
@@ -65,8 +50,7 @@ protected:
 
     Texture Save(const std::string& name) {
         Texture picture = renderer->ReadPixels(*target);
-        const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
-        picture.SavePng(std::string(folder != nullptr ? folder : ::testing::TempDir().c_str()) + "/" + name);
+        picture.SavePng(OffscreenGl::PicturePath(name));
         return picture;
     }
     // Distinct colours in a coarse sample: a blank or single-colour frame has a handful.
@@ -87,9 +71,7 @@ protected:
 
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
-    static inline Window* window = nullptr;
     static inline Renderer* renderer = nullptr;
-    static inline std::string unavailable;
     PhysicsWorld physics{loop};
     std::unique_ptr<RenderTexture> target;
 };

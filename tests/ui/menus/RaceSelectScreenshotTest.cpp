@@ -1,7 +1,7 @@
 #include "HubSession.h"
+#include "support/OffscreenGl.h"
 
 #include <engine/render/Renderer.h>
-#include <engine/render/Window.h>
 #include <ui/menus/MenuSignals.h>
 
 #include <cstdio>
@@ -10,6 +10,8 @@
 
 namespace ui {
 namespace {
+
+using halvane::test_support::OffscreenGl;
 
 using testing::HubSession;
 using testing::kHeight;
@@ -20,28 +22,11 @@ using testing::RaceSelectSceneTest;
 // for content: the map, the panels and the currency bar must be drawn, not a blank or single-colour frame.
 class RaceSelectScreenshotTest : public RaceSelectSceneTest {
 protected:
-    static void SetUpTestSuite() {
-        try {
-            engine::Window::Settings settings;
-            settings.width = kWidth;
-            settings.height = kHeight;
-            settings.offscreen = true;
-            window = engine::Window::Open(settings).release();
-            renderer = engine::CreateGlRenderer().release();
-        } catch (const std::exception& error) {
-            unavailable = error.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
+    static void SetUpTestSuite() { renderer = OffscreenGl::Renderer(); }
     void SetUp() override {
         RaceSelectSceneTest::SetUp();
         if (renderer == nullptr) {
-            GTEST_SKIP() << "OpenGL is not available here: " << unavailable;
+            GTEST_SKIP() << OffscreenGl::Unavailable();
         }
     }
 
@@ -54,8 +39,7 @@ protected:
         session.RunFrames(frames);
         engine::Texture picture = renderer->ReadPixels(target);
         session.loop.RemoveSystem(drawing);
-        const char* folder = std::getenv("HALVANE_SCREENSHOT_DIR");
-        std::string path = (folder != nullptr ? std::string(folder) + "/" : ::testing::TempDir()) + name + ".png";
+        std::string path = OffscreenGl::PicturePath(name + ".png");
         picture.SavePng(path);
         std::printf("hub screenshot: %s\n", path.c_str());
         return picture;
@@ -70,9 +54,7 @@ protected:
         return colours.size();
     }
 
-    static inline engine::Window* window = nullptr;
     static inline engine::Renderer* renderer = nullptr;
-    static inline std::string unavailable;
 };
 
 TEST_F(RaceSelectScreenshotTest, ANewProfilesHubIsDrawnWhole) {
