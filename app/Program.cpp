@@ -25,6 +25,7 @@
 #ifdef HALVANE_WITH_GAME
 #include <game/GameExit.h>
 #include <game/GameSetup.h>
+#include <race/RaceController.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/menus/RaceSelectScene.h>
@@ -46,6 +47,13 @@ using namespace engine;
 
 // The frame rate the game runs at unless something in it asks for another.
 constexpr int kDefaultFrameRate = 60;
+
+void PrintStats(const FrameStats& stats) {
+    std::printf("Frame stats: %d draw calls (%d mesh draws in %d calls), %lld triangles, %d material changes, "
+                "%d passes\n",
+                stats.drawCalls, stats.meshDraws, stats.meshDrawCalls, stats.triangles, stats.materialChanges,
+                stats.passes);
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "halvane: %s\n", message.c_str());
@@ -118,7 +126,23 @@ public:
             renderer.Render(target);
         });
     }
-    void OpenScene() {
+    void OpenScene(const ProgramOptions& options) {
+#ifdef HALVANE_WITH_GAME
+        if (!options.race.empty()) {
+            // A race picture for designers: the race scene on that track seen from the player's ship.
+            ui::RaceScene::Settings race;
+            race.trackName = options.race;
+            race.cars = options.cars;
+            race.laps = options.laps;
+            race.raceAsAI = options.aiOnly;
+            race.skipCountdown = true;
+            race::RaceController& controller = ui::RaceScene::Build(race);
+            // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
+            controller.MovementTutorial = nullptr;
+            controller.WeaponTutorial = nullptr;
+            return;
+        }
+#endif
         SceneManager::LoadScene(_scene);
     }
     // The exit code the game asked for, once it has.
@@ -170,7 +194,7 @@ int RunHeadless(const ProgramOptions& options) {
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);
-    session.OpenScene();
+    session.OpenScene(options);
     return session.RunHeadless(options.frames);
 }
 
@@ -194,13 +218,16 @@ int RunScreenshot(const ProgramOptions& options) {
     Screen::SetSize(options.width, options.height);
     RenderTexture target(options.width, options.height);
     session.AddRenderer(*renderer, &target);
-    session.OpenScene();
+    session.OpenScene(options);
     int frames = std::max(options.frames, 1);
     if (int code = session.RunHeadless(frames); code != 0) {
         return code;
     }
     renderer->ReadPixels(target).SavePng(output);
     Log::Info("Screenshot written: {0} ({1}x{2}, {3} frames)", output.string(), options.width, options.height, frames);
+    if (options.stats) {
+        PrintStats(renderer->stats());
+    }
     return 0;
 }
 
@@ -229,7 +256,7 @@ int RunWindowed(const ProgramOptions& options) {
         }
     });
     session.AddRenderer(*renderer, nullptr);
-    session.OpenScene();
+    session.OpenScene(options);
 
     int exitCode = 0;
     Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -260,6 +287,9 @@ int RunWindowed(const ProgramOptions& options) {
         }
     }
     Input::Shutdown();
+    if (options.stats) {
+        PrintStats(renderer->stats());
+    }
     return exitCode;
 }
 
@@ -289,7 +319,7 @@ int RunProgram(const ProgramOptions& options) {
         Random::Seed(*options.seed);
     }
     try {
-        if (!options.race.empty()) {
+        if (!options.race.empty() && options.screenshot.empty()) {
             return RunRace(options);
         }
         if (!options.screenshot.empty()) {

@@ -37,6 +37,8 @@ struct ProgramOptions {
     // Every grid slot AI.
     bool aiOnly = false;
     bool json = false;
+    // Prints what the last rendered frame cost (draw calls, triangles).
+    bool stats = false;
 };
 
 // Runs the game as asked; the exit code (1 with one error line on stderr when it cannot).

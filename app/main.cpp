@@ -19,14 +19,15 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assetsDir, "Folder of the game's assets");
     app.add_flag("--dev", options.dev, "Run as inside the authoring editor (skips the tutorial race)");
     app.add_flag("--physics-lines", options.physicsLines, "Draw the physics colliders' outlines (F3 toggles)");
-    auto* race = app.add_option("--race", options.race, "With --headless: race this track and print the standings");
+    app.add_option("--race", options.race,
+                   "Race this track: with --headless print the standings, with --screenshot draw it");
     app.add_option("--cars", options.cars, "Ships on the grid of the --race")->check(CLI::PositiveNumber);
     app.add_option("--laps", options.laps, "Laps of the --race")->check(CLI::PositiveNumber);
     app.add_option("--seed", options.seed, "Seed of the random generator, for a reproducible headless run");
     app.add_flag("--ai-only", options.aiOnly, "Every ship of the --race is an AI ship");
     app.add_flag("--json", options.json, "Print the --race standings as JSON");
+    app.add_flag("--stats", options.stats, "Print the draw calls and triangles of the last rendered frame");
     screenshot->excludes(app.get_option("--headless"));
-    race->needs(app.get_option("--headless"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& error) {
         std::fprintf(stderr, "halvane: %s (see --help)\n", error.what());
+        return 2;
+    }
+    if (!options.race.empty() && !options.headless && options.screenshot.empty()) {
+        std::fprintf(stderr, "halvane: --race needs --headless or --screenshot (see --help)\n");
         return 2;
     }
     return halvane::RunProgram(options);
