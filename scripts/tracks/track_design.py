@@ -14,6 +14,13 @@ Things the track builder does that a designer must know:
 - The lanes of a fork must not turn by more than 90° before they merge: the merge continues from the
   lane that was leftmost where the lanes began.
 - Exits only join pieces of the same track object; a landing track object is reached, and left, by jumps.
+- A jump is sized by its air time: ships leave a boosted take-off at 110-160 units/s and sink at only about
+  12 units/s, so every unit of height above the landing piece carries them roughly 9-13 units further.
+  Keep the drop small (frostfall_jump: 15 above the landing) and the landing straight long (400) so the
+  fastest ship still touches down on it instead of overshooting into a doom reset.
+- Laps of 40-90 s at the race node's AI skill: an AI ship averages about 65-75 units/s over a lap, so a
+  lap of 6000 units is near the top for the slowest; shorten helix radii first (they close on
+  themselves) and straights in balanced pairs (out and back) so the lap still closes.
 """
 import json
 import math
