@@ -74,6 +74,10 @@ void GameManager::LoadTutorial() {
 
 void GameManager::StartCup(const CupDefinition& raceDefinition) {
     _raceDefinition = raceDefinition;
+    // A cup race is set up from the cup alone: a race node or area left from an earlier race would take
+    // its place and pay the cup race into that node.
+    _raceNode.reset();
+    _mapArea.reset();
     LoadScene(kRaceScene, false);
 }
 

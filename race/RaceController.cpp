@@ -11,7 +11,9 @@
 #include <game/PrefKeys.h>
 #include <game/SaveLoad.h>
 #include <game/TamskAnalytics.h>
+#include <race/CupStandings.h>
 #include <race/RaceController.h>
+#include <race/RankingEntryUtils.h>
 #include <race/WeaponsController.h>
 #include <ship/CameraController.h>
 #include <ship/CarController.h>
@@ -64,13 +66,23 @@ void RaceController::Start() {
     if (raceNodeResults != nullptr) {
         raceNodeResults->gameObject().SetActive(false);
     }
+    if (cupResults != nullptr) {
+        cupResults->gameObject().SetActive(false);
+    }
+    std::optional<game::TrackDefinition> definition;
     if (game::GameManager* manager = game::GameManager::Instance(); manager != nullptr && manager->RaceNode()) {
         _raceNode = *manager->RaceNode();
-        game::TrackDefinition definition = _raceNode->GetTrackDefinition();
-        trackName = definition.TrackName;
-        numPlayers = definition.NumLocalPlayers;
-        noCars = definition.NumAI;
-        noLaps = definition.NumLaps;
+        definition = _raceNode->GetTrackDefinition();
+    } else if (manager != nullptr && manager->RaceDefinition() != nullptr) {
+        // A cup race has no race node: the cup's current track sets it up, and its AI races at full skill.
+        _isCupRace = true;
+        definition = manager->RaceDefinition()->GetTrackDefinition();
+    }
+    if (definition) {
+        trackName = definition->TrackName;
+        numPlayers = definition->NumLocalPlayers;
+        noCars = definition->NumAI;
+        noLaps = definition->NumLaps;
     }
     AllCars.clear();
     if (trackName != kBlankTrack) {
@@ -130,6 +142,10 @@ void RaceController::Init() {
     if (_shipTemplate == nullptr) {
         return;
     }
+    game::GameManager* manager = game::GameManager::Instance();
+    const std::vector<game::RacerDefinition>* cupDrivers =
+        _isCupRace && manager != nullptr && manager->RaceDefinition() != nullptr ? &manager->RaceDefinition()->AIDrivers
+                                                                                 : nullptr;
     for (int slot = 0; slot < noCars; ++slot) {
         int row = slot / perRow;
         curves::CurvePointPtr point = GetStartPosition(*_startCurveDef, row + kFirstGridRow);
@@ -140,6 +156,14 @@ void RaceController::Init() {
         float lateral = GridLateralOffset(slot, perRow, lateralGaps, *point);
         engine::Vector3 gridPosition = point->position + point->left * lateral + point->up * 0.3f;
         int carNo = (!raceAsAI && slot < numPlayers) ? slot : -1;
+        if (cupDrivers != nullptr && static_cast<std::size_t>(slot) < cupDrivers->size()) {
+            // The cup's drivers fill the grid in their order, the player's in slot 0.
+            if (ship::CarController* car = GenerateCar(*point, gridPosition, true,
+                                                       (*cupDrivers)[static_cast<std::size_t>(slot)], carNo, slot)) {
+                _cupDriverOfCar[car] = slot;
+            }
+            continue;
+        }
         game::RacerDefinition driver(false, "", 1, "");
         GenerateCar(*point, gridPosition, true, driver, carNo, slot);
     }
@@ -316,6 +340,10 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
             weaponsUsed = weapons->Usages();
         }
     }
+    if (_isCupRace) {
+        CompleteCupRace();
+        return;
+    }
     game::GameManager* manager = game::GameManager::Instance();
     if (manager != nullptr && manager->MapArea() && _raceNode) {
         _raceResult = game::SaveLoad::GetUser().RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1,
@@ -334,6 +362,19 @@ void RaceController::ShowResultsPopup() {
     if (manager == nullptr) {
         return;
     }
+    if (_isCupRace && manager->RaceDefinition() != nullptr) {
+        if (cupResults != nullptr) {
+            const game::CupDefinition& cup = *manager->RaceDefinition();
+            cupResults->gameObject().SetActive(true);
+            // A cup of one race has no standings page: its next button leaves at once.
+            cupResults->Init(_cupRaceData,
+                             cup.IsSingleRace() ? std::vector<RankingEntryDefinition>{} : _cupStandingsData,
+                             cup.CupProgress, cup.CupName);
+        } else {
+            manager->LoadNextLevel();
+        }
+        return;
+    }
     if (!manager->MapArea() || !_raceResult) {
         manager->LoadLevelSelect();
         return;
@@ -345,6 +386,38 @@ void RaceController::ShowResultsPopup() {
                                                                      result.beforeTrophies + result.trophiesGained,
                                                                      result.creditsGained));
     }
+}
+
+void RaceController::CompleteCupRace() {
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager == nullptr || manager->RaceDefinition() == nullptr) {
+        return;
+    }
+    std::vector<game::RacerDefinition>& drivers = manager->RaceDefinition()->AIDrivers;
+    std::vector<int> raceOrder;
+    std::vector<RankedShip> raceShips;
+    for (const ship::CarController* car : AllCars) {
+        auto driver = _cupDriverOfCar.find(car);
+        int index = driver != _cupDriverOfCar.end() ? driver->second : -1;
+        if (index >= 0) {
+            raceOrder.push_back(index);
+        }
+        raceShips.push_back(RankedShip{car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist(), nullptr});
+    }
+    CupStandings::AwardRace(drivers, raceOrder);
+    // The racers are pointed at only after the award: the driver list is final by then.
+    for (std::size_t k = 0; k < AllCars.size(); ++k) {
+        auto driver = _cupDriverOfCar.find(AllCars[k]);
+        raceShips[k].racer = driver != _cupDriverOfCar.end()    ? &drivers[static_cast<std::size_t>(driver->second)]
+                             : AllCars[k]->GetRacerDefinition() ? &*AllCars[k]->GetRacerDefinition()
+                                                                : nullptr;
+    }
+    std::vector<RankedShip> standing;
+    for (int index : CupStandings::ByRank(drivers)) {
+        standing.push_back(RankedShip{0, 0, 0.0f, &drivers[static_cast<std::size_t>(index)]});
+    }
+    _cupRaceData = RankingEntryUtils::GenerateRaceRankingData(raceShips);
+    _cupStandingsData = RankingEntryUtils::GenerateCupRankingData(standing);
 }
 
 void RaceController::ShowWeaponTutorial() {

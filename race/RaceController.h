@@ -12,9 +12,12 @@
 #include <race/IRaceUI.h>
 #include <race/ITutorialPanel.h>
 #include <race/RaceNodeResults.h>
+#include <race/RankingEntryDefinition.h>
+#include <race/Results.h>
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ship {
@@ -60,6 +63,8 @@ public:
     float gapBetweenRows = 20.0f;
     float lateralGaps = 7.0f;
     RaceNodeResults* raceNodeResults = nullptr;
+    // The cup's two-page results: the race's standings, then the cup's.
+    Results* cupResults = nullptr;
     int noCars = 30;
     int noLaps = 3;
 
@@ -97,12 +102,19 @@ public:
     const std::optional<game::RaceResult>& raceResult() const { return _raceResult; }
     curves::CurveDefinition* startCurveDefinition() const { return _startCurveDef; }
     int frameCount() const { return _count; }
+    // True when the race is a race of the running cup (the game-wide manager holds a cup and no race node).
+    bool IsCupRace() const { return _isCupRace; }
+    // The standings of a finished cup race, as the results screen shows them.
+    const std::vector<RankingEntryDefinition>& cupRaceData() const { return _cupRaceData; }
+    const std::vector<RankingEntryDefinition>& cupStandingsData() const { return _cupStandingsData; }
 
 private:
     engine::Routine DelayedInit();
     void Init();
     engine::Routine Countdown(int delay);
     float AiSkill() const;
+    // Pays the finished race into the cup and keeps both standings tables for the results screen.
+    void CompleteCupRace();
 
     static inline RaceController* _instance = nullptr;
 
@@ -115,6 +127,11 @@ private:
     std::optional<game::RaceNode> _raceNode;
     std::optional<game::RaceResult> _raceResult;
     engine::GameObject* _shipTemplate = nullptr;
+    bool _isCupRace = false;
+    // Which of the cup's drivers (index into CupDefinition::AIDrivers) drives each ship of a cup race.
+    std::unordered_map<const ship::CarController*, int> _cupDriverOfCar;
+    std::vector<RankingEntryDefinition> _cupRaceData;
+    std::vector<RankingEntryDefinition> _cupStandingsData;
 };
 
 } // namespace race

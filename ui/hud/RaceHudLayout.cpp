@@ -4,6 +4,9 @@
 #include <engine/ui/Image.h>
 #include <engine/ui/Text.h>
 #include <race/RaceNodeResults.h>
+#include <race/RankingEntry.h>
+#include <race/Rankings.h>
+#include <race/Results.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/RaceControlBindings.h>
@@ -385,6 +388,53 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     results->CreditsHolder = &credits;
     results->ContinueButton = &MakeButton("ContinueButton", card.transform(), kBottomCentre, kBottomCentre,
                                           {0.0f, 26.0f}, {320.0f, 80.0f}, "CONTINUE", 38.0f, kMagenta, kWhite);
+    canvas.SetActive(false);
+    return *results;
+}
+
+race::Results& RaceHudLayout::BuildCupResultsPanel(engine::Transform* parent) {
+    GameObject& canvas = MakeCanvas("CupResults", parent, 10);
+    auto* results = canvas.AddComponent<race::Results>();
+    GameObject& dim = MakeFill("Dim", canvas.transform());
+    AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.55f}, true);
+    GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {0.0f, 0.0f}, {1180.0f, 690.0f});
+    AddImage(card, Color{0.04f, 0.06f, 0.16f, 0.94f});
+    results->RaceTitle = &MakeText("RaceTitle", card.transform(), kTopLeft, kTopLeft, {24.0f, -8.0f}, {700.0f, 56.0f},
+                                   "", 44.0f, Align::MiddleLeft, kMagenta);
+    results->RaceNumber = &MakeText("RaceNumber", card.transform(), kTopRight, kTopRight, {-24.0f, -8.0f},
+                                    {300.0f, 56.0f}, "", 36.0f, Align::MiddleRight, kCyan);
+
+    // Fifty rows in two columns of 25 fill the card between the title and the buttons.
+    constexpr int kRowsPerColumn = 25;
+    constexpr float kRowHeight = 22.0f;
+    constexpr float kColumnWidth = 560.0f;
+    GameObject& holder = MakeRect("RankingsHolder", card.transform(), kTopLeft, kTopLeft, {20.0f, -70.0f},
+                                  {2.0f * kColumnWidth + 20.0f, kRowsPerColumn * kRowHeight});
+    auto* rankings = holder.AddComponent<race::Rankings>();
+    rankings->RankingsHolder = &holder.transform();
+    for (int i = 0; i < race::Rankings::kRowCount; ++i) {
+        float x = static_cast<float>(i / kRowsPerColumn) * (kColumnWidth + 20.0f);
+        float y = -static_cast<float>(i % kRowsPerColumn) * kRowHeight;
+        GameObject& row = MakeRect("RankingEntry" + std::to_string(i), holder.transform(), kTopLeft, kTopLeft, {x, y},
+                                   {kColumnWidth, kRowHeight - 2.0f});
+        AddImage(row, Color{0.21875f, 0.21875f, 0.21875f, 1.0f});
+        auto* entry = row.AddComponent<race::RankingEntry>();
+        entry->Placing = &MakeText("Placing", row.transform(), kBottomLeft, kBottomLeft, {8.0f, 0.0f},
+                                   {150.0f, kRowHeight - 2.0f}, "", 16.0f, Align::MiddleLeft);
+        entry->Name = &MakeText("Name", row.transform(), kBottomLeft, kBottomLeft, {160.0f, 0.0f},
+                                {240.0f, kRowHeight - 2.0f}, "", 16.0f, Align::MiddleLeft);
+        entry->Info = &MakeText("Info", row.transform(), kBottomRight, kBottomRight, {-8.0f, 0.0f},
+                                {150.0f, kRowHeight - 2.0f}, "", 16.0f, Align::MiddleRight);
+        rankings->RankingEntries.push_back(entry);
+    }
+    results->rankings = rankings;
+
+    engine::Button& back = MakeButton("BackButton", card.transform(), kBottomLeft, kBottomLeft, {24.0f, 18.0f},
+                                      {240.0f, 60.0f}, "BACK", 32.0f);
+    back.onClick.AddListener([results] { results->OnBackClicked(); });
+    engine::Button& next = MakeButton("NextButton", card.transform(), kBottomRight, kBottomRight, {-24.0f, 18.0f},
+                                      {240.0f, 60.0f}, "NEXT", 32.0f, kMagenta, kWhite);
+    next.onClick.AddListener([results] { results->OnNextClicked(); });
     canvas.SetActive(false);
     return *results;
 }

@@ -4,7 +4,8 @@
 
 namespace race {
 class RaceNodeResults;
-}
+class Results;
+} // namespace race
 
 namespace ui {
 
@@ -25,6 +26,8 @@ public:
     static MovementTutorial& BuildLessonPanel(bool weaponLesson, engine::Transform* parent = nullptr);
     // The race-node results card (placing, five trophy slots, credits, continue), hidden until shown.
     static race::RaceNodeResults& BuildResultsPanel(engine::Transform* parent = nullptr);
+    // The cup results (cup name, race number, a standings table of 50 rows, back and next), hidden until shown.
+    static race::Results& BuildCupResultsPanel(engine::Transform* parent = nullptr);
 };
 
 } // namespace ui

@@ -12,6 +12,7 @@
 #include <race/CombatComponents.h>
 #include <race/RaceComponents.h>
 #include <race/RaceController.h>
+#include <race/Results.h>
 #include <ship/CameraController.h>
 #include <ship/ShipComponents.h>
 #include <track/TrackComponents.h>
@@ -75,6 +76,7 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     MovementTutorial& movementLesson = RaceHudLayout::BuildLessonPanel(false);
     MovementTutorial& weaponLesson = RaceHudLayout::BuildLessonPanel(true);
     race::RaceNodeResults& results = RaceHudLayout::BuildResultsPanel();
+    race::Results& cupResults = RaceHudLayout::BuildCupResultsPanel();
 
     GameObject* controllerObject = GameObject::Create("RaceController");
     controllerObject->SetActive(false);
@@ -84,6 +86,7 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     controller->MovementTutorial = &movementLesson;
     controller->WeaponTutorial = &weaponLesson;
     controller->raceNodeResults = &results;
+    controller->cupResults = &cupResults;
     if (!settings.trackName.empty()) {
         controller->trackName = settings.trackName;
     }

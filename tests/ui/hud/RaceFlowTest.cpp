@@ -6,13 +6,17 @@
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
+#include <game/CupDefinition.h>
 #include <game/GameData.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/PrefKeys.h>
 #include <game/ProductAnalyticsClient.h>
 #include <game/SaveLoad.h>
+#include <race/CupStandings.h>
 #include <race/RaceController.h>
+#include <race/RankingEntryUtils.h>
+#include <race/Results.h>
 #include <race/WeaponsController.h>
 #include <ship/CarController.h>
 #include <ui/hud/MovementTutorial.h>
@@ -246,6 +250,93 @@ TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
         EXPECT_NE(car->GetComponentInChildren<race::WeaponsController>(true), nullptr)
             << "a ship without a slot can neither collect nor fire pickups";
     }
+}
+
+TEST_F(RaceFlowTest, ACupRacesItsTracksWithItsDriversShowsBothStandingsAndEndsInTheRaceSelect) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    // Two one-lap races of three ships: the cup's own drivers, the player first.
+    game::CupDefinition cup({game::TrackDefinition("tutorial", 1, 3, 1), game::TrackDefinition("tutorial", 1, 3, 1)}, 0,
+                            "Test Cup", 0);
+    cup.AIDrivers.resize(3);
+    // A race node raced before the cup must neither set up the cup's races nor be paid for them.
+    const game::MapArea& area = game::GameData::Current().mapAreas.front();
+    manager->SetRaceNode(area.raceNodes.front());
+    manager->SetMapArea(area);
+    manager->StartCup(cup);
+    for (int raceNo = 0; raceNo < 2; ++raceNo) {
+        SCOPED_TRACE(raceNo);
+        Frames(2);
+        ASSERT_NE(Race(), nullptr);
+        ASSERT_FALSE(Race()->IsRaceOver()) << "a new race scene for every race of the cup";
+        RaceToTheEnd();
+        ASSERT_TRUE(Race()->IsCupRace());
+        EXPECT_EQ(Race()->trackName, "tutorial");
+        EXPECT_EQ(Race()->noLaps, 1);
+        const std::vector<game::RacerDefinition>& drivers = manager->RaceDefinition()->AIDrivers;
+        ASSERT_EQ(Race()->AllCars.size(), 3u);
+        ASSERT_EQ(Race()->playerCars.size(), 1u);
+        EXPECT_TRUE(Race()->playerCars.front()->GetRacerDefinition()->IsPlayer);
+        std::vector<std::string> names;
+        for (ship::CarController* car : Race()->AllCars) {
+            names.push_back(car->GetRacerDefinition()->Name);
+        }
+        for (const game::RacerDefinition& driver : drivers) {
+            EXPECT_NE(std::find(names.begin(), names.end(), driver.Name), names.end()) << driver.Name;
+        }
+
+        // Every race pays 10, 8 and 6 points; the player's share follows the player's place.
+        int total = 0;
+        for (const game::RacerDefinition& driver : drivers) {
+            total += driver.Points;
+        }
+        EXPECT_EQ(total, 24 * (raceNo + 1));
+        auto player = std::find(Race()->AllCars.begin(), Race()->AllCars.end(), Race()->playerCars.front());
+        EXPECT_EQ(drivers.front().RacePoints,
+                  race::CupStandings::PointsForPlace(static_cast<int>(player - Race()->AllCars.begin())));
+
+        TapThroughTheBanner();
+        race::Results* results = Race()->cupResults;
+        ASSERT_TRUE(results->gameObject().activeSelf());
+        EXPECT_FALSE(Race()->raceNodeResults->gameObject().activeSelf());
+        EXPECT_EQ(results->RaceTitle->text, "Test Cup");
+        EXPECT_EQ(results->RaceNumber->text, raceNo == 0 ? "Race 01" : "Race 02");
+        EXPECT_EQ(results->screenIndex(), 0);
+        Seconds(0.5f);
+        const std::vector<race::RankingEntryDefinition>& raceRows = Race()->cupRaceData();
+        ASSERT_EQ(raceRows.size(), 3u);
+        for (std::size_t k = 0; k < raceRows.size(); ++k) {
+            EXPECT_EQ(results->rankings->RankingEntries[k]->Placing->text, raceRows[k].Position);
+            EXPECT_EQ(raceRows[k].PlayerName, Race()->AllCars[k]->GetRacerDefinition()->Name);
+        }
+        EXPECT_EQ(raceRows.front().PlayerInfo, "0.000") << "the winner has no gap";
+
+        // NEXT turns to the cup's standings: most points first, each row with its rank change and points.
+        results->OnNextClicked();
+        EXPECT_EQ(results->screenIndex(), 1);
+        Seconds(0.5f);
+        const std::vector<race::RankingEntryDefinition>& cupRows = Race()->cupStandingsData();
+        std::vector<int> order = race::CupStandings::ByRank(drivers);
+        ASSERT_EQ(cupRows.size(), 3u);
+        for (std::size_t k = 0; k < cupRows.size(); ++k) {
+            const game::RacerDefinition& driver = drivers[static_cast<std::size_t>(order[k])];
+            EXPECT_EQ(driver.Rank, static_cast<int>(k));
+            if (k > 0) {
+                EXPECT_GE(drivers[static_cast<std::size_t>(order[k - 1])].Points, driver.Points);
+            }
+            EXPECT_EQ(cupRows[k].Position, race::RankingEntryUtils::GetRankingString(driver.Rank, driver.PrevRank));
+            EXPECT_EQ(cupRows[k].PlayerInfo,
+                      race::RankingEntryUtils::GenerateRacePointsString(driver.Points, driver.RacePoints));
+            EXPECT_EQ(results->rankings->RankingEntries[k]->Info->text, cupRows[k].PlayerInfo);
+        }
+        results->OnBackClicked();
+        EXPECT_EQ(results->screenIndex(), 0);
+        results->OnNextClicked();
+        results->OnNextClicked();
+        Frames(2);
+        EXPECT_EQ(manager->RaceDefinition()->CupProgress, 1);
+    }
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.trophyCount, 0) << "cup races pay no race node";
 }
 
 } // namespace
