@@ -406,7 +406,7 @@ race::Results& RaceHudLayout::BuildCupResultsPanel(engine::Transform* parent) {
 
     // Fifty rows in two columns of 25 fill the card between the title and the buttons.
     constexpr int kRowsPerColumn = 25;
-    constexpr float kRowHeight = 22.0f;
+    constexpr float kRowHeight = 21.0f;
     constexpr float kColumnWidth = 560.0f;
     GameObject& holder = MakeRect("RankingsHolder", card.transform(), kTopLeft, kTopLeft, {20.0f, -70.0f},
                                   {2.0f * kColumnWidth + 20.0f, kRowsPerColumn * kRowHeight});

@@ -9,6 +9,8 @@
 #include <game/GameData.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <race/RankingEntryUtils.h>
+#include <race/Results.h>
 #include <ship/CarController.h>
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceScene.h>
@@ -106,6 +108,32 @@ TEST_F(RaceSceneRenderTest, CountdownOverTheTrackThenTheResultsCard) {
     Seconds(1.6f);
     Texture card = Save("race_scene_results.png");
     EXPECT_GT(Variety(card), 20);
+}
+
+TEST_F(RaceSceneRenderTest, TheCupResultsShowBothStandingsTables) {
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    race::RaceController& controller = RaceScene::Build(settings);
+    Seconds(0.5f);
+    race::Results* results = controller.cupResults;
+    ASSERT_NE(results, nullptr);
+    std::vector<race::RankingEntryDefinition> raceRows;
+    std::vector<race::RankingEntryDefinition> cupRows;
+    for (int k = 0; k < 30; ++k) {
+        std::string place = race::RankingEntryUtils::GetRankingString(k, -1);
+        raceRows.emplace_back(place, "Driver " + std::to_string(k),
+                              race::RankingEntryUtils::GetTimeDeltaString(0.4f * static_cast<float>(k)), k == 3);
+        cupRows.emplace_back(race::RankingEntryUtils::GetRankingString(k, (k + 2) % 30), "Driver " + std::to_string(k),
+                             race::RankingEntryUtils::GenerateRacePointsString(40 - k, k < 8 ? 8 - k : 0), k == 3);
+    }
+    results->gameObject().SetActive(true);
+    results->Init(raceRows, cupRows, 1, "Harbour Cup");
+    Seconds(0.8f);
+    EXPECT_GT(Variety(Save("race_scene_cup_results_race.png")), 8);
+    results->OnNextClicked();
+    Seconds(0.8f);
+    EXPECT_GT(Variety(Save("race_scene_cup_results_cup.png")), 8);
 }
 
 } // namespace
