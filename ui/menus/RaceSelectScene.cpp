@@ -22,8 +22,10 @@
 #include <ui/menus/MinimapBuilder.h>
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectScene.h>
+#include <ui/menus/ResetScene.h>
 #include <ui/menus/ShipPreviewBadge.h>
 #include <ui/menus/StatsLineUi.h>
+#include <ui/menus/TestTrackScene.h>
 #include <ui/menus/Title.h>
 #include <ui/menus/TrackPreviewController.h>
 
@@ -497,6 +499,8 @@ void RegisterMenuScenes() {
     MenuSprites::SetPainter([](std::string_view path) { return MenuArt::PaintSprite(path); });
     engine::SceneManager::Register(game::GameManager::kRaceSelectScene, BuildRaceSelectScene);
     engine::SceneManager::Register(Title::kMainMenuScene, BuildMainMenuScene);
+    // Built on load, when the race components are registered too.
+    engine::SceneManager::Register(ResetScene::kTestTrackScene, BuildTestTrackScene);
 }
 
 } // namespace ui

@@ -16,7 +16,7 @@ class MapAreaUi;
 // Builds into the current world; the RaceSelect screen sets itself up on its first frame.
 void BuildRaceSelectScene();
 
-// Registers "RaceSelect" and "MainMenu" with the scene manager (before the game registers its placeholder
+// Registers "RaceSelect", "MainMenu" and "TestTrack" with the scene manager (before the game registers its placeholder
 // for the hub), the menu components, and the menus' generated ship and track pictures.
 void RegisterMenuScenes();
 

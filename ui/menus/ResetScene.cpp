@@ -10,7 +10,7 @@ void ResetScene::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::R)) {
         engine::SceneManager::LoadScene(kTestTrackScene);
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::P)) {
+    if (pauseOnP && engine::Input::GetKeyDown(engine::KeyCode::P)) {
         engine::Time::SetTimeScale(engine::Time::TimeScale() == 0.0f ? 1.0f : 0.0f);
     }
 }
