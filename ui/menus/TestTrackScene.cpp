@@ -1,4 +1,5 @@
 #include <engine/core/GameObject.h>
+#include <engine/time/Time.h>
 #include <race/RaceController.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/menus/ResetScene.h>
@@ -11,6 +12,8 @@ constexpr const char* kTestTrack = "tutorial";
 }
 
 void BuildTestTrackScene() {
+    // R while paused starts a fresh run, which must not inherit the stopped clock of the last one.
+    engine::Time::SetTimeScale(1.0f);
     RaceScene::Settings settings;
     settings.trackName = kTestTrack;
     // Straight into the race: a designer restarting over and over does not want the countdown each time.

@@ -115,6 +115,14 @@ TEST_F(TestTrackSceneTest, PPausesTheTestRaceOnceAndResumesIt) {
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
     Press(engine::KeyCode::P);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+
+    // Restarting while paused gives a running race, not a frozen one without its pause panel.
+    Press(engine::KeyCode::P);
+    ASSERT_EQ(engine::Time::TimeScale(), 0.0f);
+    Press(engine::KeyCode::R);
+    Frames(1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    ExpectRaceStarted();
 }
 
 } // namespace
