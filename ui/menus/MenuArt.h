@@ -40,7 +40,8 @@ public:
     static std::shared_ptr<engine::Texture> MapBackdrop(int width, int height);
     // A ship seen from above, shaped by its resource id, in the colour of its place in the ship list (−1: by id).
     static std::shared_ptr<engine::Texture> ShipBadge(int size, std::string_view resourceId, int paletteIndex = -1);
-    // A track's outline as a neon loop, shaped by its id.
+    // The shipped track's minimap ("Minimaps/" + id) seen from above as a neon road on dark; a loop shaped by
+    // the id when the track does not load.
     static std::shared_ptr<engine::Texture> TrackThumbnail(int size, std::string_view trackId);
     // The same loop alone on a clear background: the turning preview of a selected race.
     static std::shared_ptr<engine::Texture> TrackOutline(int size, std::string_view trackId);

@@ -5,12 +5,14 @@
 #include <engine/render/Renderer.h>
 #include <engine/resources/Resources.h>
 #include <ui/menus/CarPreviewGenerator.h>
+#include <ui/menus/MenuArt.h>
 #include <ui/menus/MenuSignals.h>
 #include <ui/menus/MinimapBuilder.h>
 #include <ui/menus/TrackPreviewController.h>
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -141,6 +143,34 @@ TEST_F(PreviewGeneratorsTest, TheShipThumbnailRoutineWritesOnePicturePerShipInto
     EXPECT_EQ(written, 10);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "model3_01.png"));
     EXPECT_EQ(generator->cam->targetTexture, nullptr);
+}
+
+TEST_F(PreviewGeneratorsTest, ARaceThumbnailShowsTheMinimapFromAboveWithXRightAndZUp) {
+    RegisterBoxMinimap("box_track");
+    std::shared_ptr<engine::Texture> thumbnail = MenuArt::TrackThumbnail(128, "box_track");
+    ASSERT_NE(thumbnail, nullptr);
+    // The triangle's right-angle corner lies at x 2, z 0: bottom left in the picture. (3, 1) and (9.7, 0.6) are
+    // on the road; (11, 5) and (9.7, 5.4), the latter's mirror image across the picture's middle, lie beyond the
+    // long side on dark background.
+    for (auto [x, y] : {std::pair{25, 44}, std::pair{90, 40}}) {
+        engine::Color road = thumbnail->GetPixel(x, y);
+        EXPECT_GT(road.r, 0.7f) << x << "," << y;
+        EXPECT_GT(road.b, 0.9f) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{103, 83}, std::pair{90, 87}}) {
+        EXPECT_LT(thumbnail->GetPixel(x, y).g, 0.3f) << x << "," << y;
+    }
+
+    // A track without a minimap still gets its drawn loop.
+    std::shared_ptr<engine::Texture> fallback = MenuArt::TrackThumbnail(128, "no_such_track");
+    ASSERT_NE(fallback, nullptr);
+    int bright = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            bright += fallback->GetPixel(x, y).g > 0.8f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 200);
 }
 
 TEST_F(PreviewGeneratorsTest, AShippedTrackMakesAMinimapMesh) {
