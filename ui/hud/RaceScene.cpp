@@ -107,6 +107,8 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
 }
 
 void RaceScene::Register() {
+    // The physics layers are game-wide: the hub builds track minimaps before any race does.
+    ship::ShipLayers::Configure();
     curves::RegisterCurveComponents();
     mesh::RegisterMeshComponents();
     track::RegisterTrackComponents();
