@@ -153,12 +153,12 @@ void BM_BuildTrackBodies(benchmark::State& state) {
 }
 
 // Only the physics side: the objects and colliders exist, the first step builds the bodies.
-void BM_BuildTrackBodiesPhysicsOnly(benchmark::State& state) {
+void TimeFirstStep(benchmark::State& state, Holder holder) {
     int boxes = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>();
-        BuildTrack(20, boxes, Holder::KinematicPieces);
+        BuildTrack(20, boxes, holder);
         state.ResumeTiming();
         scene->physics.Step();
         state.PauseTiming();
@@ -168,19 +168,13 @@ void BM_BuildTrackBodiesPhysicsOnly(benchmark::State& state) {
     state.SetComplexityN(boxes);
 }
 
+void BM_BuildTrackBodiesPhysicsOnly(benchmark::State& state) {
+    TimeFirstStep(state, Holder::KinematicPieces);
+}
+
+// The trap: the same boxes as separate static colliders, inserted in track order.
 void BM_BuildStaticBoxesInTrackOrder(benchmark::State& state) {
-    int boxes = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<Scene>();
-        BuildTrack(20, boxes, Holder::StaticBoxes);
-        state.ResumeTiming();
-        scene->physics.Step();
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(boxes);
+    TimeFirstStep(state, Holder::StaticBoxes);
 }
 
 BENCHMARK(BM_StepShipsOnTrackLayer)->Unit(benchmark::kMicrosecond);
