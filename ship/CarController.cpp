@@ -149,7 +149,9 @@ void CarController::SetAsRollingStart(float force) {
 }
 
 void CarController::SetRaceOver() {
-    if (!_isPlayer) {
+    // Once an AI driver has the ship, a second finish call (the headless autopilot, then the line) must
+    // not hand it to a second driver that would double every steering and throttle force.
+    if (!_isPlayer || _AICarController != nullptr) {
         return;
     }
     if (_playerInput != nullptr) {

@@ -176,6 +176,18 @@ TEST_F(CarControllerTest, ShipOffAnEdgeWithoutJumpIsPutBackOnItsPieceWhereItFell
     EXPECT_EQ(car->GetCarMode(), Mode::Track);
 }
 
+TEST_F(CarControllerTest, RaceOverHandsThePlayersShipToExactlyOneAIDriver) {
+    auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
+    Spawn(*piece, {0.0f, 1.0f, 5.0f}, true);
+    EXPECT_EQ(car->GetAICarController(), nullptr);
+    car->SetRaceOver();
+    AICarController* driver = car->GetAICarController();
+    ASSERT_NE(driver, nullptr);
+    car->SetRaceOver();
+    EXPECT_EQ(car->GetAICarController(), driver);
+    EXPECT_EQ(car->gameObject().GetComponents<AICarController>().size(), 1u);
+}
+
 TEST_F(CarControllerTest, QuotaBoostsWorkFromTheSecondLapThreeTimesOneAtATime) {
     auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
     Spawn(*piece, {0.0f, 1.0f, 5.0f}, true);
