@@ -6,6 +6,7 @@
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
+#include <engine/ui/Button.h>
 #include <game/CupDefinition.h>
 #include <game/GameData.h>
 #include <game/GameManager.h>
@@ -155,6 +156,30 @@ TEST_F(RaceFlowTest, TheDeveloperKeyEndsTheRaceAtOnce) {
     EXPECT_TRUE(Race()->IsRaceOver());
     auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
     EXPECT_TRUE(hud->FinalPlacingHolder->activeSelf());
+}
+
+TEST_F(RaceFlowTest, QuittingFromThePausePanelLeavesTheProfileAsItWasAndTheClockRunning) {
+    const game::MapArea& area = game::GameData::Current().mapAreas.front();
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    game::SaveLoad::GetUser().UnlockArea(area.id);
+    game::SaveLoad::Save();
+    const std::string savedBefore = Prefs::GetString(PrefKeys::Data);
+    manager->LoadRaceNode(area.raceNodes.front(), &area);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    Seconds(2.0f);
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    ASSERT_NE(hud, nullptr);
+    hud->TogglePause();
+    ASSERT_TRUE(hud->IsPaused());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    engine::GameObject* quit = engine::GameObject::Find("Quit");
+    ASSERT_NE(quit, nullptr);
+    quit->GetComponent<engine::Button>()->onClick.Invoke();
+    Frames(2);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Prefs::GetString(PrefKeys::Data), savedBefore);
+    EXPECT_TRUE(analytics.Named("RACE_ENDED").empty());
 }
 
 TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
