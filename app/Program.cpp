@@ -24,6 +24,7 @@
 #include <engine/ui/UiSystem.h>
 #ifdef HALVANE_WITH_GAME
 #include <game/GameExit.h>
+#include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <race/RaceController.h>
 #include <ui/hud/RaceScene.h>
@@ -141,6 +142,14 @@ public:
             controller.MovementTutorial = nullptr;
             controller.WeaponTutorial = nullptr;
             return;
+        }
+        if (_scene != game::GameSetup::kBootScene && _scene != test_scene::kName) {
+            // A game screen opened directly still needs what the boot scene reads first: the game data and
+            // the profile. Without game data the fault is reported and the game has asked to stop.
+            game::GameManager* manager = game::GameManager::Instance();
+            if (manager == nullptr || !manager->HasGameData()) {
+                return;
+            }
         }
 #endif
         SceneManager::LoadScene(_scene);
