@@ -30,9 +30,11 @@
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/menus/RaceSelectScene.h>
+#include <ui/menus/TrackThumbnailCache.h>
 #endif
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -91,6 +93,7 @@ public:
                 throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
             }
         }
+        _dataFolder = dataFolder;
         SceneManager::Register(test_scene::kName, BuildTestScene);
 #ifdef HALVANE_WITH_GAME
         ui::RegisterMenuScenes();
@@ -111,6 +114,10 @@ public:
     }
     ~Session() {
         AudioSystem::Shutdown();
+        if (!_runCache.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_runCache, ignored);
+        }
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -126,6 +133,20 @@ public:
             ui.Draw(renderer.overlay());
             renderer.Render(target);
         });
+    }
+    // Films the race thumbnails the cache in the data folder lacks, before any scene shows them. A run without
+    // a data folder (a screenshot on memory preferences) films them into a folder of its own, gone at exit.
+    void PrepareThumbnails([[maybe_unused]] Renderer& renderer) {
+#ifdef HALVANE_WITH_GAME
+        std::filesystem::path root;
+        if (_dataFolder.empty()) {
+            _runCache = std::filesystem::temp_directory_path() / ("halvane-run-" + std::to_string(getpid()));
+            root = _runCache;
+        } else {
+            root = ui::TrackThumbnailCache::CacheRoot(_dataFolder);
+        }
+        ui::TrackThumbnailCache::Refresh(loop, renderer, root);
+#endif
     }
     void OpenScene(const ProgramOptions& options) {
 #ifdef HALVANE_WITH_GAME
@@ -180,6 +201,8 @@ public:
 
 private:
     std::string _scene;
+    std::filesystem::path _dataFolder;
+    std::filesystem::path _runCache;
 };
 
 struct Display {
@@ -227,6 +250,9 @@ int RunScreenshot(const ProgramOptions& options) {
     Screen::SetSize(options.width, options.height);
     RenderTexture target(options.width, options.height);
     session.AddRenderer(*renderer, &target);
+    if (options.race.empty()) {
+        session.PrepareThumbnails(*renderer);
+    }
     session.OpenScene(options);
     int frames = std::max(options.frames, 1);
     if (int code = session.RunHeadless(frames); code != 0) {
@@ -265,6 +291,7 @@ int RunWindowed(const ProgramOptions& options) {
         }
     });
     session.AddRenderer(*renderer, nullptr);
+    session.PrepareThumbnails(*renderer);
     session.OpenScene(options);
 
     int exitCode = 0;

@@ -1,10 +1,7 @@
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
-#include <engine/render/Mesh.h>
-#include <engine/resources/Resources.h>
 #include <game/GameData.h>
 #include <ui/menus/MenuArt.h>
-#include <ui/menus/MinimapBuilder.h>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <numbers>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -420,148 +416,7 @@ void PaintLoop(Painter& paint, const std::vector<Point>& loop, float s) {
                MenuArt::kMagenta);
 }
 
-// The shipped track seen from above in a picture of `size` pixels: how much of each pixel its road covers, and
-// each pixel's distance to the nearest pixel the road mostly covers (capped a little past `reach`).
-struct Footprint {
-    int size = 0;
-    std::vector<float> coverage;
-    std::vector<float> distance;
-
-    std::size_t Index(float x, float y) const {
-        int column = std::clamp(static_cast<int>(x), 0, size - 1);
-        int row = std::clamp(static_cast<int>(y), 0, size - 1);
-        return static_cast<std::size_t>(row * size + column);
-    }
-};
-
-// Null when the track's minimap does not load or has no extent on the ground.
-std::optional<Footprint> TrackFootprint(int size, std::string_view trackId, float reach) {
-    std::shared_ptr<engine::Mesh> mesh =
-        engine::Resources::LoadAsset<engine::Mesh>(MinimapBuilder::kFolder + std::string(trackId));
-    if (mesh == nullptr || mesh->vertexCount() == 0 || size <= 0) {
-        return std::nullopt;
-    }
-    const std::vector<engine::Vector3>& vertices = mesh->vertices();
-    float minX = vertices.front().x;
-    float maxX = minX;
-    float minZ = vertices.front().z;
-    float maxZ = minZ;
-    for (const engine::Vector3& v : vertices) {
-        minX = std::min(minX, v.x);
-        maxX = std::max(maxX, v.x);
-        minZ = std::min(minZ, v.z);
-        maxZ = std::max(maxZ, v.z);
-    }
-    float extent = std::max(maxX - minX, maxZ - minZ);
-    if (!(extent > 0.0f)) {
-        return std::nullopt;
-    }
-    // Seen from above: x to the right and z up the picture, scaled to fit and leaving room for the glow.
-    constexpr int kSamples = 4;
-    int fine = size * kSamples;
-    float s = static_cast<float>(fine);
-    float scale = s * 0.76f / extent;
-    float centreX = (minX + maxX) * 0.5f;
-    float centreZ = (minZ + maxZ) * 0.5f;
-    auto toFine = [&](const engine::Vector3& v) {
-        return Point{s * 0.5f + (v.x - centreX) * scale, s * 0.5f + (v.z - centreZ) * scale};
-    };
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(fine * fine), 0);
-    for (int subMesh = 0; subMesh < mesh->subMeshCount(); ++subMesh) {
-        const std::vector<int>& triangles = mesh->GetTriangles(subMesh);
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-            if (triangles[i] < 0 || triangles[i + 1] < 0 || triangles[i + 2] < 0 ||
-                std::max({triangles[i], triangles[i + 1], triangles[i + 2]}) >= mesh->vertexCount()) {
-                continue;
-            }
-            Point a = toFine(vertices[static_cast<std::size_t>(triangles[i])]);
-            Point b = toFine(vertices[static_cast<std::size_t>(triangles[i + 1])]);
-            Point c = toFine(vertices[static_cast<std::size_t>(triangles[i + 2])]);
-            float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-            // Walls and kerbs stand upright and cover nothing seen from above.
-            if (std::abs(area) < 1e-4f) {
-                continue;
-            }
-            float sign = area > 0.0f ? 1.0f : -1.0f;
-            int x0 = std::max(static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))), 0);
-            int x1 = std::min(static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))), fine - 1);
-            int y0 = std::max(static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))), 0);
-            int y1 = std::min(static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))), fine - 1);
-            auto edge = [sign](Point p, Point q, float x, float y) {
-                return sign * ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x));
-            };
-            for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) {
-                    float px = static_cast<float>(x) + 0.5f;
-                    float py = static_cast<float>(y) + 0.5f;
-                    if (edge(a, b, px, py) >= 0.0f && edge(b, c, px, py) >= 0.0f && edge(c, a, px, py) >= 0.0f) {
-                        mask[static_cast<std::size_t>(y * fine + x)] = 1;
-                    }
-                }
-            }
-        }
-    }
-    Footprint footprint;
-    footprint.size = size;
-    footprint.coverage.assign(static_cast<std::size_t>(size * size), 0.0f);
-    for (int y = 0; y < fine; ++y) {
-        for (int x = 0; x < fine; ++x) {
-            if (mask[static_cast<std::size_t>(y * fine + x)] != 0) {
-                footprint.coverage[static_cast<std::size_t>((y / kSamples) * size + x / kSamples)] +=
-                    1.0f / (kSamples * kSamples);
-            }
-        }
-    }
-    int radius = static_cast<int>(std::ceil(reach)) + 1;
-    footprint.distance.assign(footprint.coverage.size(), static_cast<float>(radius));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            if (footprint.coverage[static_cast<std::size_t>(y * size + x)] < 0.5f) {
-                continue;
-            }
-            for (int dy = -radius; dy <= radius; ++dy) {
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    int nx = x + dx;
-                    int ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= size || ny >= size) {
-                        continue;
-                    }
-                    float& best = footprint.distance[static_cast<std::size_t>(ny * size + nx)];
-                    best = std::min(best, std::hypot(static_cast<float>(dx), static_cast<float>(dy)));
-                }
-            }
-        }
-    }
-    return footprint;
-}
-
-void PaintFootprint(Painter& paint, const Footprint& footprint, float s) {
-    // The road drawn a little wider than it is, so that a long track still reads at thumbnail size.
-    float halfWidth = std::max(s * 0.018f, 1.0f);
-    auto road = [&](float x, float y) { return footprint.distance[footprint.Index(x, y)] - halfWidth; };
-    paint.Halo(road, Color{0.1f, 0.8f, 1.0f, 0.5f}, s * 0.08f);
-    paint.Fill(road, Color{0.25f, 0.95f, 1.0f, 1.0f});
-    // The bright core: where the road itself lies.
-    paint.Fill([&](float x, float y) { return 0.5f - footprint.coverage[footprint.Index(x, y)] * 0.8f; },
-               Color{0.9f, 1.0f, 1.0f, 1.0f});
-}
-
 } // namespace
-
-std::shared_ptr<engine::Texture> MenuArt::TrackThumbnail(int size, std::string_view trackId) {
-    Painter paint(size, size);
-    float s = static_cast<float>(size);
-    paint.Fill([=](float x, float y) { return RoundRect(x, y, s * 0.5f, s * 0.5f, s * 0.5f, s * 0.5f, s * 0.12f); },
-               [=](float, float y) {
-                   return Color::Lerp(Color{0.02f, 0.03f, 0.08f, 1.0f}, Color{0.08f, 0.1f, 0.22f, 1.0f}, y / s);
-               });
-    if (std::optional<Footprint> footprint = TrackFootprint(size, trackId, s * 0.08f)) {
-        PaintFootprint(paint, *footprint, s);
-    } else {
-        PaintLoop(paint, TrackLoop(s, trackId), s);
-    }
-    return paint.Finish();
-}
 
 std::shared_ptr<engine::Texture> MenuArt::TrackOutline(int size, std::string_view trackId) {
     Painter paint(size, size);
@@ -571,10 +426,6 @@ std::shared_ptr<engine::Texture> MenuArt::TrackOutline(int size, std::string_vie
 }
 
 std::shared_ptr<engine::Texture> MenuArt::PaintSprite(std::string_view path) {
-    constexpr std::string_view kThumbnails = "Thumbnails/";
-    if (path.starts_with(kThumbnails)) {
-        return TrackThumbnail(128, path.substr(kThumbnails.size()));
-    }
     const std::vector<game::CarData>& cars = game::GameData::Current().cars;
     for (std::size_t i = 0; i < cars.size(); ++i) {
         if (path.starts_with(cars[i].resource_id) && path.size() == cars[i].resource_id.size() + 2) {

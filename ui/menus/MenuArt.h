@@ -11,8 +11,8 @@ namespace ui {
 
 // The menus' generated pictures: panels, icons, ship badges and track thumbnails drawn in code in the game's
 // neon-on-dark look, at the pixel size they are shown at (the UI stretches pictures, so each panel gets its
-// own). Until the thumbnail writers have produced real pictures, MenuSprites draws ship and track pictures
-// through PaintSprite.
+// own). Until the ship thumbnail writer has produced real pictures, MenuSprites draws ship pictures through
+// PaintSprite; track thumbnails come from the thumbnail cache (TrackThumbnailCache).
 class MenuArt {
 public:
     // The game's colours.
@@ -40,13 +40,11 @@ public:
     static std::shared_ptr<engine::Texture> MapBackdrop(int width, int height);
     // A ship seen from above, shaped by its resource id, in the colour of its place in the ship list (−1: by id).
     static std::shared_ptr<engine::Texture> ShipBadge(int size, std::string_view resourceId, int paletteIndex = -1);
-    // The shipped track's minimap ("Minimaps/" + id) seen from above as a neon road on dark; a loop shaped by
-    // the id when the track does not load.
-    static std::shared_ptr<engine::Texture> TrackThumbnail(int size, std::string_view trackId);
-    // The same loop alone on a clear background: the turning preview of a selected race.
+    // A loop shaped by the track's id on a clear background: the turning preview of a selected race whose track
+    // ships no track resource.
     static std::shared_ptr<engine::Texture> TrackOutline(int size, std::string_view trackId);
 
-    // Ship pictures ("kestrel_01") and track thumbnails ("Thumbnails/harbour_loop"); none for other paths.
+    // Ship pictures ("kestrel_01"); none for other paths.
     static std::shared_ptr<engine::Texture> PaintSprite(std::string_view path);
 
     // DejaVu Sans Bold next to the label font, else the label font.

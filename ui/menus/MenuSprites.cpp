@@ -3,6 +3,7 @@
 #include <engine/resources/Resources.h>
 #include <ui/menus/MenuSprites.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -14,6 +15,7 @@ namespace {
 
 struct SpriteState {
     MenuSprites::Painter painter;
+    std::filesystem::path generatedFolder;
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> loaded;
 };
 
@@ -22,10 +24,29 @@ SpriteState& State() {
     return state;
 }
 
-std::shared_ptr<engine::Texture> LoadFile(std::string_view path) {
-    std::optional<std::filesystem::path> file = engine::Resources::Resolve(std::string(path) + ".png");
+// The PNG of `path` under the assets folder, else under the generated pictures' folder (menu paths are
+// relative and never climb out of it).
+std::optional<std::filesystem::path> FindFile(std::string_view path) {
     std::error_code error;
-    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+    std::optional<std::filesystem::path> file = engine::Resources::Resolve(std::string(path) + ".png");
+    if (file && std::filesystem::is_regular_file(*file, error)) {
+        return file;
+    }
+    std::filesystem::path relative(std::string(path) + ".png");
+    const std::filesystem::path& generated = State().generatedFolder;
+    if (generated.empty() || relative.is_absolute() ||
+        std::find(relative.begin(), relative.end(), "..") != relative.end()) {
+        return std::nullopt;
+    }
+    if (std::filesystem::is_regular_file(generated / relative, error)) {
+        return generated / relative;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<engine::Texture> LoadFile(std::string_view path) {
+    std::optional<std::filesystem::path> file = FindFile(path);
+    if (!file) {
         return nullptr;
     }
     try {
@@ -56,6 +77,11 @@ std::shared_ptr<engine::Texture> MenuSprites::Load(std::string_view path) {
 
 void MenuSprites::SetPainter(Painter painter) {
     State().painter = std::move(painter);
+    ClearCache();
+}
+
+void MenuSprites::SetGeneratedFolder(std::filesystem::path folder) {
+    State().generatedFolder = std::move(folder);
     ClearCache();
 }
 

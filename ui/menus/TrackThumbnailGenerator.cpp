@@ -15,10 +15,11 @@ void TrackThumbnailGenerator::Generate() {
 }
 
 engine::Routine TrackThumbnailGenerator::Batch() {
-    std::vector<engine::GameObject*> tracks = engine::Resources::LoadAll("Tracks");
-    std::vector<std::string> names;
-    for (const engine::GameObject* track : tracks) {
-        names.push_back(track->name);
+    std::vector<std::string> names = trackNames;
+    if (names.empty()) {
+        for (const engine::GameObject* track : engine::Resources::LoadAll("Tracks")) {
+            names.push_back(track->name);
+        }
     }
     co_await engine::WaitForEndOfFrame();
     for (const std::string& name : names) {

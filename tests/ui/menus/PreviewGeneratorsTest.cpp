@@ -10,8 +10,10 @@
 #include <ui/menus/MinimapBuilder.h>
 #include <ui/menus/TrackPreviewController.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace ui {
@@ -145,34 +147,6 @@ TEST_F(PreviewGeneratorsTest, TheShipThumbnailRoutineWritesOnePicturePerShipInto
     EXPECT_EQ(generator->cam->targetTexture, nullptr);
 }
 
-TEST_F(PreviewGeneratorsTest, ARaceThumbnailShowsTheMinimapFromAboveWithXRightAndZUp) {
-    RegisterBoxMinimap("box_track");
-    std::shared_ptr<engine::Texture> thumbnail = MenuArt::TrackThumbnail(128, "box_track");
-    ASSERT_NE(thumbnail, nullptr);
-    // The triangle's right-angle corner lies at x 2, z 0: bottom left in the picture. (3, 1) and (9.7, 0.6) are
-    // on the road; (11, 5) and (9.7, 5.4), the latter's mirror image across the picture's middle, lie beyond the
-    // long side on dark background.
-    for (auto [x, y] : {std::pair{25, 44}, std::pair{90, 40}}) {
-        engine::Color road = thumbnail->GetPixel(x, y);
-        EXPECT_GT(road.r, 0.7f) << x << "," << y;
-        EXPECT_GT(road.b, 0.9f) << x << "," << y;
-    }
-    for (auto [x, y] : {std::pair{103, 83}, std::pair{90, 87}}) {
-        EXPECT_LT(thumbnail->GetPixel(x, y).g, 0.3f) << x << "," << y;
-    }
-
-    // A track without a minimap still gets its drawn loop.
-    std::shared_ptr<engine::Texture> fallback = MenuArt::TrackThumbnail(128, "no_such_track");
-    ASSERT_NE(fallback, nullptr);
-    int bright = 0;
-    for (int y = 0; y < 128; ++y) {
-        for (int x = 0; x < 128; ++x) {
-            bright += fallback->GetPixel(x, y).g > 0.8f ? 1 : 0;
-        }
-    }
-    EXPECT_GT(bright, 200);
-}
-
 TEST_F(PreviewGeneratorsTest, AShippedTrackMakesAMinimapMesh) {
     game::GameData::Install(nullptr);
     std::shared_ptr<engine::Mesh> minimap = MinimapBuilder::Build("harbour_loop");
@@ -181,6 +155,24 @@ TEST_F(PreviewGeneratorsTest, AShippedTrackMakesAMinimapMesh) {
     engine::Vector3 size = minimap->boundsMax() - minimap->boundsMin();
     EXPECT_GT(std::max(size.x, size.z), 50.0f);
     EXPECT_EQ(engine::GameObject::Find("harbour_loop"), nullptr);
+
+    // The start marker: a disc lying on the road, white in the middle and magenta at its rim.
+    ASSERT_EQ(minimap->subMeshCount(), 2);
+    const std::vector<int>& marker = minimap->GetTriangles(MinimapBuilder::kStartMarkerSubMesh);
+    ASSERT_FALSE(marker.empty());
+    const std::vector<int>& road = minimap->GetTriangles(MinimapBuilder::kTrackSubMesh);
+    std::set<int> markerVertices(marker.begin(), marker.end());
+    int centre = *markerVertices.begin();
+    engine::Vector3 middle = minimap->vertices()[static_cast<std::size_t>(centre)];
+    float nearest = 1e9f;
+    for (int index : road) {
+        nearest =
+            std::min(nearest, engine::Vector3::Distance(minimap->vertices()[static_cast<std::size_t>(index)], middle));
+    }
+    EXPECT_LT(nearest, 15.0f);
+    EXPECT_EQ(minimap->colors()[static_cast<std::size_t>(centre)], engine::Color::White());
+    EXPECT_EQ(minimap->colors()[static_cast<std::size_t>(*markerVertices.rbegin())], MenuArt::kMagenta);
+    EXPECT_EQ(minimap->colors()[static_cast<std::size_t>(road.front())], engine::Color::White());
 }
 
 } // namespace

@@ -1,0 +1,198 @@
+#include "MenuFixture.h"
+
+#include <engine/log/Log.h>
+#include <engine/render/Renderer.h>
+#include <engine/resources/Resources.h>
+#include <ui/menus/MenuSprites.h>
+#include <ui/menus/MinimapBuilder.h>
+#include <ui/menus/TrackThumbnailCache.h>
+#include <ui/menus/TrackThumbnailRig.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two shipped tracks copied into assets of the test's own, so that a test can change a track file; the cache in
+// a fresh folder beside them.
+class TrackThumbnailCacheTest : public testing::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        fs::path shipped = engine::Resources::AssetsRoot() / "Tracks";
+        _root = fs::path(::testing::TempDir()) / "halvane_thumbnail_cache";
+        fs::remove_all(_root);
+        fs::create_directories(_root / "assets" / "Tracks");
+        for (const char* id : {"aurora_eights", "tutorial"}) {
+            fs::copy_file(shipped / (std::string(id) + ".json"),
+                          _root / "assets" / "Tracks" / (std::string(id) + ".json"));
+        }
+        engine::Resources::SetAssetsRoot(_root / "assets");
+        engine::Resources::ClearCache();
+    }
+    void TearDown() override {
+        engine::Resources::SetAssetsRoot({});
+        engine::Resources::ClearCache();
+        MenuSprites::SetGeneratedFolder({});
+        MenuFixture::TearDown();
+    }
+
+    fs::path CacheRoot() const { return _root / "cache"; }
+    fs::path Thumbnails() const { return CacheRoot() / "Thumbnails"; }
+    fs::path TrackFile(const std::string& id) const { return _root / "assets" / "Tracks" / (id + ".json"); }
+    TrackThumbnailCache::Report Refresh() {
+        // Each run of the game builds its minimaps afresh.
+        engine::Resources::ClearCache();
+        return TrackThumbnailCache::Refresh(loop, renderer, CacheRoot());
+    }
+    std::map<std::string, fs::file_time_type> PictureTimes() const {
+        std::map<std::string, fs::file_time_type> times;
+        for (const auto& entry : fs::directory_iterator(Thumbnails())) {
+            times[entry.path().filename().string()] = entry.last_write_time();
+        }
+        return times;
+    }
+
+    engine::NullRenderer renderer;
+
+private:
+    fs::path _root;
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(TrackThumbnailCacheTest, TheFirstStartFilmsEveryShippedTrackAndTheNextStartKeepsThem) {
+    TrackThumbnailCache::Report first = Refresh();
+    EXPECT_EQ(first.rendered, (Ids{"aurora_eights", "tutorial"}));
+    EXPECT_TRUE(first.reused.empty());
+    for (const char* id : {"aurora_eights", "tutorial"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(fs::is_regular_file(Thumbnails() / (std::string(id) + ".stamp")));
+        engine::Texture picture = engine::Texture::LoadFromFile(Thumbnails() / (std::string(id) + ".png"));
+        EXPECT_EQ(picture.width(), TrackThumbnailRig::kThumbnailSize);
+    }
+    // Nothing but the pictures and their stamps is left in the folder.
+    EXPECT_EQ(PictureTimes().size(), 4u);
+    // The race buttons' path finds the cached picture.
+    std::shared_ptr<engine::Texture> shown = MenuSprites::Load("Thumbnails/tutorial");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width(), TrackThumbnailRig::kThumbnailSize);
+
+    std::map<std::string, fs::file_time_type> before = PictureTimes();
+    TrackThumbnailCache::Report second = Refresh();
+    EXPECT_TRUE(second.rendered.empty());
+    EXPECT_EQ(second.reused, (Ids{"aurora_eights", "tutorial"}));
+    EXPECT_EQ(PictureTimes(), before);
+}
+
+TEST_F(TrackThumbnailCacheTest, APictureIsFilmedAgainWhenItsTrackChangesOrItIsDamagedOrMissing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& picture, const fs::path& stamp, const fs::path& track)> change;
+        // A warning naming the picture file.
+        bool damaged;
+    };
+    const std::vector<Case> cases{
+        {"track file edited",
+         [](const fs::path&, const fs::path&, const fs::path& track) { std::ofstream(track, std::ios::app) << "\n"; },
+         false},
+        {"picture not a PNG",
+         [](const fs::path& picture, const fs::path&, const fs::path&) {
+             std::ofstream(picture, std::ios::trunc) << "not a picture";
+         },
+         true},
+        {"picture cut short",
+         [](const fs::path& picture, const fs::path&, const fs::path&) { fs::resize_file(picture, 40); }, true},
+        {"picture gone", [](const fs::path& picture, const fs::path&, const fs::path&) { fs::remove(picture); }, false},
+        {"stamp gone", [](const fs::path&, const fs::path& stamp, const fs::path&) { fs::remove(stamp); }, false},
+        {"stamp of another track file",
+         [](const fs::path&, const fs::path& stamp, const fs::path&) {
+             std::ofstream(stamp, std::ios::trunc) << "0123456789abcdef\n";
+         },
+         false},
+    };
+    Refresh();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fs::path picture = Thumbnails() / "tutorial.png";
+        row.change(picture, Thumbnails() / "tutorial.stamp", TrackFile("tutorial"));
+        engine::LogCapture log;
+        TrackThumbnailCache::Report report = Refresh();
+        EXPECT_EQ(report.rendered, Ids{"tutorial"});
+        EXPECT_EQ(report.reused, Ids{"aurora_eights"});
+        EXPECT_EQ(log.Count(engine::Log::Level::Warning, picture.string()), row.damaged ? 1 : 0);
+        EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+        EXPECT_NO_THROW(engine::Texture::LoadFromFile(picture));
+        EXPECT_TRUE(Refresh().rendered.empty());
+    }
+}
+
+TEST_F(TrackThumbnailCacheTest, ACacheThatCannotBeWrittenLeavesTheButtonsWithoutPicturesAndSaysWhy) {
+    fs::create_directories(CacheRoot());
+    std::ofstream(Thumbnails()) << "a file where the folder should be";
+    engine::LogCapture log;
+    TrackThumbnailCache::Report report = Refresh();
+    EXPECT_TRUE(report.rendered.empty());
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, Thumbnails().string()), 1);
+    EXPECT_EQ(MenuSprites::Load("Thumbnails/tutorial"), nullptr);
+}
+
+TEST_F(TrackThumbnailCacheTest, TheThumbnailWriterWritesOnlyPlainNamesInsideItsFolder) {
+    engine::Resources::RegisterAsset<engine::Mesh>(std::string(MinimapBuilder::kFolder) + "../escape", [] {
+        auto mesh = std::make_shared<engine::Mesh>();
+        mesh->SetVertices({{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f}});
+        mesh->SetTriangles({0, 1, 2});
+        return mesh;
+    });
+    MinimapBuilder::Register("tutorial");
+    fs::create_directories(Thumbnails());
+    TrackThumbnailGenerator& generator = TrackThumbnailRig::Build(renderer, Thumbnails(), {"../escape", "tutorial"});
+    engine::LogCapture log;
+    generator.gameObject().SetActive(true);
+    RunFrames(10);
+    ASSERT_TRUE(generator.IsComplete());
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "not a plain file name"), 1);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(CacheRoot())) {
+        written.push_back(fs::relative(entry.path(), CacheRoot()).string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (Ids{"Thumbnails", "Thumbnails/tutorial.png"}));
+}
+
+TEST_F(TrackThumbnailCacheTest, TheFinishedThumbnailIsAveragedDownGlowsAndHasRoundedCorners) {
+    // A filmed picture: black with one bright cyan line, 8 filmed pixels wide, across the middle.
+    constexpr int kFilmed = TrackThumbnailRig::kRenderSize;
+    engine::Texture filmed(kFilmed, kFilmed, engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    for (int y = kFilmed / 2 - 4; y < kFilmed / 2 + 4; ++y) {
+        for (int x = 0; x < kFilmed; ++x) {
+            filmed.SetPixel(x, y, engine::Color{0.2f, 0.9f, 1.0f, 1.0f});
+        }
+    }
+    engine::Texture thumbnail = TrackThumbnailRig::Finish(filmed);
+    constexpr int kSize = TrackThumbnailRig::kThumbnailSize;
+    ASSERT_EQ(thumbnail.width(), kSize);
+    int middle = kSize / 2;
+    engine::Color onLine = thumbnail.GetPixel(middle, middle);
+    engine::Color glow = thumbnail.GetPixel(middle, middle + 3);
+    engine::Color far = thumbnail.GetPixel(middle, middle + 30);
+    EXPECT_GT(onLine.b, 0.95f);
+    EXPECT_GT(onLine.g, 0.85f);
+    // The glow falls off away from the line onto the dark background.
+    EXPECT_GT(glow.b, far.b + 0.1f);
+    EXPECT_LT(far.b, 0.25f);
+    EXPECT_FLOAT_EQ(far.a, 1.0f);
+    EXPECT_LT(thumbnail.GetPixel(0, 0).a, 0.05f);
+    EXPECT_LT(thumbnail.GetPixel(kSize - 1, kSize - 1).a, 0.05f);
+}
+
+} // namespace
+} // namespace ui
