@@ -1,4 +1,6 @@
 #include <curves/FormulaicCurveUtils.h>
+#include <curves/Profiles.h>
+#include <curves/ShapeFormulas.h>
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
@@ -6,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <typeinfo>
 
 namespace curves {
 
@@ -23,33 +26,33 @@ static_assert(Utils::angleThreshold == 1.0f && Utils::upAngleTheshold == 1.0f,
 // results are the same floats, only several at a time.
 typedef float Lanes __attribute__((vector_size(16)));
 
-Lanes ToLanes(const Vector3& v) {
+[[gnu::always_inline]] inline Lanes ToLanes(const Vector3& v) {
     return Lanes{v.x, v.y, v.z, 0.0f};
 }
-Vector3 ToVector(Lanes v) {
+[[gnu::always_inline]] inline Vector3 ToVector(Lanes v) {
     return {v[0], v[1], v[2]};
 }
-Lanes Splat(float f) {
+[[gnu::always_inline]] inline Lanes Splat(float f) {
     return Lanes{f, f, f, f};
 }
 // Vector3::SqrMagnitude: (x·x + y·y) + z·z.
-float SqrMagnitude(Lanes v) {
+[[gnu::always_inline]] inline float SqrMagnitude(Lanes v) {
     Lanes squares = v * v;
     return squares[0] + squares[1] + squares[2];
 }
 // Vector3::Dot: (a.x·b.x + a.y·b.y) + a.z·b.z.
-float Dot(Lanes a, Lanes b) {
+[[gnu::always_inline]] inline float Dot(Lanes a, Lanes b) {
     Lanes products = a * b;
     return products[0] + products[1] + products[2];
 }
-float Dot(const Vector3& a, const Vector3& b) {
+[[gnu::always_inline]] inline float Dot(const Vector3& a, const Vector3& b) {
     return Vector3::Dot(a, b);
 }
-Vector3 ToVector(const Vector3& v) {
+[[gnu::always_inline]] inline Vector3 ToVector(const Vector3& v) {
     return v;
 }
 // Vector3::Normalized.
-Lanes Normalized(Lanes v) {
+[[gnu::always_inline]] inline Lanes Normalized(Lanes v) {
     float length = std::sqrt(SqrMagnitude(v));
     return length > 1e-5f ? v / Splat(length) : Lanes{};
 }
@@ -64,7 +67,7 @@ const float kSquaredCosineClearlyAboveOneDegree =
 // Vector3::Angle for a comparison against 1°: exact near 1°, and far from it a value on the same side.
 // The squared lengths are the callers' when they already have them.
 template <typename V>
-inline float AngleForOneDegreeTest(const V& a, float aSquared, const V& b, float bSquared) {
+[[gnu::always_inline]] inline float AngleForOneDegreeTest(const V& a, float aSquared, const V& b, float bSquared) {
     float product = aSquared * bSquared;
     // Near-zero chords take the exact path, which knows its own rule for them.
     if (!(product > 1e-28f)) {
@@ -79,12 +82,12 @@ inline float AngleForOneDegreeTest(const V& a, float aSquared, const V& b, float
     }
     return Vector3::Angle(ToVector(a), ToVector(b));
 }
-inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
+[[gnu::always_inline]] inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
     return AngleForOneDegreeTest(a, a.SqrMagnitude(), b, b.SqrMagnitude());
 }
 
 // |v| < limit (or > limit), decided on the squared length unless it is too close to call.
-bool ShorterThan(float squared, float limit) {
+[[gnu::always_inline]] inline bool ShorterThan(float squared, float limit) {
     float squaredLimit = limit * limit;
     if (squared < squaredLimit * 0.999f) {
         return true;
@@ -94,7 +97,7 @@ bool ShorterThan(float squared, float limit) {
     }
     return std::sqrt(squared) < limit;
 }
-bool LongerThan(float squared, float limit) {
+[[gnu::always_inline]] inline bool LongerThan(float squared, float limit) {
     float squaredLimit = limit * limit;
     if (squared > squaredLimit * 1.001f) {
         return true;
@@ -112,7 +115,7 @@ Quaternion Roll(float degrees, const Vector3& axis) {
 
 // True when angle(-u, previous) < angle(u, previous), decided as Vector3::Angle would. Both are
 // unit or zero vectors, so the dot product is the cosine.
-bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
+[[gnu::always_inline]] inline bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
     float dot = Vector3::Dot(u, previous);
     // Near a right angle both arccosines may round to the same float; ask them.
     if (std::fabs(dot) < 1e-3f) {
@@ -167,9 +170,11 @@ struct Frame {
     bool unrolled;
 };
 
-// The frame at a parameter; `position` is left to the caller where it is not known yet.
-inline void FillFrame(Frame& frame, float dist, Lanes tangent, Lanes up, const IFormulaicRotation& rotation,
-                      const IFormulaicWidth& width) {
+// The frame at a parameter; `position` is left to the caller where it is not known yet. The profiles
+// are of their concrete types where the sampler knows them, so that their formulas inline here.
+template <typename Rotation, typename Width>
+[[gnu::always_inline]] inline void FillFrame(Frame& frame, float dist, Lanes tangent, Lanes up,
+                                             const Rotation& rotation, const Width& width) {
     frame.dist = dist;
     frame.tangent = tangent;
     frame.up = up;
@@ -182,8 +187,9 @@ inline void FillFrame(Frame& frame, float dist, Lanes tangent, Lanes up, const I
     frame.bankedUp = frame.unrolled ? up : ToLanes(frame.roll * ToVector(up));
     frame.bankedUpSquared = SqrMagnitude(frame.bankedUp);
 }
-inline void FillFrame(Frame& frame, float dist, const Vector3& position, const Vector3& tangent, const Vector3& up,
-                      const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
+template <typename Rotation, typename Width>
+[[gnu::always_inline]] inline void FillFrame(Frame& frame, float dist, const Vector3& position, const Vector3& tangent,
+                                             const Vector3& up, const Rotation& rotation, const Width& width) {
     FillFrame(frame, dist, ToLanes(tangent), ToLanes(up), rotation, width);
     frame.position = ToLanes(position);
 }
@@ -205,13 +211,14 @@ struct SampleWriter {
     }
 };
 
-void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b, const Sample& c, int depth,
-                  SampleWriter& out);
+template <typename Curve>
+void DescendAngle(const Curve& curve, const Sample& a, const Sample& b, const Sample& c, int depth, SampleWriter& out);
 
 // The angle pass in parameter order with every position evaluated once: the same parameters as
 // BisectRecursiveBasedOnAngle, already sorted. Half of the intervals are met only to find that they
 // do not split, so that test is made in the parent and only a split interval costs a call.
-[[gnu::always_inline]] inline void AnglePass(const IFormulaicCurve& curve, const Sample& a, const Sample& c, int depth,
+template <typename Curve>
+[[gnu::always_inline]] inline void AnglePass(const Curve& curve, const Sample& a, const Sample& c, int depth,
                                              SampleWriter& out) {
     float fB = a.s + (c.s - a.s) * 0.5f;
     Sample b{fB, curve.GetLocalPositionAtDistance(fB)};
@@ -233,11 +240,29 @@ void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b
     DescendAngle(curve, a, b, c, depth, out);
 }
 
-[[gnu::noinline]] void DescendAngle(const IFormulaicCurve& curve, const Sample& a, const Sample& b, const Sample& c,
-                                    int depth, SampleWriter& out) {
+template <typename Curve>
+[[gnu::noinline]] void DescendAngle(const Curve& curve, const Sample& a, const Sample& b, const Sample& c, int depth,
+                                    SampleWriter& out) {
     AnglePass(curve, a, b, depth, out);
     out.Push(b);
     AnglePass(curve, b, c, depth, out);
+}
+
+// The angle pass with the formula of its concrete family inlined; a family not listed (a combiner,
+// whose formula asks two others anyway) is asked through its interface.
+template <typename... Families>
+void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const Sample& end, SampleWriter& out) {
+    const std::type_info& type = typeid(curve);
+    bool known = ([&] {
+        if (type != typeid(Families)) {
+            return false;
+        }
+        AnglePass(static_cast<const Families&>(curve), start, end, 0, out);
+        return true;
+    }() || ...);
+    if (!known) {
+        AnglePass(curve, start, end, 0, out);
+    }
 }
 
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
@@ -272,7 +297,7 @@ void CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSamp
 }
 
 // Vector3::Normalized of a vector whose squared length is known.
-Vector3 Normalized(const Vector3& v, float squared) {
+[[gnu::always_inline]] inline Vector3 Normalized(const Vector3& v, float squared) {
     float length = std::sqrt(squared);
     return length > 1e-5f ? v / length : Vector3::Zero();
 }
@@ -291,17 +316,16 @@ Vector3 Normalized(const Vector3& v, float squared) {
     return LongerThan(SqrMagnitude(a.position - b.position), Utils::minEuclideanDistanceBetweenPoints);
 }
 
-template <typename Emit>
-void SplitPair(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
-               const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit);
+template <typename Rotation, typename Width, typename Emit>
+void SplitPair(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width, const Frame& a,
+               Frame& middle, const Frame& b, int depth, Emit& emit);
 
 // The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
 // handed to `emit` sorted by dist between a and b. Most pairs do not split, so the test is made
 // where the pair is met and only a split pair goes on to the recursion.
-template <typename Emit>
-[[gnu::always_inline]] inline void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
-                                          const IFormulaicWidth& width, const Frame& a, const Frame& b, int depth,
-                                          Emit& emit) {
+template <typename Rotation, typename Width, typename Emit>
+[[gnu::always_inline]] inline void Refine(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
+                                          const Frame& a, const Frame& b, int depth, Emit& emit) {
     // Plain averages of the ends, not normalised; the position is asked of the formula only on a split.
     Frame middle;
     FillFrame(middle, a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / Splat(2.0f),
@@ -311,10 +335,9 @@ template <typename Emit>
     }
 }
 
-template <typename Emit>
-[[gnu::noinline]] void SplitPair(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
-                                 const IFormulaicWidth& width, const Frame& a, Frame& middle, const Frame& b, int depth,
-                                 Emit& emit) {
+template <typename Rotation, typename Width, typename Emit>
+[[gnu::noinline]] void SplitPair(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
+                                 const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit) {
     middle.position = ToLanes(curve.GetLocalPositionAtDistance(middle.dist));
     depth += 1;
     if (depth > 6) {
@@ -372,27 +395,10 @@ void OrthoNormalize(Vector3& t, Vector3& u) {
     u = perpendicular;
 }
 
-} // namespace
-
-CurvePointList FormulaicCurveUtils::ComputeAllVectors(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
-                                                      const IFormulaicWidth& width) {
-    return ComputeAllVectorsNew(curve, rotation, width);
-}
-
-CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& curve,
-                                                         const IFormulaicRotation& rotation,
-                                                         const IFormulaicWidth& width) {
-    Scratch& scratch = SamplerScratch();
-    // 1. Parameters: the angle pass from [0, 1], then cleaning.
-    Sample start{0.0f, curve.GetLocalPositionAtDistance(0.0f)};
-    Sample end{1.0f, curve.GetLocalPositionAtDistance(1.0f)};
-    SampleWriter samples{scratch.samples};
-    // The start, the end and the 31 intervals above level 5.
-    samples.Reserve(2 + 31);
-    samples.Push(start);
-    AnglePass(curve, start, end, 0, samples);
-    samples.Push(end);
-    CleanSamples(samples.storage.data(), samples.count, scratch.kept);
+// Steps 2 to 7 over the kept parameters, for profiles of the given types.
+template <typename Rotation, typename Width>
+CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
+                           const Sample& start, const Sample& end, Scratch& scratch) {
     const std::size_t n = scratch.kept.size();
     // Plain pointers into the working lists: the formula and profile calls cannot move them, and
     // the compiler can then keep them in registers across those calls.
@@ -413,7 +419,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
         }
         FillFrame(base[k], kept[k].s, kept[k].position, Normalized(back, kept[k].backSquared), up, rotation, width);
         if (!kept[k].bendsAhead &&
-            AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < angleThreshold) {
+            AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < Utils::angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
         }
         previousUp = up;
@@ -484,6 +490,55 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     last.leftTangent = beforeLast.leftTangent;
     last.rightTangent = beforeLast.rightTangent;
     return ShareCurvePointBatch(std::move(points));
+}
+
+// The width profiles that the sampler knows by type; any other is asked through its interface.
+template <typename Rotation>
+CurvePointList FramePointsForWidth(const IFormulaicCurve& curve, const Rotation& rotation, const IFormulaicWidth& width,
+                                   const Sample& start, const Sample& end, Scratch& scratch) {
+    if (typeid(width) == typeid(WidthFixed)) {
+        return FramePoints(curve, rotation, static_cast<const WidthFixed&>(width), start, end, scratch);
+    }
+    if (typeid(width) == typeid(WidthLinear)) {
+        return FramePoints(curve, rotation, static_cast<const WidthLinear&>(width), start, end, scratch);
+    }
+    return FramePoints(curve, rotation, width, start, end, scratch);
+}
+
+} // namespace
+
+CurvePointList FormulaicCurveUtils::ComputeAllVectors(const IFormulaicCurve& curve, const IFormulaicRotation& rotation,
+                                                      const IFormulaicWidth& width) {
+    return ComputeAllVectorsNew(curve, rotation, width);
+}
+
+CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& curve,
+                                                         const IFormulaicRotation& rotation,
+                                                         const IFormulaicWidth& width) {
+    Scratch& scratch = SamplerScratch();
+    // 1. Parameters: the angle pass from [0, 1], then cleaning.
+    Sample start{0.0f, curve.GetLocalPositionAtDistance(0.0f)};
+    Sample end{1.0f, curve.GetLocalPositionAtDistance(1.0f)};
+    SampleWriter samples{scratch.samples};
+    // The start, the end and the 31 intervals above level 5.
+    samples.Reserve(2 + 31);
+    samples.Push(start);
+    AnglePassOfFamily<Straight, Circle, Helix, OrthogonalSine, SineCurve, Ellipse, CrazySine, Sinc, BezierCurveSimple,
+                      Figure8Curve, PolarFigureEight, CircleParabolicHeight, ExponentialSine, Parabola, RandomCurve>(
+        curve, start, end, samples);
+    samples.Push(end);
+    CleanSamples(samples.storage.data(), samples.count, scratch.kept);
+    // The common roll profiles by type; any other through its interface.
+    if (typeid(rotation) == typeid(RotationIdentity)) {
+        return FramePointsForWidth(curve, static_cast<const RotationIdentity&>(rotation), width, start, end, scratch);
+    }
+    if (typeid(rotation) == typeid(RotationLinear)) {
+        return FramePointsForWidth(curve, static_cast<const RotationLinear&>(rotation), width, start, end, scratch);
+    }
+    if (typeid(rotation) == typeid(RotationSine)) {
+        return FramePointsForWidth(curve, static_cast<const RotationSine&>(rotation), width, start, end, scratch);
+    }
+    return FramePointsForWidth(curve, rotation, width, start, end, scratch);
 }
 
 CurvePointList FormulaicCurveUtils::ComputeAllVectorsExplicit(const IExplicitCurve& curve,

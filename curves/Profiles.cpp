@@ -35,20 +35,6 @@ float SmoothSide(float start, float end, float f) {
 
 } // namespace
 
-float WidthFixed::GetLeftWidthAtFraction(float) const {
-    return width / 2.0f;
-}
-float WidthFixed::GetRightWidthAtFraction(float) const {
-    return width / 2.0f;
-}
-
-float WidthLinear::GetLeftWidthAtFraction(float f) const {
-    return (startingWidth + Mathf::Clamp01(f) * (endingWidth - startingWidth)) / 2.0f;
-}
-float WidthLinear::GetRightWidthAtFraction(float f) const {
-    return GetLeftWidthAtFraction(f);
-}
-
 float WidthSine::GetLeftWidthAtFraction(float f) const {
     return SineWidth(vertical_offset, amplitude, phase_offset, wavelength, f);
 }
@@ -89,17 +75,6 @@ float WidthSmooth::GetRightWidthAtFraction(float f) const {
     return SmoothSide(RightStart, RightEnd, f);
 }
 
-float RotationIdentity::GetRotationAtFraction(float) const {
-    return 0.0f;
-}
-
-float RotationLinear::GetRotationAtFraction(float f) const {
-    return startRotation + Mathf::Clamp01(f) * (endRotation - startRotation);
-}
-
-float RotationSine::GetRotationAtFraction(float f) const {
-    return amplitude_offset + amplitude * std::sin((length * f + offset) * kTwoPi / wavelength);
-}
 std::optional<std::string> RotationSine::Validate() const {
     return NonZero(wavelength, "wavelength");
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <curves/CurveInterfaces.h>
+#include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
+
+#include <cmath>
 
 namespace engine {
 class Transform;
@@ -10,14 +13,16 @@ class Transform;
 namespace curves {
 
 // Width profiles: distances from the centre line to the left and right edge at the formula parameter.
+// The profiles that most segments use are defined here: the sampler asks for them several times per
+// point and, knowing the profile's type, evaluates them inline.
 
 // A full track width split evenly.
 class WidthFixed final : public IFormulaicWidth {
 public:
     float width = 10.0f;
 
-    float GetLeftWidthAtFraction(float f) const override;
-    float GetRightWidthAtFraction(float f) const override;
+    float GetLeftWidthAtFraction(float) const override { return width / 2.0f; }
+    float GetRightWidthAtFraction(float) const override { return width / 2.0f; }
 };
 
 // A full track width blended from start to end, split evenly.
@@ -26,8 +31,10 @@ public:
     float startingWidth = 10.0f;
     float endingWidth = 10.0f;
 
-    float GetLeftWidthAtFraction(float f) const override;
-    float GetRightWidthAtFraction(float f) const override;
+    float GetLeftWidthAtFraction(float f) const override {
+        return (startingWidth + engine::Mathf::Clamp01(f) * (endingWidth - startingWidth)) / 2.0f;
+    }
+    float GetRightWidthAtFraction(float f) const override { return GetLeftWidthAtFraction(f); }
 };
 
 // Each side's distance directly, breathing along the segment.
@@ -95,7 +102,7 @@ public:
 
 class RotationIdentity final : public IFormulaicRotation {
 public:
-    float GetRotationAtFraction(float f) const override;
+    float GetRotationAtFraction(float) const override { return 0.0f; }
 };
 
 class RotationLinear final : public IFormulaicRotation {
@@ -103,7 +110,9 @@ public:
     float startRotation = 0.0f;
     float endRotation = 0.0f;
 
-    float GetRotationAtFraction(float f) const override;
+    float GetRotationAtFraction(float f) const override {
+        return startRotation + engine::Mathf::Clamp01(f) * (endRotation - startRotation);
+    }
 };
 
 class RotationSine final : public IFormulaicRotation {
@@ -114,7 +123,9 @@ public:
     float amplitude = 0.0f;
     float amplitude_offset = 0.0f;
 
-    float GetRotationAtFraction(float f) const override;
+    float GetRotationAtFraction(float f) const override {
+        return amplitude_offset + amplitude * std::sin((length * f + offset) * (2.0f * engine::Mathf::PI) / wavelength);
+    }
     std::optional<std::string> Validate() const override;
 };
 

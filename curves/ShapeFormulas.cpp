@@ -23,43 +23,10 @@ std::optional<std::string> NonZero(float value, const char* field) {
     return std::nullopt;
 }
 
-Vector3 CubicBezier(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float s) {
-    float u = 1.0f - s;
-    return u * u * u * p0 + 3.0f * u * u * s * p1 + 3.0f * u * s * s * p2 + s * s * s * p3;
-}
-
 } // namespace
-
-Vector3 Straight::GetLocalPositionAtDistance(float s) const {
-    return {0.0f, 0.0f, length * s};
-}
-
-Vector3 Circle::GetLocalPositionAtDistance(float s) const {
-    float theta = degrees * Mathf::Sign(radius) * s * Mathf::Deg2Rad;
-    return {radius * std::sin(theta), 0.0f, radius * std::cos(theta)};
-}
-
-Vector3 Ellipse::GetLocalPositionAtDistance(float s) const {
-    float theta = (startTheta + degrees * s) * Mathf::Deg2Rad;
-    return {radius1 * std::sin(theta), 0.0f, radius2 * std::cos(theta)};
-}
-
-Vector3 Helix::GetLocalPositionAtDistance(float s) const {
-    float theta = degrees * Mathf::Sign(radius) * s * Mathf::Deg2Rad;
-    return {radius * std::sin(theta), dropPerRevolution * theta / kTwoPi, radius * std::cos(theta)};
-}
-
-Vector3 SineCurve::GetLocalPositionAtDistance(float s) const {
-    return {amplitude * std::sin((length * s + offset) * kTwoPi / wavelength), 0.0f, length * s * multiplicationFactor};
-}
 
 std::optional<std::string> SineCurve::Validate() const {
     return NonZero(wavelength, "wavelength");
-}
-
-Vector3 CrazySine::GetLocalPositionAtDistance(float s) const {
-    float f = min_freq + Mathf::Clamp01(s) * (max_freq - min_freq);
-    return {base_amplitude / f * std::sin(kTwoPi * f * s), 0.0f, length * s};
 }
 
 std::optional<std::string> CrazySine::Validate() const {
@@ -76,12 +43,6 @@ std::optional<std::string> CrazySine::Validate() const {
     return std::nullopt;
 }
 
-Vector3 ExponentialSine::GetLocalPositionAtDistance(float s) const {
-    return {amplitude * std::exp(-s / exponentialConstant) +
-                0.1f * amplitude * std::sin((offset + s) * kTwoPi / wavelength),
-            0.0f, s};
-}
-
 std::optional<std::string> ExponentialSine::Validate() const {
     if (auto problem = NonZero(wavelength, "wavelength")) {
         return problem;
@@ -89,21 +50,11 @@ std::optional<std::string> ExponentialSine::Validate() const {
     return NonZero(exponentialConstant, "exponentialConstant");
 }
 
-Vector3 OrthogonalSine::GetLocalPositionAtDistance(float s) const {
-    float d = length * s;
-    return {amplitude_x * std::sin((d + offset_x) * kTwoPi / wavelength_x),
-            amplitude_y * std::sin((d + offset_y) * kTwoPi / wavelength_y), d};
-}
-
 std::optional<std::string> OrthogonalSine::Validate() const {
     if (auto problem = NonZero(wavelength_x, "wavelength_x")) {
         return problem;
     }
     return NonZero(wavelength_y, "wavelength_y");
-}
-
-Vector3 Sinc::GetLocalPositionAtDistance(float s) const {
-    return {amplitude * std::sin(kTwoPi * s / wavelength1) * std::cos(kTwoPi * s / wavelength2), 0.0f, length * s};
 }
 
 std::optional<std::string> Sinc::Validate() const {
@@ -118,45 +69,13 @@ void Figure8Curve::Init() {
     amplitude_offset = {0.0f, bridgeHeight, 0.0f};
 }
 
-Vector3 Figure8Curve::GetLocalPositionAtDistance(float s) const {
-    float a = length * s;
-    return Vector3{width * std::sin(a), bridgeHeight * std::cos(a), height * std::sin(2.0f * a)} - amplitude_offset;
-}
-
-Vector3 PolarFigureEight::GetLocalPositionAtDistance(float s) const {
-    float a = kTwoPi * s;
-    float r = size * (std::cos(2.0f * a) + 1.0f);
-    float x = r * std::cos(a);
-    float y = 20.0f * std::sin(a);
-    // The back lobe mirrors its depth so that the two loops cross instead of overlapping.
-    float z = x >= 0.0f ? r * std::sin(a) : -r * std::sin(a);
-    return {x, y, z};
-}
-
 float PolarFigureEight::GetLength() const {
     return kTwoPi;
-}
-
-Vector3 Parabola::GetLocalPositionAtDistance(float s) const {
-    float t = s - 60.0f;
-    return {0.03f * t * t, 0.0f, 3.0f * t};
-}
-
-Vector3 RandomCurve::GetLocalPositionAtDistance(float s) const {
-    return {200.0f * std::sin(0.01f * s), 0.0f, s};
 }
 
 void CircleParabolicHeight::Init() {
     centreOfCurve = initialPosition + initialRightVector * radius;
     curveArm = initialPosition - centreOfCurve;
-}
-
-Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s) const {
-    // Equal to the arc length over the radius in degrees, without dividing by a zero radius.
-    float alpha = degrees * s * Mathf::Sign(radius);
-    Vector3 arm = engine::Quaternion::AngleAxis(alpha, initialUpVector) * curveArm;
-    float height = 10.0f * std::cos(2.0f * alpha * Mathf::Deg2Rad) + 5.0f * std::cos(4.0f * alpha * Mathf::Deg2Rad);
-    return centreOfCurve + arm + Vector3{0.0f, height, 0.0f};
 }
 
 float CircleParabolicHeight::GetLength() const {
@@ -171,10 +90,6 @@ void BezierCurveSimple::Init() {
     p3 = endPoint != nullptr ? endPoint->LocalPosition() : Vector3::Zero();
     Vector3 endForward = endPoint != nullptr ? endPoint->Forward() : Vector3::Forward();
     p2 = p3 - lengthOfHandles * endForward;
-}
-
-Vector3 BezierCurveSimple::GetLocalPositionAtDistance(float s) const {
-    return CubicBezier(p0, p1, p2, p3, s);
 }
 
 std::optional<std::string> BezierCurveSimple::Validate() const {

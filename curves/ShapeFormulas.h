@@ -1,7 +1,11 @@
 #pragma once
 
 #include <curves/CurveInterfaces.h>
+#include <engine/math/Mathf.h>
+#include <engine/math/Quaternion.h>
 #include <engine/math/Vector3.h>
+
+#include <cmath>
 
 namespace engine {
 class GameObject;
@@ -233,5 +237,95 @@ public:
 
 // The first shape formula on `object` other than `except`, or null.
 const IFormulaicCurve* FindShapeFormula(const engine::GameObject* object, const IFormulaicCurve* except = nullptr);
+
+// The formulas of the families are defined here: the sampler evaluates them thousands of times per
+// segment and inlines them where it knows the family.
+
+inline constexpr float kFullTurnRadians = 2.0f * engine::Mathf::PI;
+
+inline engine::Vector3 Straight::GetLocalPositionAtDistance(float s) const {
+    return {0.0f, 0.0f, length * s};
+}
+
+inline engine::Vector3 Circle::GetLocalPositionAtDistance(float s) const {
+    float theta = degrees * engine::Mathf::Sign(radius) * s * engine::Mathf::Deg2Rad;
+    return {radius * std::sin(theta), 0.0f, radius * std::cos(theta)};
+}
+
+inline engine::Vector3 Ellipse::GetLocalPositionAtDistance(float s) const {
+    float theta = (startTheta + degrees * s) * engine::Mathf::Deg2Rad;
+    return {radius1 * std::sin(theta), 0.0f, radius2 * std::cos(theta)};
+}
+
+inline engine::Vector3 Helix::GetLocalPositionAtDistance(float s) const {
+    float theta = degrees * engine::Mathf::Sign(radius) * s * engine::Mathf::Deg2Rad;
+    return {radius * std::sin(theta), dropPerRevolution * theta / kFullTurnRadians, radius * std::cos(theta)};
+}
+
+inline engine::Vector3 SineCurve::GetLocalPositionAtDistance(float s) const {
+    return {amplitude * std::sin((length * s + offset) * kFullTurnRadians / wavelength), 0.0f,
+            length * s * multiplicationFactor};
+}
+
+inline engine::Vector3 CrazySine::GetLocalPositionAtDistance(float s) const {
+    float f = min_freq + engine::Mathf::Clamp01(s) * (max_freq - min_freq);
+    return {base_amplitude / f * std::sin(kFullTurnRadians * f * s), 0.0f, length * s};
+}
+
+inline engine::Vector3 ExponentialSine::GetLocalPositionAtDistance(float s) const {
+    return {amplitude * std::exp(-s / exponentialConstant) +
+                0.1f * amplitude * std::sin((offset + s) * kFullTurnRadians / wavelength),
+            0.0f, s};
+}
+
+inline engine::Vector3 OrthogonalSine::GetLocalPositionAtDistance(float s) const {
+    float d = length * s;
+    return {amplitude_x * std::sin((d + offset_x) * kFullTurnRadians / wavelength_x),
+            amplitude_y * std::sin((d + offset_y) * kFullTurnRadians / wavelength_y), d};
+}
+
+inline engine::Vector3 Sinc::GetLocalPositionAtDistance(float s) const {
+    return {amplitude * std::sin(kFullTurnRadians * s / wavelength1) * std::cos(kFullTurnRadians * s / wavelength2),
+            0.0f, length * s};
+}
+
+inline engine::Vector3 Figure8Curve::GetLocalPositionAtDistance(float s) const {
+    float a = length * s;
+    return engine::Vector3{width * std::sin(a), bridgeHeight * std::cos(a), height * std::sin(2.0f * a)} -
+           amplitude_offset;
+}
+
+inline engine::Vector3 PolarFigureEight::GetLocalPositionAtDistance(float s) const {
+    float a = kFullTurnRadians * s;
+    float r = size * (std::cos(2.0f * a) + 1.0f);
+    float x = r * std::cos(a);
+    float y = 20.0f * std::sin(a);
+    // The back lobe mirrors its depth so that the two loops cross instead of overlapping.
+    float z = x >= 0.0f ? r * std::sin(a) : -r * std::sin(a);
+    return {x, y, z};
+}
+
+inline engine::Vector3 Parabola::GetLocalPositionAtDistance(float s) const {
+    float t = s - 60.0f;
+    return {0.03f * t * t, 0.0f, 3.0f * t};
+}
+
+inline engine::Vector3 RandomCurve::GetLocalPositionAtDistance(float s) const {
+    return {200.0f * std::sin(0.01f * s), 0.0f, s};
+}
+
+inline engine::Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s) const {
+    // Equal to the arc length over the radius in degrees, without dividing by a zero radius.
+    float alpha = degrees * s * engine::Mathf::Sign(radius);
+    engine::Vector3 arm = engine::Quaternion::AngleAxis(alpha, initialUpVector) * curveArm;
+    float height = 10.0f * std::cos(2.0f * alpha * engine::Mathf::Deg2Rad) +
+                   5.0f * std::cos(4.0f * alpha * engine::Mathf::Deg2Rad);
+    return centreOfCurve + arm + engine::Vector3{0.0f, height, 0.0f};
+}
+
+inline engine::Vector3 BezierCurveSimple::GetLocalPositionAtDistance(float s) const {
+    float u = 1.0f - s;
+    return u * u * u * p0 + 3.0f * u * u * s * p1 + 3.0f * u * s * s * p2 + s * s * s * p3;
+}
 
 } // namespace curves
