@@ -3,9 +3,12 @@
 
 #include <engine/render/Renderer.h>
 #include <ui/menus/MenuSignals.h>
+#include <ui/menus/MenuSprites.h>
+#include <ui/menus/TrackThumbnailCache.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace ui {
@@ -22,7 +25,18 @@ using testing::RaceSelectSceneTest;
 // for content: the map, the panels and the currency bar must be drawn, not a blank or single-colour frame.
 class RaceSelectScreenshotTest : public RaceSelectSceneTest {
 protected:
-    static void SetUpTestSuite() { renderer = OffscreenGl::Renderer(); }
+    static void SetUpTestSuite() {
+        renderer = OffscreenGl::Renderer();
+        if (renderer != nullptr) {
+            // The race thumbnails as a first start of the game films them.
+            engine::World world;
+            engine::FrameLoop loop(world);
+            loop.AddSystem(engine::FrameLoop::Phase::Render, [] { renderer->Render(); });
+            TrackThumbnailCache::Refresh(loop, *renderer,
+                                         std::filesystem::path(::testing::TempDir()) / "halvane_hub_thumbnails");
+        }
+    }
+    static void TearDownTestSuite() { MenuSprites::SetGeneratedFolder({}); }
     void SetUp() override {
         RaceSelectSceneTest::SetUp();
         if (renderer == nullptr) {
