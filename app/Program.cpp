@@ -30,6 +30,7 @@
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/menus/RaceSelectScene.h>
+#include <ui/menus/ShipPictureCache.h>
 #include <ui/menus/TrackThumbnailCache.h>
 #endif
 
@@ -146,6 +147,7 @@ public:
             root = ui::TrackThumbnailCache::CacheRoot(_dataFolder);
         }
         ui::TrackThumbnailCache::Refresh(loop, renderer, root);
+        ui::ShipPictureCache::Refresh(loop, renderer, root);
 #endif
     }
     void OpenScene(const ProgramOptions& options) {

@@ -189,9 +189,10 @@ engine::GameObject* ShipModels::BuildModel(int hull, int livery, const std::stri
     const std::vector<Part> parts = HullParts(hull);
     const Livery colors = LiveryFor(hull, livery);
 
-    engine::GameObject* body = engine::GameObject::Create("Hull", &root->transform());
-    body->AddComponent<engine::MeshFilter>()->mesh = BuildMesh(parts, colors, false);
-    body->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+    // The hull sits on the model's own object and the engine glow below it: whoever shows the model
+    // without its extras (the hangar's turntable drops every child) still shows the whole hull.
+    root->AddComponent<engine::MeshFilter>()->mesh = BuildMesh(parts, colors, false);
+    root->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
         std::make_shared<engine::Material>(name + "_hull", engine::Material::Shading::Lit));
 
     engine::GameObject* glow = engine::GameObject::Create("EngineGlow", &root->transform());
@@ -206,7 +207,7 @@ void ShipModels::RegisterModels() {
     for (std::size_t i = 0; i < cars.size(); ++i) {
         for (int livery = 1; livery <= kLiveryCount; ++livery) {
             const std::string path = game::CupDefinitionUtils::GetCarResourceID(cars[i], livery);
-            const int hull = static_cast<int>(i % kHullCount);
+            const int hull = HullOf(i);
             engine::Resources::RegisterTemplate(path, [hull, livery, path] { return BuildModel(hull, livery, path); });
         }
     }

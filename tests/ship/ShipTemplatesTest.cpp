@@ -131,8 +131,12 @@ TEST_F(ShipTemplatesTest, TenHullsAreDifferentAndWellFormed) {
     for (int hull = 0; hull < ShipModels::kHullCount; ++hull) {
         SCOPED_TRACE(hull);
         engine::GameObject* model = ShipModels::BuildModel(hull, 1 + hull % 3, "hull");
-        auto* filter = model->transform().Find("Hull")->gameObject().GetComponent<engine::MeshFilter>();
+        // The hull on the model itself, so a preview that drops the children keeps it; the glow below.
+        auto* filter = model->GetComponent<engine::MeshFilter>();
         ASSERT_NE(filter, nullptr);
+        EXPECT_NE(model->GetComponent<engine::MeshRenderer>(), nullptr);
+        ASSERT_EQ(model->transform().ChildCount(), 1);
+        EXPECT_NE(model->transform().Find("EngineGlow"), nullptr);
         EXPECT_TRUE(filter->mesh->IsValid());
         EXPECT_GT(filter->mesh->vertexCount(), 24);
         const engine::Vector3 size = filter->mesh->boundsMax() - filter->mesh->boundsMin();

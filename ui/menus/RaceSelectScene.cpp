@@ -10,6 +10,7 @@
 #include <game/GameData.h>
 #include <game/GameManager.h>
 #include <game/SaveLoad.h>
+#include <ship/ShipModels.h>
 #include <ui/hud/Hud.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/LevelButton.h>
@@ -23,6 +24,7 @@
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ResetScene.h>
+#include <ui/menus/ShipPictureCache.h>
 #include <ui/menus/ShipPreviewBadge.h>
 #include <ui/menus/StatsLineUi.h>
 #include <ui/menus/TestTrackScene.h>
@@ -469,6 +471,8 @@ engine::RectTransform* BuildHighlight(GameObject* root) {
 void BuildRaceSelectScene() {
     RegisterMenuComponents();
     MinimapBuilder::RegisterMinimaps();
+    // The hangar's turntable shows the real ship models (the game data is installed by now).
+    ship::ShipModels::RegisterModels();
     // The screen's widgets wake together once all of them are in place.
     GameObject* root = GameObject::Create("RaceSelect");
     root->SetActive(false);
@@ -496,7 +500,11 @@ void BuildRaceSelectScene() {
 
 void RegisterMenuScenes() {
     RegisterMenuComponents();
-    MenuSprites::SetPainter([](std::string_view path) { return MenuArt::PaintSprite(path); });
+    // Ship pictures filmed from the models when the cache has them (the renderer filmed them at start-up).
+    MenuSprites::SetPainter([](std::string_view path) {
+        std::shared_ptr<engine::Texture> filmed = ShipPictureCache::Find(path);
+        return filmed != nullptr ? filmed : MenuArt::PaintSprite(path);
+    });
     engine::SceneManager::Register(game::GameManager::kRaceSelectScene, BuildRaceSelectScene);
     engine::SceneManager::Register(Title::kMainMenuScene, BuildMainMenuScene);
     // Built on load, when the race components are registered too.
