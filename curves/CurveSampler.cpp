@@ -349,6 +349,60 @@ template <typename Rotation, typename Width, typename Emit>
     Refine(curve, rotation, width, middle, b, depth, emit);
 }
 
+// Vector3::Cross, lane for lane.
+[[gnu::always_inline]] inline Lanes Cross(Lanes a, Lanes b) {
+    typedef int LaneOrder __attribute__((vector_size(16)));
+    Lanes aYzx = __builtin_shuffle(a, LaneOrder{1, 2, 0, 3});
+    Lanes aZxy = __builtin_shuffle(a, LaneOrder{2, 0, 1, 3});
+    Lanes bYzx = __builtin_shuffle(b, LaneOrder{1, 2, 0, 3});
+    Lanes bZxy = __builtin_shuffle(b, LaneOrder{2, 0, 1, 3});
+    return aYzx * bZxy - aZxy * bYzx;
+}
+
+// Turns frames, handed over in parameter order, into finished points: the roll first (from the
+// tangent before normalisation), then the segment's normalising turn. The distance along the
+// segment and the edge directions of each point are written as the next point is made, while
+// the previous one is still at hand.
+class PointWriter {
+public:
+    PointWriter(std::vector<CurvePoint>& points, const Quaternion& normalise, Lanes origin)
+        : _points(points), _normalise(normalise), _turn(normalise), _origin(origin) {}
+
+    // Everything in here is inlined: the call is made once per point.
+    [[gnu::flatten]] void operator()(const Frame& frame) {
+        Lanes position = _turn * (frame.position - _origin);
+        Lanes tangent = _turn * frame.tangent;
+        Lanes up = frame.unrolled ? _turn * frame.up : ToLanes((_normalise * frame.roll) * ToVector(frame.up));
+        // What the point's constructor makes of tangent and up, at hand without reading it back.
+        Lanes left = Cross(tangent, up);
+        Lanes leftEdge = position + left * Splat(frame.leftWidth);
+        Lanes rightEdge = position - left * Splat(frame.rightWidth);
+        float cumDist = 0.0f;
+        if (!_points.empty()) {
+            cumDist = _previousCumDist + std::sqrt(SqrMagnitude(position - _previousPosition));
+            CurvePoint& previous = _points.back();
+            previous.leftTangent = ToVector(Normalized(leftEdge - _previousLeftEdge));
+            previous.rightTangent = ToVector(Normalized(rightEdge - _previousRightEdge));
+        }
+        _points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), ToVector(up), frame.leftWidth,
+                             frame.rightWidth, cumDist, true, true, 0.0f);
+        _previousCumDist = cumDist;
+        _previousPosition = position;
+        _previousLeftEdge = leftEdge;
+        _previousRightEdge = rightEdge;
+    }
+
+private:
+    std::vector<CurvePoint>& _points;
+    Quaternion _normalise;
+    RotationMatrix _turn;
+    Lanes _origin;
+    float _previousCumDist = 0.0f;
+    Lanes _previousPosition{};
+    Lanes _previousLeftEdge{};
+    Lanes _previousRightEdge{};
+};
+
 // Working lists of the sampler, kept between calls so that sampling a track does not go back to
 // the allocator (and the kernel, for long segments) for every segment.
 struct Scratch {
@@ -446,36 +500,9 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
     // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
     Quaternion toUp = Quaternion::FromToRotation(toForward * ToVector(first.up), Vector3::Up());
     Quaternion normalise = toUp * toForward;
-    Lanes origin = first.position;
     std::vector<CurvePoint> points;
     points.reserve(n + n / 4 + 8);
-    RotationMatrix turn(normalise);
-    // The previous point's position and edges, for the distance and side tangents that the next
-    // point completes.
-    Lanes previousPosition{};
-    Lanes previousLeftEdge{};
-    Lanes previousRightEdge{};
-    auto emit = [&](const Frame& frame) {
-        // The roll first, from the tangent before normalisation, then the normalisation.
-        Lanes position = turn * (frame.position - origin);
-        Lanes tangent = turn * frame.tangent;
-        Vector3 up = frame.unrolled ? ToVector(turn * frame.up) : (normalise * frame.roll) * ToVector(frame.up);
-        CurvePoint& point = points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), up, frame.leftWidth,
-                                                frame.rightWidth, 0.0f, true, true, 0.0f);
-        // 7. Distances and edge directions, while the previous point is still at hand.
-        Lanes left = ToLanes(point.left);
-        Lanes leftEdge = position + left * Splat(frame.leftWidth);
-        Lanes rightEdge = position - left * Splat(frame.rightWidth);
-        if (points.size() > 1) {
-            CurvePoint& previous = points[points.size() - 2];
-            point.cumDist = previous.cumDist + std::sqrt(SqrMagnitude(position - previousPosition));
-            previous.leftTangent = ToVector(Normalized(leftEdge - previousLeftEdge));
-            previous.rightTangent = ToVector(Normalized(rightEdge - previousRightEdge));
-        }
-        previousPosition = position;
-        previousLeftEdge = leftEdge;
-        previousRightEdge = rightEdge;
-    };
+    PointWriter emit(points, normalise, first.position);
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
     emit(base[0]);
