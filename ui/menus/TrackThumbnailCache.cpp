@@ -83,6 +83,11 @@ bool Decodes(const std::filesystem::path& file) {
 bool FinishThumbnail(const std::filesystem::path& folder, const std::string& id, const std::string& stamp) {
     std::filesystem::path picture = PictureFile(folder, id);
     std::filesystem::path partial = folder / (id + ".png.part");
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(picture, missing)) {
+        engine::Log::Error("Track thumbnail {0}: the track made no picture (see above), the race shows none", id);
+        return false;
+    }
     try {
         engine::Texture filmed = engine::Texture::LoadFromFile(picture);
         TrackThumbnailRig::Finish(filmed).SavePng(partial);

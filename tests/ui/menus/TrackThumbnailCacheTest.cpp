@@ -145,6 +145,18 @@ TEST_F(TrackThumbnailCacheTest, ACacheThatCannotBeWrittenLeavesTheButtonsWithout
     EXPECT_EQ(MenuSprites::Load("Thumbnails/tutorial"), nullptr);
 }
 
+TEST_F(TrackThumbnailCacheTest, ABrokenTrackFileGetsNoPictureAndTheOthersAreFilmed) {
+    std::ofstream(TrackFile("broken")) << "{ \"name\": \"broken\", \"children\": [";
+    engine::LogCapture log;
+    TrackThumbnailCache::Report report = Refresh();
+    EXPECT_EQ(report.rendered, (Ids{"aurora_eights", "tutorial"}));
+    EXPECT_GE(log.Count(engine::Log::Level::Error, "broken"), 1);
+    EXPECT_FALSE(fs::exists(Thumbnails() / "broken.stamp"));
+    EXPECT_EQ(MenuSprites::Load("Thumbnails/broken"), nullptr);
+    // Tried again at the next start, in case the file has been mended.
+    EXPECT_EQ(TrackThumbnailCache::Stale(Thumbnails(), {"broken", "tutorial"}), Ids{"broken"});
+}
+
 TEST_F(TrackThumbnailCacheTest, TheThumbnailWriterWritesOnlyPlainNamesInsideItsFolder) {
     engine::Resources::RegisterAsset<engine::Mesh>(std::string(MinimapBuilder::kFolder) + "../escape", [] {
         auto mesh = std::make_shared<engine::Mesh>();
