@@ -196,8 +196,9 @@ CarPreviewGenerator* BuildPreviewRig(std::shared_ptr<engine::RenderTexture> targ
     auto* generator = rig->AddComponent<CarPreviewGenerator>();
 
     GameObject* cameraObject = GameObject::Create("PreviewCamera", &rig->transform());
-    cameraObject->transform().SetLocalPosition(engine::Vector3{0.0f, 2.2f, -6.5f});
-    cameraObject->transform().LookAt(rig->transform().TransformPoint(engine::Vector3{0.0f, 0.5f, 0.0f}));
+    // Close and a little above the deck, so the ship fills the picture and the deck reads as a floor.
+    cameraObject->transform().SetLocalPosition(engine::Vector3{0.0f, 1.7f, -4.9f});
+    cameraObject->transform().LookAt(rig->transform().TransformPoint(engine::Vector3{0.0f, 0.2f, 0.0f}));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 32.0f;
     camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
