@@ -115,11 +115,11 @@ Quaternion Roll(float degrees, const Vector3& axis) {
 
 // True when angle(-u, previous) < angle(u, previous), decided as Vector3::Angle would. Both are
 // unit or zero vectors, so the dot product is the cosine.
-[[gnu::always_inline]] inline bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
-    float dot = Vector3::Dot(u, previous);
+[[gnu::always_inline]] inline bool OppositeIsCloser(Lanes u, Lanes previous) {
+    float dot = Dot(u, previous);
     // Near a right angle both arccosines may round to the same float; ask them.
     if (std::fabs(dot) < 1e-3f) {
-        return Vector3::Angle(-u, previous) < Vector3::Angle(u, previous);
+        return Vector3::Angle(-ToVector(u), ToVector(previous)) < Vector3::Angle(ToVector(u), ToVector(previous));
     }
     return dot < 0.0f;
 }
@@ -205,9 +205,13 @@ struct SampleWriter {
             storage.resize(std::max(storage.size() * 2, count + more));
         }
     }
+    // Field by field: the sample was just written that way, and reading it back as one block would
+    // wait for those writes to land (the processor cannot forward several small writes to one read).
     void Push(const Sample& sample) {
         assert(count < storage.size() && "the angle pass reserves for every sample it writes");
-        storage[count++] = sample;
+        Sample& slot = storage[count++];
+        slot.s = sample.s;
+        slot.position = sample.position;
     }
 };
 
@@ -268,9 +272,23 @@ void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const 
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
 // sample kept, the right one the next candidate, exactly as removing in place would leave them. A
 // kept candidate's chord ahead is the next candidate's chord back, so each chord is formed once.
-void CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSample>& kept) {
-    kept.clear();
-    kept.push_back({samples[0].s, samples[0].position, Vector3::Zero(), 0.0f, false});
+// Returns the number kept; the kept storage only ever grows, and each kept sample is written field by
+// field where it goes (see SampleWriter::Push).
+std::size_t CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSample>& storage) {
+    if (storage.size() < count) {
+        storage.resize(count);
+    }
+    KeptSample* kept = storage.data();
+    std::size_t keptCount = 0;
+    auto keep = [&](const Sample& sample, const Vector3& back, float backSquared, bool bendsAhead) {
+        KeptSample& slot = kept[keptCount++];
+        slot.s = sample.s;
+        slot.position = sample.position;
+        slot.back = back;
+        slot.backSquared = backSquared;
+        slot.bendsAhead = bendsAhead;
+    };
+    keep(samples[0], Vector3::Zero(), 0.0f, false);
     Vector3 back = samples[1].position - samples[0].position;
     float backSquared = back.SqrMagnitude();
     for (std::size_t i = 1; i + 1 < count; ++i) {
@@ -282,18 +300,19 @@ void CleanSamples(const Sample* samples, std::size_t count, std::vector<KeptSamp
                     ShorterThan(backSquared, Utils::euclideanDistanceThreshold) ||
                     ShorterThan(aheadSquared, Utils::euclideanDistanceThreshold);
         if (drop) {
-            back = c - kept.back().position;
+            back = c - kept[keptCount - 1].position;
             backSquared = back.SqrMagnitude();
             // The one kept before was tested against a neighbour that is now gone.
-            kept.back().bendsAhead = false;
+            kept[keptCount - 1].bendsAhead = false;
         } else {
             // Kept, so its bend against c is at least 1°; that stays true if c is kept too.
-            kept.push_back({samples[i].s, b, back, backSquared, true});
+            keep(samples[i], back, backSquared, true);
             back = ahead;
             backSquared = aheadSquared;
         }
     }
-    kept.push_back({samples[count - 1].s, samples[count - 1].position, back, backSquared, false});
+    keep(samples[count - 1], back, backSquared, false);
+    return keptCount;
 }
 
 // Vector3::Normalized of a vector whose squared length is known.
@@ -452,26 +471,32 @@ void OrthoNormalize(Vector3& t, Vector3& u) {
 // Steps 2 to 7 over the kept parameters, for profiles of the given types.
 template <typename Rotation, typename Width>
 CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
-                           const Sample& start, const Sample& end, Scratch& scratch) {
-    const std::size_t n = scratch.kept.size();
+                           const Sample& start, const Sample& end, std::size_t n, Scratch& scratch) {
     // Plain pointers into the working lists: the formula and profile calls cannot move them, and
     // the compiler can then keep them in registers across those calls.
     const KeptSample* kept = scratch.kept.data();
 
     // 2. Interior points: the frame of each from its two chords.
-    scratch.base.resize(n);
+    if (scratch.base.size() < n) {
+        scratch.base.resize(n);
+    }
     Frame* base = scratch.base.data();
     bool hasPrevious = false;
-    Vector3 previousUp;
+    Lanes previousUp{};
+    Lanes ahead = n > 2 ? ToLanes(kept[1].back) : Lanes{};
     for (std::size_t k = 1; k + 1 < n; ++k) {
-        const Vector3& back = kept[k].back;
-        const Vector3& ahead = kept[k + 1].back;
-        Vector3 up = Vector3::Cross(back, ahead).Normalized();
+        Lanes back = ahead;
+        ahead = ToLanes(kept[k + 1].back);
+        Lanes up = Normalized(Cross(back, ahead));
         // Keep the surface the same way up from one bend to the next, whichever way the track turns.
         if (hasPrevious && OppositeIsCloser(up, previousUp)) {
             up = -up;
         }
-        FillFrame(base[k], kept[k].s, kept[k].position, Normalized(back, kept[k].backSquared), up, rotation, width);
+        // Vector3::Normalized of the chord back, whose squared length cleaning kept.
+        float backLength = std::sqrt(kept[k].backSquared);
+        Lanes tangent = backLength > 1e-5f ? back / Splat(backLength) : Lanes{};
+        FillFrame(base[k], kept[k].s, tangent, up, rotation, width);
+        base[k].position = ToLanes(kept[k].position);
         if (!kept[k].bendsAhead &&
             AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < Utils::angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
@@ -522,14 +547,14 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
 // The width profiles that the sampler knows by type; any other is asked through its interface.
 template <typename Rotation>
 CurvePointList FramePointsForWidth(const IFormulaicCurve& curve, const Rotation& rotation, const IFormulaicWidth& width,
-                                   const Sample& start, const Sample& end, Scratch& scratch) {
+                                   const Sample& start, const Sample& end, std::size_t n, Scratch& scratch) {
     if (typeid(width) == typeid(WidthFixed)) {
-        return FramePoints(curve, rotation, static_cast<const WidthFixed&>(width), start, end, scratch);
+        return FramePoints(curve, rotation, static_cast<const WidthFixed&>(width), start, end, n, scratch);
     }
     if (typeid(width) == typeid(WidthLinear)) {
-        return FramePoints(curve, rotation, static_cast<const WidthLinear&>(width), start, end, scratch);
+        return FramePoints(curve, rotation, static_cast<const WidthLinear&>(width), start, end, n, scratch);
     }
-    return FramePoints(curve, rotation, width, start, end, scratch);
+    return FramePoints(curve, rotation, width, start, end, n, scratch);
 }
 
 } // namespace
@@ -554,18 +579,19 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
                       Figure8Curve, PolarFigureEight, CircleParabolicHeight, ExponentialSine, Parabola, RandomCurve>(
         curve, start, end, samples);
     samples.Push(end);
-    CleanSamples(samples.storage.data(), samples.count, scratch.kept);
+    const std::size_t n = CleanSamples(samples.storage.data(), samples.count, scratch.kept);
     // The common roll profiles by type; any other through its interface.
     if (typeid(rotation) == typeid(RotationIdentity)) {
-        return FramePointsForWidth(curve, static_cast<const RotationIdentity&>(rotation), width, start, end, scratch);
+        return FramePointsForWidth(curve, static_cast<const RotationIdentity&>(rotation), width, start, end, n,
+                                   scratch);
     }
     if (typeid(rotation) == typeid(RotationLinear)) {
-        return FramePointsForWidth(curve, static_cast<const RotationLinear&>(rotation), width, start, end, scratch);
+        return FramePointsForWidth(curve, static_cast<const RotationLinear&>(rotation), width, start, end, n, scratch);
     }
     if (typeid(rotation) == typeid(RotationSine)) {
-        return FramePointsForWidth(curve, static_cast<const RotationSine&>(rotation), width, start, end, scratch);
+        return FramePointsForWidth(curve, static_cast<const RotationSine&>(rotation), width, start, end, n, scratch);
     }
-    return FramePointsForWidth(curve, rotation, width, start, end, scratch);
+    return FramePointsForWidth(curve, rotation, width, start, end, n, scratch);
 }
 
 CurvePointList FormulaicCurveUtils::ComputeAllVectorsExplicit(const IExplicitCurve& curve,
