@@ -1,5 +1,13 @@
 #include "HubSession.h"
 
+#include <engine/render/MeshFilter.h>
+#include <engine/render/MeshRenderer.h>
+#include <game/CupDefinitionUtils.h>
+#include <ui/menus/CarHolder.h>
+#include <ui/menus/CarPreviewGenerator.h>
+#include <ui/menus/CarSelectBar.h>
+#include <ui/menus/ShipPreviewBadge.h>
+
 namespace ui {
 namespace {
 
@@ -108,6 +116,71 @@ TEST_F(RaceSelectSceneTest, TheKeyboardAndGamepadReachTheButtonsAndPressThem) {
     session.RunFrames(1);
     engine::Input::InjectKeyUp(engine::KeyCode::Escape);
     EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+}
+
+TEST_F(RaceSelectSceneTest, TheHangarTurntableShowsTheChosenShipsHullAndSpinsUnderADrag) {
+    HubSession session;
+    session.Manager();
+    game::SaveLoad::GetUser().OwnedShips.emplace_back("ship_03");
+    engine::LogCapture log;
+    session.OpenHub();
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "Resource not found"), 0);
+    RaceSelect* hub = session.Find<RaceSelect>();
+    CarPreviewGenerator* preview = hub->CarPreviewGenerator;
+    const std::vector<game::CarData>& cars = game::GameData::Current().cars;
+    ASSERT_GE(cars.size(), 3u);
+    const std::size_t turntableChildren = preview->CarSpawnPosition->ChildCount();
+    // The ship on the turntable: its hull, without the engine glow below it, and no stand-in picture over it.
+    auto expectShown = [&](std::size_t ship) {
+        SCOPED_TRACE(ship);
+        EXPECT_EQ(preview->CarID, game::CupDefinitionUtils::GetCarResourceID(cars[ship], 1));
+        ASSERT_NE(preview->car(), nullptr);
+        EXPECT_NE(preview->car()->GetComponent<engine::MeshRenderer>(), nullptr);
+        EXPECT_EQ(preview->car()->transform().ChildCount(), 0);
+        EXPECT_EQ(preview->CarSpawnPosition->ChildCount(), turntableChildren);
+        session.RunFrames(1);
+        EXPECT_FALSE(session.Find<ShipPreviewBadge>()->Badge->gameObject().activeSelf());
+    };
+    expectShown(0);
+    const auto hullMesh = [&] { return preview->car()->GetComponent<engine::MeshFilter>()->mesh; };
+    std::shared_ptr<engine::Mesh> first = hullMesh();
+
+    // A locked ship in the bar does nothing; an owned one takes the turntable.
+    std::vector<CarHolder*> holders = hub->CarSelectBar->Cars;
+    ASSERT_TRUE(holders[1]->IsLocked());
+    session.Tap(*holders[1]);
+    expectShown(0);
+    session.Tap(*holders[2]);
+    expectShown(2);
+    EXPECT_NE(hullMesh(), first);
+    // The arrows of the ship chooser show locked ships too, so the player sees what there is to win.
+    hub->OnCarSelectActivated();
+    hub->AbstractDecrement();
+    expectShown(1);
+
+    // A drag turns the ship by 0.3 degrees per point against the finger; the turn stops while it lasts.
+    session.ui.Layout();
+    auto corners = hub->CarRawImage->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    engine::Vector2 at{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    float offset = preview->Offset;
+    session.ui.PointerDown(engine::Input::kMousePointerId, at);
+    session.RunFrames(1);
+    float angle = preview->rotAngle();
+    session.ui.PointerMove(engine::Input::kMousePointerId, at + engine::Vector2{20.0f, 0.0f});
+    session.ui.PointerMove(engine::Input::kMousePointerId, at + engine::Vector2{50.0f, 0.0f});
+    session.RunFrames(30);
+    EXPECT_FLOAT_EQ(preview->rotAngle(), angle);
+    EXPECT_NEAR(preview->Offset - offset, -15.0f, 1e-3f);
+    session.ui.PointerUp(engine::Input::kMousePointerId, at + engine::Vector2{50.0f, 0.0f});
+    session.RunFrames(60);
+    EXPECT_NEAR(preview->rotAngle(), angle + CarPreviewGenerator::kSpinSpeed, 0.5f);
+
+    // Coming back to the hub registers the models again: the same ship, one model, no missing resource.
+    session.Manager().LoadLevelSelect();
+    session.RunFrames(2);
+    preview = session.Find<RaceSelect>()->CarPreviewGenerator;
+    expectShown(2);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
 }
 
 TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {

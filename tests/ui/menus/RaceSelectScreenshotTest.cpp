@@ -2,14 +2,22 @@
 #include "support/OffscreenGl.h"
 
 #include <engine/render/Renderer.h>
+#include <game/CupDefinitionUtils.h>
+#include <ui/menus/CarHolder.h>
+#include <ui/menus/CarPreviewGenerator.h>
+#include <ui/menus/CarSelectBar.h>
 #include <ui/menus/MenuSignals.h>
 #include <ui/menus/MenuSprites.h>
+#include <ui/menus/ShipPictureCache.h>
 #include <ui/menus/TrackThumbnailCache.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 
 namespace ui {
 namespace {
@@ -32,8 +40,10 @@ protected:
             engine::World world;
             engine::FrameLoop loop(world);
             loop.AddSystem(engine::FrameLoop::Phase::Render, [] { renderer->Render(); });
+            // A folder of this test program's own: the picture tests may run side by side.
             TrackThumbnailCache::Refresh(loop, *renderer,
-                                         std::filesystem::path(::testing::TempDir()) / "halvane_hub_thumbnails");
+                                         std::filesystem::path(::testing::TempDir()) /
+                                             ("halvane_hub_thumbnails_" + std::to_string(getpid())));
         }
     }
     static void TearDownTestSuite() { MenuSprites::SetGeneratedFolder({}); }
@@ -125,6 +135,48 @@ TEST_F(RaceSelectScreenshotTest, AProfileHalfwayThroughTheGameShowsItsProgress) 
     engine::Texture notice = Shoot(session, "halvane_hub_ship_unlocked", 20);
     EXPECT_TRUE(hub->CarUnlockedUi->gameObject().activeInHierarchy());
     EXPECT_GT(DistinctColours(notice), 100u);
+}
+
+TEST_F(RaceSelectScreenshotTest, TheShipBarShowsPicturesFilmedFromTheModels) {
+    HubSession session;
+    std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "halvane_hub_ship_pictures";
+    std::filesystem::remove_all(root);
+    // As at start-up: the frame is rendered, the game data not installed yet.
+    engine::FrameLoop::SystemId drawing =
+        session.loop.AddSystem(engine::FrameLoop::Phase::Render, [] { renderer->Render(nullptr); });
+    ShipPictureCache::Report report = ShipPictureCache::Refresh(session.loop, *renderer, root);
+    session.loop.RemoveSystem(drawing);
+    session.OpenHub();
+    const std::vector<game::CarData>& cars = game::GameData::Current().cars;
+    ASSERT_EQ(report.filmed, static_cast<int>(cars.size()));
+
+    // The filmed ship stands on a clear background, so the bar's button shows around it.
+    std::shared_ptr<engine::Texture> kestrel = ShipPictureCache::Find("kestrel_01");
+    ASSERT_NE(kestrel, nullptr);
+    EXPECT_EQ(kestrel->width(), CarPreviewGenerator::kThumbnailSize);
+    EXPECT_LT(kestrel->GetPixel(2, 2).a, 0.01f);
+    int shipPixels = 0;
+    for (int y = 0; y < kestrel->height(); y += 4) {
+        for (int x = 0; x < kestrel->width(); x += 4) {
+            shipPixels += kestrel->GetPixel(x, y).a > 0.9f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shipPixels, 200);
+    // Every holder of the bar shows its own ship's picture.
+    std::vector<CarHolder*> holders = session.Find<RaceSelect>()->CarSelectBar->Cars;
+    ASSERT_EQ(holders.size(), cars.size());
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::shared_ptr<engine::Texture> filmed =
+            ShipPictureCache::Find(game::CupDefinitionUtils::GetCarResourceID(cars[i], 1));
+        ASSERT_NE(holders[i]->CarImage->sprite, nullptr);
+        EXPECT_EQ(holders[i]->CarImage->sprite->pixels(), filmed->pixels());
+    }
+    RaceSelect* hub = session.Find<RaceSelect>();
+    hub->OnCarSelectActivated();
+    Shoot(session, "halvane_hub_filmed_ships");
+    ShipPictureCache::Reset();
+    MenuSprites::ClearCache();
 }
 
 } // namespace

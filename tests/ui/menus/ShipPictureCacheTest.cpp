@@ -1,0 +1,120 @@
+#include "MenuFixture.h"
+
+#include <engine/log/Log.h>
+#include <engine/render/Renderer.h>
+#include <ui/menus/ShipPictureCache.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace ui {
+namespace {
+
+class ShipPictureCacheTest : public testing::MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        ShipPictureCache::Reset();
+        root = std::filesystem::path(::testing::TempDir()) / "halvane_ship_picture_cache";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+    }
+    void TearDown() override {
+        ShipPictureCache::Reset();
+        MenuFixture::TearDown();
+    }
+
+    ShipPictureCache::Report Refresh() { return ShipPictureCache::Refresh(loop, renderer, root); }
+    // Every file under the cache root, relative to it.
+    std::set<std::string> Files() const {
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) {
+                files.insert(std::filesystem::relative(entry.path(), root).generic_string());
+            }
+        }
+        return files;
+    }
+
+    engine::NullRenderer renderer;
+    std::filesystem::path root;
+};
+
+TEST_F(ShipPictureCacheTest, FilmsEveryShipOnceAndFilmsAgainOnlyWhenTheStampOrAPictureIsWrong) {
+    ShipPictureCache::Report first = Refresh();
+    EXPECT_EQ(first.filmed, 10);
+    EXPECT_FALSE(first.reused);
+    // One picture per ship (its resource id for colour 1) and the stamp, all inside ShipImages.
+    std::set<std::string> files = Files();
+    EXPECT_EQ(files.size(), 11u);
+    EXPECT_TRUE(files.contains("ShipImages/model1_01.png"));
+    EXPECT_TRUE(files.contains("ShipImages/model10_01.png"));
+    EXPECT_TRUE(files.contains("ShipImages/ships.stamp"));
+    EXPECT_NE(ShipPictureCache::Find("model4_01"), nullptr);
+    // Only ship pictures of the cache: no other colour, nothing outside the folder.
+    EXPECT_EQ(ShipPictureCache::Find("model4_02"), nullptr);
+    EXPECT_EQ(ShipPictureCache::Find("../ShipImages/model4_01"), nullptr);
+    EXPECT_EQ(ShipPictureCache::Find("Thumbnails/loop"), nullptr);
+    // The ships are filmed with the game data as it was; nothing of the filming stays behind.
+    EXPECT_EQ(game::GameData::Current().cars.size(), 10u);
+    EXPECT_EQ(engine::GameObject::Find("ShipPictureRig"), nullptr);
+
+    // A later start finds them current.
+    ShipPictureCache::Reset();
+    ShipPictureCache::Report second = Refresh();
+    EXPECT_TRUE(second.reused);
+    EXPECT_EQ(second.filmed, 0);
+    EXPECT_NE(ShipPictureCache::Find("model4_01"), nullptr);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"a damaged picture", "ShipImages/model2_01.png", "not a png"},
+        {"a stamp from older models", "ShipImages/ships.stamp", "ship pictures: models 0, 256 px\n"},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        std::ofstream(root / damage.file, std::ios::binary | std::ios::trunc) << damage.content;
+        ShipPictureCache::Report again = Refresh();
+        EXPECT_FALSE(again.reused);
+        EXPECT_EQ(again.filmed, 10);
+        EXPECT_TRUE(Refresh().reused);
+    }
+
+    // Other ships in the game data (a ship added by an update) make the pictures stale too.
+    game::GameData data = testing::SmallGameData();
+    data.cars.pop_back();
+    game::GameData::Install(std::make_shared<const game::GameData>(data));
+    EXPECT_EQ(Refresh().filmed, 9);
+}
+
+TEST_F(ShipPictureCacheTest, WritesNothingOutsideItsFolderAndReportsAFolderItCannotMake) {
+    // A ship whose resource id climbs out of the folder: nothing is filmed, one error line.
+    game::GameData data = testing::SmallGameData();
+    data.cars[3].resource_id = "../escape_";
+    game::GameData::Install(std::make_shared<const game::GameData>(data));
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(Refresh().filmed, 0);
+        EXPECT_EQ(log.Count(engine::Log::Level::Error, "not a plain file name"), 1);
+    }
+    EXPECT_TRUE(Files().empty());
+    EXPECT_FALSE(std::filesystem::exists(root / "escape_01.png"));
+    EXPECT_EQ(ShipPictureCache::Find("model1_01"), nullptr);
+
+    // The cache folder's place is taken by a file.
+    game::GameData::Install(std::make_shared<const game::GameData>(testing::SmallGameData()));
+    std::ofstream(root / "ShipImages") << "in the way";
+    engine::LogCapture log;
+    EXPECT_EQ(Refresh().filmed, 0);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "cannot make the folder"), 1);
+    EXPECT_EQ(ShipPictureCache::Find("model1_01"), nullptr);
+}
+
+} // namespace
+} // namespace ui
