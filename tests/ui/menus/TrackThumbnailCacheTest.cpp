@@ -28,7 +28,9 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         fs::path shipped = engine::Resources::AssetsRoot() / "Tracks";
-        _root = fs::path(::testing::TempDir()) / "halvane_thumbnail_cache";
+        // One folder per test: the tests of this program may run side by side.
+        _root = fs::path(::testing::TempDir()) / (std::string("halvane_thumbnail_cache_") +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_root);
         fs::create_directories(_root / "assets" / "Tracks");
         for (const char* id : {"aurora_eights", "tutorial"}) {

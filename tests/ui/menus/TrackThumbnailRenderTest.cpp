@@ -6,8 +6,11 @@
 #include <ui/menus/TrackThumbnailCache.h>
 #include <ui/menus/TrackThumbnailRig.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace ui {
 namespace {
@@ -26,7 +29,8 @@ protected:
         if (renderer == nullptr) {
             GTEST_SKIP() << OffscreenGl::Unavailable();
         }
-        cacheRoot = std::filesystem::path(::testing::TempDir()) / "halvane_thumbnail_render";
+        cacheRoot =
+            std::filesystem::path(::testing::TempDir()) / ("halvane_thumbnail_render_" + std::to_string(getpid()));
         std::filesystem::remove_all(cacheRoot);
     }
     void TearDown() override { MenuSprites::SetGeneratedFolder({}); }
