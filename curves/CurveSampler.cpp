@@ -5,9 +5,12 @@
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace curves {
@@ -378,6 +381,26 @@ template <typename Rotation, typename Width, typename Emit>
     return aYzx * bZxy - aZxy * bYzx;
 }
 
+// SqrMagnitude of three vectors at once, one per lane (the fourth lane is 0).
+[[gnu::always_inline]] inline Lanes SqrMagnitudes(Lanes a, Lanes b, Lanes c) {
+    typedef int LaneOrder __attribute__((vector_size(16)));
+    Lanes aSquares = a * a;
+    Lanes bSquares = b * b;
+    Lanes cSquares = c * c;
+    // Transposed: xs = {a.x², b.x², c.x², 0} and so on.
+    Lanes abLow = __builtin_shuffle(aSquares, bSquares, LaneOrder{0, 4, 1, 5});
+    Lanes abHigh = __builtin_shuffle(aSquares, bSquares, LaneOrder{2, 6, 3, 7});
+    Lanes xs = __builtin_shuffle(abLow, cSquares, LaneOrder{0, 1, 4, 7});
+    Lanes ys = __builtin_shuffle(abLow, cSquares, LaneOrder{2, 3, 5, 7});
+    Lanes zs = __builtin_shuffle(abHigh, cSquares, LaneOrder{0, 1, 6, 7});
+    return (xs + ys) + zs;
+}
+
+// std::sqrt in every lane.
+[[gnu::always_inline]] inline Lanes SquareRoot(Lanes v) {
+    return _mm_sqrt_ps(v);
+}
+
 // Turns frames, handed over in parameter order, into finished points: the roll first (from the
 // tangent before normalisation), then the segment's normalising turn. The distance along the
 // segment and the edge directions of each point are written as the next point is made, while
@@ -398,10 +421,15 @@ public:
         Lanes rightEdge = position - left * Splat(frame.rightWidth);
         float cumDist = 0.0f;
         if (!_points.empty()) {
-            cumDist = _previousCumDist + std::sqrt(SqrMagnitude(position - _previousPosition));
+            Lanes step = position - _previousPosition;
+            Lanes leftStep = leftEdge - _previousLeftEdge;
+            Lanes rightStep = rightEdge - _previousRightEdge;
+            // The three lengths from one square root over their lanes, each summed (x·x + y·y) + z·z.
+            Lanes lengths = SquareRoot(SqrMagnitudes(step, leftStep, rightStep));
+            cumDist = _previousCumDist + lengths[0];
             CurvePoint& previous = _points.back();
-            previous.leftTangent = ToVector(Normalized(leftEdge - _previousLeftEdge));
-            previous.rightTangent = ToVector(Normalized(rightEdge - _previousRightEdge));
+            previous.leftTangent = ToVector(lengths[1] > 1e-5f ? leftStep / Splat(lengths[1]) : Lanes{});
+            previous.rightTangent = ToVector(lengths[2] > 1e-5f ? rightStep / Splat(lengths[2]) : Lanes{});
         }
         _points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), ToVector(up), frame.leftWidth,
                              frame.rightWidth, cumDist, true, true, 0.0f);
@@ -421,6 +449,16 @@ private:
     Lanes _previousLeftEdge{};
     Lanes _previousRightEdge{};
 };
+
+// Quaternion::FromToRotation onto +z or +y. A segment that already starts on its axis (every
+// straight) gets exactly the identity from it, so that case skips the double-precision work; the
+// comparison is of the bits, as a -0 component would give a -0 in the turn.
+Quaternion TurnOnto(const Vector3& from, const Vector3& axis) {
+    if (std::memcmp(&from, &axis, sizeof(Vector3)) == 0) {
+        return Quaternion::Identity();
+    }
+    return Quaternion::FromToRotation(from, axis);
+}
 
 // Working lists of the sampler, kept between calls so that sampling a track does not go back to
 // the allocator (and the kernel, for long segments) for every segment.
@@ -521,9 +559,9 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
     // base point (every refinement point lies after it), so it is known before refinement and
     // every point is normalised as it is made.
     const Frame& first = base[0];
-    Quaternion toForward = Quaternion::FromToRotation(ToVector(first.tangent), Vector3::Forward());
+    Quaternion toForward = TurnOnto(ToVector(first.tangent), Vector3::Forward());
     // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
-    Quaternion toUp = Quaternion::FromToRotation(toForward * ToVector(first.up), Vector3::Up());
+    Quaternion toUp = TurnOnto(toForward * ToVector(first.up), Vector3::Up());
     Quaternion normalise = toUp * toForward;
     std::vector<CurvePoint> points;
     points.reserve(n + n / 4 + 8);
