@@ -85,8 +85,8 @@ template <typename V>
     }
     return Vector3::Angle(ToVector(a), ToVector(b));
 }
-[[gnu::always_inline]] inline float AngleForOneDegreeTest(const Vector3& a, const Vector3& b) {
-    return AngleForOneDegreeTest(a, a.SqrMagnitude(), b, b.SqrMagnitude());
+[[gnu::always_inline]] inline float AngleForOneDegreeTest(Lanes a, Lanes b) {
+    return AngleForOneDegreeTest(a, SqrMagnitude(a), b, SqrMagnitude(b));
 }
 
 // |v| < limit (or > limit), decided on the squared length unless it is too close to call.
@@ -142,14 +142,14 @@ struct RotationMatrix {
 
 struct Sample {
     float s;
-    Vector3 position;
+    Lanes position;
 };
 
 // A parameter that cleaning kept, with the chord from the one kept before it.
 struct KeptSample {
+    Lanes position;
+    Lanes back;
     float s;
-    Vector3 position;
-    Vector3 back;
     float backSquared;
     // Cleaning tested this sample against the next kept one and found it bent by 1° or more.
     bool bendsAhead;
@@ -228,7 +228,7 @@ template <typename Curve>
 [[gnu::always_inline]] inline void AnglePass(const Curve& curve, const Sample& a, const Sample& c, int depth,
                                              SampleWriter& out) {
     float fB = a.s + (c.s - a.s) * 0.5f;
-    Sample b{fB, curve.GetLocalPositionAtDistance(fB)};
+    Sample b{fB, ToLanes(curve.GetLocalPositionAtDistance(fB))};
     if (depth >= 5 &&
         AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold) {
         return;
@@ -283,7 +283,7 @@ std::size_t CleanSamples(const Sample* samples, std::size_t count, std::vector<K
     }
     KeptSample* kept = storage.data();
     std::size_t keptCount = 0;
-    auto keep = [&](const Sample& sample, const Vector3& back, float backSquared, bool bendsAhead) {
+    auto keep = [&](const Sample& sample, Lanes back, float backSquared, bool bendsAhead) {
         KeptSample& slot = kept[keptCount++];
         slot.s = sample.s;
         slot.position = sample.position;
@@ -291,20 +291,20 @@ std::size_t CleanSamples(const Sample* samples, std::size_t count, std::vector<K
         slot.backSquared = backSquared;
         slot.bendsAhead = bendsAhead;
     };
-    keep(samples[0], Vector3::Zero(), 0.0f, false);
-    Vector3 back = samples[1].position - samples[0].position;
-    float backSquared = back.SqrMagnitude();
+    keep(samples[0], Lanes{}, 0.0f, false);
+    Lanes back = samples[1].position - samples[0].position;
+    float backSquared = SqrMagnitude(back);
     for (std::size_t i = 1; i + 1 < count; ++i) {
-        const Vector3& b = samples[i].position;
-        const Vector3& c = samples[i + 1].position;
-        Vector3 ahead = c - b;
-        float aheadSquared = ahead.SqrMagnitude();
+        Lanes b = samples[i].position;
+        Lanes c = samples[i + 1].position;
+        Lanes ahead = c - b;
+        float aheadSquared = SqrMagnitude(ahead);
         bool drop = AngleForOneDegreeTest(back, backSquared, ahead, aheadSquared) < Utils::angleThreshold ||
                     ShorterThan(backSquared, Utils::euclideanDistanceThreshold) ||
                     ShorterThan(aheadSquared, Utils::euclideanDistanceThreshold);
         if (drop) {
             back = c - kept[keptCount - 1].position;
-            backSquared = back.SqrMagnitude();
+            backSquared = SqrMagnitude(back);
             // The one kept before was tested against a neighbour that is now gone.
             kept[keptCount - 1].bendsAhead = false;
         } else {
@@ -319,9 +319,9 @@ std::size_t CleanSamples(const Sample* samples, std::size_t count, std::vector<K
 }
 
 // Vector3::Normalized of a vector whose squared length is known.
-[[gnu::always_inline]] inline Vector3 Normalized(const Vector3& v, float squared) {
+[[gnu::always_inline]] inline Lanes Normalized(Lanes v, float squared) {
     float length = std::sqrt(squared);
-    return length > 1e-5f ? v / length : Vector3::Zero();
+    return length > 1e-5f ? v / Splat(length) : Lanes{};
 }
 
 [[gnu::always_inline]] inline bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
@@ -521,20 +521,16 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
     Frame* base = scratch.base.data();
     bool hasPrevious = false;
     Lanes previousUp{};
-    Lanes ahead = n > 2 ? ToLanes(kept[1].back) : Lanes{};
     for (std::size_t k = 1; k + 1 < n; ++k) {
-        Lanes back = ahead;
-        ahead = ToLanes(kept[k + 1].back);
+        Lanes back = kept[k].back;
+        Lanes ahead = kept[k + 1].back;
         Lanes up = Normalized(Cross(back, ahead));
         // Keep the surface the same way up from one bend to the next, whichever way the track turns.
         if (hasPrevious && OppositeIsCloser(up, previousUp)) {
             up = -up;
         }
-        // Vector3::Normalized of the chord back, whose squared length cleaning kept.
-        float backLength = std::sqrt(kept[k].backSquared);
-        Lanes tangent = backLength > 1e-5f ? back / Splat(backLength) : Lanes{};
-        FillFrame(base[k], kept[k].s, tangent, up, rotation, width);
-        base[k].position = ToLanes(kept[k].position);
+        FillFrame(base[k], kept[k].s, Normalized(back, kept[k].backSquared), up, rotation, width);
+        base[k].position = kept[k].position;
         if (!kept[k].bendsAhead &&
             AngleForOneDegreeTest(back, kept[k].backSquared, ahead, kept[k + 1].backSquared) < Utils::angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
@@ -545,14 +541,16 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
 
     // 3. End points: tangents probed just outside [0, 1].
     if (n == 2) {
-        Vector3 tangent = Normalized(kept[1].back, kept[1].backSquared);
-        FillFrame(base[0], 0.0f, start.position, tangent, Vector3::Up(), rotation, width);
-        FillFrame(base[1], 1.0f, end.position, tangent, Vector3::Up(), rotation, width);
+        Vector3 tangent = ToVector(Normalized(kept[1].back, kept[1].backSquared));
+        FillFrame(base[0], 0.0f, ToVector(start.position), tangent, Vector3::Up(), rotation, width);
+        FillFrame(base[1], 1.0f, ToVector(end.position), tangent, Vector3::Up(), rotation, width);
     } else {
-        Vector3 startTangent = (start.position - curve.GetLocalPositionAtDistance(-0.00001f)).Normalized();
-        Vector3 endTangent = (curve.GetLocalPositionAtDistance(1.00001f) - end.position).Normalized();
-        FillFrame(base[0], 0.0f, start.position, startTangent, ToVector(base[1].up), rotation, width);
-        FillFrame(base[n - 1], 1.0f, end.position, endTangent, ToVector(base[n - 2].up), rotation, width);
+        Vector3 startPosition = ToVector(start.position);
+        Vector3 endPosition = ToVector(end.position);
+        Vector3 startTangent = (startPosition - curve.GetLocalPositionAtDistance(-0.00001f)).Normalized();
+        Vector3 endTangent = (curve.GetLocalPositionAtDistance(1.00001f) - endPosition).Normalized();
+        FillFrame(base[0], 0.0f, startPosition, startTangent, ToVector(base[1].up), rotation, width);
+        FillFrame(base[n - 1], 1.0f, endPosition, endTangent, ToVector(base[n - 2].up), rotation, width);
     }
 
     // 6. The frame normalisation comes from the first point of the sorted list, which is the first
@@ -607,8 +605,8 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
                                                          const IFormulaicWidth& width) {
     Scratch& scratch = SamplerScratch();
     // 1. Parameters: the angle pass from [0, 1], then cleaning.
-    Sample start{0.0f, curve.GetLocalPositionAtDistance(0.0f)};
-    Sample end{1.0f, curve.GetLocalPositionAtDistance(1.0f)};
+    Sample start{0.0f, ToLanes(curve.GetLocalPositionAtDistance(0.0f))};
+    Sample end{1.0f, ToLanes(curve.GetLocalPositionAtDistance(1.0f))};
     SampleWriter samples{scratch.samples};
     // The start, the end and the 31 intervals above level 5.
     samples.Reserve(2 + 31);
