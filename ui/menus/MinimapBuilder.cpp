@@ -156,4 +156,13 @@ void MinimapBuilder::Register(const std::string& trackId) {
     engine::Resources::RegisterAsset<engine::Mesh>(kFolder + trackId, [trackId] { return Build(trackId); });
 }
 
+std::shared_ptr<engine::Material> MinimapBuilder::StartMarkerMaterial() {
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto made = std::make_shared<engine::Material>("MinimapStart", engine::Material::Shading::Unlit);
+        made->doubleSided = true;
+        return made;
+    }();
+    return material;
+}
+
 } // namespace ui

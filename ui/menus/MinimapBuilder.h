@@ -1,5 +1,6 @@
 #pragma once
 
+#include <engine/render/Material.h>
 #include <engine/render/Mesh.h>
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
     static void RegisterMinimaps();
     // Registers "Minimaps/" + trackId.
     static void Register(const std::string& trackId);
+    // The material for sub-mesh 1: unlit, both sides, so the marker shows its own white and magenta.
+    static std::shared_ptr<engine::Material> StartMarkerMaterial();
 };
 
 } // namespace ui

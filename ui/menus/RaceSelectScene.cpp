@@ -112,7 +112,7 @@ std::shared_ptr<engine::RenderTexture> BuildTrackPreviewRig() {
     auto material = std::make_shared<engine::Material>("MinimapNeon", engine::Material::Shading::Unlit);
     material->SetColor(MenuArt::kCyan);
     material->doubleSided = true;
-    holder->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    holder->AddComponent<engine::MeshRenderer>()->sharedMaterials = {material, MinimapBuilder::StartMarkerMaterial()};
     GameObject* cameraObject = GameObject::Create("TrackPreviewCamera", &rig->transform());
     cameraObject->transform().SetLocalPosition(engine::Vector3{0.0f, 125.0f, -55.0f});
     cameraObject->transform().LookAt(rig->transform().Position());

@@ -4,6 +4,7 @@
 #include <engine/render/MeshFilter.h>
 #include <engine/render/MeshRenderer.h>
 #include <ui/menus/MenuArt.h>
+#include <ui/menus/MinimapBuilder.h>
 #include <ui/menus/TrackThumbnailRig.h>
 
 #include <algorithm>
@@ -34,12 +35,6 @@ std::shared_ptr<engine::Material> RoadMaterial() {
     auto material = std::make_shared<engine::Material>("ThumbnailRoad", engine::Material::Shading::Lit);
     material->SetColor(engine::Material::kMainColor, Color{0.2f, 0.85f, 1.0f, 1.0f});
     material->SetColor("_EmissionColor", Color{0.05f, 0.3f, 0.42f, 1.0f});
-    material->doubleSided = true;
-    return material;
-}
-
-std::shared_ptr<engine::Material> MarkerMaterial() {
-    auto material = std::make_shared<engine::Material>("ThumbnailStart", engine::Material::Shading::Unlit);
     material->doubleSided = true;
     return material;
 }
@@ -138,7 +133,8 @@ TrackThumbnailGenerator& TrackThumbnailRig::Build(engine::Renderer& renderer, co
     GameObject* holder = GameObject::Create("Minimap", &model->transform());
     preview->PreviewModel = &model->transform();
     preview->MeshHolder = holder->AddComponent<engine::MeshFilter>();
-    holder->AddComponent<engine::MeshRenderer>()->sharedMaterials = {RoadMaterial(), MarkerMaterial()};
+    holder->AddComponent<engine::MeshRenderer>()->sharedMaterials = {RoadMaterial(),
+                                                                     MinimapBuilder::StartMarkerMaterial()};
 
     GameObject* cameraObject = GameObject::Create("ThumbnailCamera", &rig->transform());
     float elevation = kCameraElevation * engine::Mathf::Deg2Rad;
