@@ -28,7 +28,8 @@ public:
     bool generateThumbnails = false;
     float Offset = 0.0f;
     bool ApplySpin = true;
-    // Where the ship pictures go and what reads the camera's picture back (the authoring run sets both).
+    // Where the ship pictures go and what reads the camera's picture back (set by whoever films them: the
+    // start-up ship picture cache).
     std::filesystem::path thumbnailFolder;
     engine::Renderer* renderer = nullptr;
     static constexpr int kThumbnailSize = 256;

@@ -17,7 +17,10 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         ShipPictureCache::Reset();
-        root = std::filesystem::path(::testing::TempDir()) / "halvane_ship_picture_cache";
+        // A folder per test: the tests of this suite may run at the same time.
+        root =
+            std::filesystem::path(::testing::TempDir()) /
+            (std::string("halvane_ship_pictures_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
     }
