@@ -19,7 +19,7 @@ public:
     struct Report {
         std::vector<std::string> rendered;
         std::vector<std::string> reused;
-        // The filming alone, milliseconds (building the minimaps included).
+        // Filming and finishing the stale pictures, milliseconds (building their minimaps included).
         double renderMilliseconds = 0.0;
     };
 
