@@ -419,24 +419,34 @@ public:
         Lanes left = Cross(tangent, up);
         Lanes leftEdge = position + left * Splat(frame.leftWidth);
         Lanes rightEdge = position - left * Splat(frame.rightWidth);
-        float cumDist = 0.0f;
+        Complete();
         if (!_points.empty()) {
-            Lanes step = position - _previousPosition;
-            Lanes leftStep = leftEdge - _previousLeftEdge;
-            Lanes rightStep = rightEdge - _previousRightEdge;
+            _leftStep = leftEdge - _previousLeftEdge;
+            _rightStep = rightEdge - _previousRightEdge;
             // The three lengths from one square root over their lanes, each summed (x·x + y·y) + z·z.
-            Lanes lengths = SquareRoot(SqrMagnitudes(step, leftStep, rightStep));
-            cumDist = _previousCumDist + lengths[0];
-            CurvePoint& previous = _points.back();
-            previous.leftTangent = ToVector(lengths[1] > 1e-5f ? leftStep / Splat(lengths[1]) : Lanes{});
-            previous.rightTangent = ToVector(lengths[2] > 1e-5f ? rightStep / Splat(lengths[2]) : Lanes{});
+            _lengths = SquareRoot(SqrMagnitudes(position - _previousPosition, _leftStep, _rightStep));
+            _pending = true;
         }
         _points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), ToVector(up), frame.leftWidth,
-                             frame.rightWidth, cumDist, true, true, 0.0f);
-        _previousCumDist = cumDist;
+                             frame.rightWidth, 0.0f, true, true, 0.0f);
         _previousPosition = position;
         _previousLeftEdge = leftEdge;
         _previousRightEdge = rightEdge;
+    }
+
+    // Writes the distance of the last point and the edge directions of the one before it. Done at the
+    // next point rather than at once, so that the square root and the divisions are not waited for.
+    void Complete() {
+        if (!_pending) {
+            return;
+        }
+        CurvePoint& last = _points.back();
+        CurvePoint& beforeLast = _points[_points.size() - 2];
+        _cumDist += _lengths[0];
+        last.cumDist = _cumDist;
+        beforeLast.leftTangent = ToVector(_lengths[1] > 1e-5f ? _leftStep / Splat(_lengths[1]) : Lanes{});
+        beforeLast.rightTangent = ToVector(_lengths[2] > 1e-5f ? _rightStep / Splat(_lengths[2]) : Lanes{});
+        _pending = false;
     }
 
 private:
@@ -444,7 +454,11 @@ private:
     Quaternion _normalise;
     RotationMatrix _turn;
     Lanes _origin;
-    float _previousCumDist = 0.0f;
+    float _cumDist = 0.0f;
+    bool _pending = false;
+    Lanes _lengths{};
+    Lanes _leftStep{};
+    Lanes _rightStep{};
     Lanes _previousPosition{};
     Lanes _previousLeftEdge{};
     Lanes _previousRightEdge{};
@@ -572,6 +586,7 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
         emit(base[i]);
     }
 
+    emit.Complete();
     // The last point has no next one: it keeps the edge directions of the point before it.
     CurvePoint& last = points.back();
     const CurvePoint& beforeLast = points[points.size() - 2];
