@@ -35,9 +35,9 @@
 #endif
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -141,7 +141,15 @@ public:
 #ifdef HALVANE_WITH_GAME
         std::filesystem::path root;
         if (_dataFolder.empty()) {
-            _runCache = std::filesystem::temp_directory_path() / ("halvane-run-" + std::to_string(getpid()));
+            // Made by mkdtemp: a fresh folder only this user can enter, so nobody can have planted links in it.
+            std::error_code error;
+            std::string pattern = (std::filesystem::temp_directory_path(error) / "halvane-run-XXXXXX").string();
+            if (error || mkdtemp(pattern.data()) == nullptr) {
+                Log::Warning("No folder for this run's race pictures in the temporary folder: the menus show "
+                             "painted stand-ins");
+                return;
+            }
+            _runCache = pattern;
             root = _runCache;
         } else {
             root = ui::TrackThumbnailCache::CacheRoot(_dataFolder);
