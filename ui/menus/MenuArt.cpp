@@ -1,5 +1,6 @@
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
+#include <engine/render/ShapePainter.h>
 #include <game/GameData.h>
 #include <ui/menus/MenuArt.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <system_error>
@@ -22,133 +22,9 @@ using engine::Color;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-struct Point {
-    float x;
-    float y;
-};
-
-// A small software painter: shapes given as signed distances in pixels (negative inside), anti-aliased
-// over one pixel and laid over each other.
-class Painter {
-public:
-    Painter(int width, int height)
-        : _width(width), _height(height), _pixels(static_cast<std::size_t>(width * height), Color::Clear()) {}
-
-    using Distance = std::function<float(float x, float y)>;
-    using Shade = std::function<Color(float x, float y)>;
-
-    void Fill(const Distance& distance, const Shade& shade) {
-        for (int y = 0; y < _height; ++y) {
-            for (int x = 0; x < _width; ++x) {
-                float px = static_cast<float>(x) + 0.5f;
-                float py = static_cast<float>(y) + 0.5f;
-                float coverage = engine::Mathf::Clamp01(0.5f - distance(px, py));
-                if (coverage <= 0.0f) {
-                    continue;
-                }
-                Color source = shade(px, py);
-                source.a *= coverage;
-                Blend(x, y, source);
-            }
-        }
-    }
-    void Fill(const Distance& distance, Color color) {
-        Fill(distance, [color](float, float) { return color; });
-    }
-    // A glow: alpha by a 0…1 falloff of the distance outside the shape.
-    void Halo(const Distance& distance, Color color, float reach) {
-        for (int y = 0; y < _height; ++y) {
-            for (int x = 0; x < _width; ++x) {
-                float d = distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                float t = 1.0f - engine::Mathf::Clamp01(std::max(d, 0.0f) / reach);
-                if (t > 0.0f) {
-                    Color source = color;
-                    source.a *= t * t;
-                    Blend(x, y, source);
-                }
-            }
-        }
-    }
-
-    std::shared_ptr<engine::Texture> Finish() const {
-        auto texture = std::make_shared<engine::Texture>(_width, _height);
-        std::vector<std::uint8_t> rgba(_pixels.size() * 4);
-        for (std::size_t i = 0; i < _pixels.size(); ++i) {
-            const Color& c = _pixels[i];
-            auto byte = [](float v) {
-                return static_cast<std::uint8_t>(std::lround(engine::Mathf::Clamp01(v) * 255.0f));
-            };
-            // Straight (not premultiplied) alpha, as the sprite shader expects.
-            float a = c.a;
-            rgba[i * 4 + 0] = byte(a > 0.0f ? c.r / a : 0.0f);
-            rgba[i * 4 + 1] = byte(a > 0.0f ? c.g / a : 0.0f);
-            rgba[i * 4 + 2] = byte(a > 0.0f ? c.b / a : 0.0f);
-            rgba[i * 4 + 3] = byte(a);
-        }
-        texture->SetPixels(_width, _height, std::move(rgba));
-        texture->wrapMode = engine::Texture::WrapMode::Clamp;
-        return texture;
-    }
-
-    int width() const { return _width; }
-    int height() const { return _height; }
-
-private:
-    // Premultiplied "over".
-    void Blend(int x, int y, Color source) {
-        Color& target = _pixels[static_cast<std::size_t>(y * _width + x)];
-        float keep = 1.0f - source.a;
-        target.r = source.r * source.a + target.r * keep;
-        target.g = source.g * source.a + target.g * keep;
-        target.b = source.b * source.a + target.b * keep;
-        target.a = source.a + target.a * keep;
-    }
-
-    int _width;
-    int _height;
-    std::vector<Color> _pixels;
-};
-
-float RoundRect(float x, float y, float cx, float cy, float halfWidth, float halfHeight, float radius) {
-    float qx = std::abs(x - cx) - (halfWidth - radius);
-    float qy = std::abs(y - cy) - (halfHeight - radius);
-    float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
-float CircleDistance(float x, float y, float cx, float cy, float radius) {
-    return std::hypot(x - cx, y - cy) - radius;
-}
-
-float SegmentDistance(float x, float y, Point a, Point b) {
-    float dx = b.x - a.x;
-    float dy = b.y - a.y;
-    float lengthSquared = dx * dx + dy * dy;
-    float t = lengthSquared > 0.0f ? engine::Mathf::Clamp01(((x - a.x) * dx + (y - a.y) * dy) / lengthSquared) : 0.0f;
-    return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
-}
-
-// Signed distance to a closed polygon (negative inside).
-float PolygonDistance(float x, float y, const std::vector<Point>& points) {
-    float best = 1e9f;
-    bool inside = false;
-    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        best = std::min(best, SegmentDistance(x, y, points[j], points[i]));
-        if ((points[i].y > y) != (points[j].y > y) &&
-            x < (points[j].x - points[i].x) * (y - points[i].y) / (points[j].y - points[i].y) + points[i].x) {
-            inside = !inside;
-        }
-    }
-    return inside ? -best : best;
-}
-
-float PolylineDistance(float x, float y, const std::vector<Point>& points, float halfWidth) {
-    float best = 1e9f;
-    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        best = std::min(best, SegmentDistance(x, y, points[j], points[i]));
-    }
-    return best - halfWidth;
-}
+using Point = engine::Vector2;
+using Painter = engine::ShapePainter;
+namespace shapes = engine::shapes;
 
 // A stable number from a name, so each ship and track keeps its look.
 std::uint32_t Hash(std::string_view text) {
@@ -183,11 +59,11 @@ std::shared_ptr<engine::Texture> MenuArt::Panel(int width, int height, float rad
     float w = static_cast<float>(paint.width());
     float h = static_cast<float>(paint.height());
     float r = std::min(radius, std::min(w, h) * 0.5f);
-    auto outer = [=](float x, float y) { return RoundRect(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); };
+    auto outer = [=](float x, float y) { return shapes::RoundRect(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, r); };
     paint.Fill(outer, border);
     auto inner = [=](float x, float y) {
-        return RoundRect(x, y, w * 0.5f, h * 0.5f, w * 0.5f - borderWidth, h * 0.5f - borderWidth,
-                         std::max(r - borderWidth, 0.0f));
+        return shapes::RoundRect(x, y, w * 0.5f, h * 0.5f, w * 0.5f - borderWidth, h * 0.5f - borderWidth,
+                                 std::max(r - borderWidth, 0.0f));
     };
     paint.Fill(inner, [=](float, float y) {
         // Lit from above: the top of a panel is a little lighter.
@@ -200,8 +76,8 @@ std::shared_ptr<engine::Texture> MenuArt::Panel(int width, int height, float rad
 std::shared_ptr<engine::Texture> MenuArt::Disc(int size, Color fill, Color ring, float ringWidth) {
     Painter paint(size, size);
     float c = static_cast<float>(size) * 0.5f;
-    paint.Fill([=](float x, float y) { return CircleDistance(x, y, c, c, c - 1.0f); }, ring);
-    paint.Fill([=](float x, float y) { return CircleDistance(x, y, c, c, c - 1.0f - ringWidth); }, fill);
+    paint.Fill([=](float x, float y) { return shapes::Circle(x, y, c, c, c - 1.0f); }, ring);
+    paint.Fill([=](float x, float y) { return shapes::Circle(x, y, c, c, c - 1.0f - ringWidth); }, fill);
     return paint.Finish();
 }
 
@@ -214,25 +90,32 @@ std::shared_ptr<engine::Texture> MenuArt::Trophy(int size) {
     };
     // Bowl: the lower half of a circle topped by a rim.
     auto bowl = [=](float x, float y) {
-        float circle = CircleDistance(x, y, s * 0.5f, s * 0.62f, s * 0.3f);
+        float circle = shapes::Circle(x, y, s * 0.5f, s * 0.62f, s * 0.3f);
         float top = y - s * 0.86f;
         return std::max(circle, top);
     };
-    auto rim = [=](float x, float y) { return RoundRect(x, y, s * 0.5f, s * 0.84f, s * 0.32f, s * 0.05f, s * 0.03f); };
+    auto rim = [=](float x, float y) {
+        return shapes::RoundRect(x, y, s * 0.5f, s * 0.84f, s * 0.32f, s * 0.05f, s * 0.03f);
+    };
     auto handles = [=](float x, float y) {
-        float left = std::abs(CircleDistance(x, y, s * 0.2f, s * 0.66f, s * 0.11f)) - s * 0.035f;
-        float right = std::abs(CircleDistance(x, y, s * 0.8f, s * 0.66f, s * 0.11f)) - s * 0.035f;
+        float left = std::abs(shapes::Circle(x, y, s * 0.2f, s * 0.66f, s * 0.11f)) - s * 0.035f;
+        float right = std::abs(shapes::Circle(x, y, s * 0.8f, s * 0.66f, s * 0.11f)) - s * 0.035f;
         return std::min(left, right);
     };
-    auto stem = [=](float x, float y) { return RoundRect(x, y, s * 0.5f, s * 0.26f, s * 0.06f, s * 0.1f, s * 0.02f); };
-    auto base = [=](float x, float y) { return RoundRect(x, y, s * 0.5f, s * 0.12f, s * 0.22f, s * 0.06f, s * 0.03f); };
+    auto stem = [=](float x, float y) {
+        return shapes::RoundRect(x, y, s * 0.5f, s * 0.26f, s * 0.06f, s * 0.1f, s * 0.02f);
+    };
+    auto base = [=](float x, float y) {
+        return shapes::RoundRect(x, y, s * 0.5f, s * 0.12f, s * 0.22f, s * 0.06f, s * 0.03f);
+    };
     paint.Fill(handles, shade);
     paint.Fill(bowl, shade);
     paint.Fill(rim, shade);
     paint.Fill(stem, shade);
     paint.Fill(base, shade);
-    paint.Fill([=](float x, float y) { return RoundRect(x, y, s * 0.4f, s * 0.66f, s * 0.04f, s * 0.12f, s * 0.04f); },
-               Color{1.0f, 1.0f, 0.85f, 0.55f});
+    paint.Fill(
+        [=](float x, float y) { return shapes::RoundRect(x, y, s * 0.4f, s * 0.66f, s * 0.04f, s * 0.12f, s * 0.04f); },
+        Color{1.0f, 1.0f, 0.85f, 0.55f});
     return paint.Finish();
 }
 
@@ -240,16 +123,16 @@ std::shared_ptr<engine::Texture> MenuArt::Coin(int size) {
     Painter paint(size, size);
     float s = static_cast<float>(size);
     float c = s * 0.5f;
-    paint.Fill([=](float x, float y) { return CircleDistance(x, y, c, c, s * 0.46f); },
+    paint.Fill([=](float x, float y) { return shapes::Circle(x, y, c, c, s * 0.46f); },
                Color{0.1f, 0.55f, 0.75f, 1.0f});
-    paint.Fill([=](float x, float y) { return CircleDistance(x, y, c, c, s * 0.38f); },
+    paint.Fill([=](float x, float y) { return shapes::Circle(x, y, c, c, s * 0.38f); },
                [=](float x, float y) {
                    float t = engine::Mathf::Clamp01((x + y) / (2.0f * s));
                    return Color::Lerp(Color{0.05f, 0.6f, 0.85f, 1.0f}, Color{0.55f, 1.0f, 1.0f, 1.0f}, t);
                });
     // The credit mark: a diamond.
     std::vector<Point> diamond{{c, c + s * 0.24f}, {c + s * 0.16f, c}, {c, c - s * 0.24f}, {c - s * 0.16f, c}};
-    paint.Fill([&](float x, float y) { return PolygonDistance(x, y, diamond); }, Color{0.02f, 0.15f, 0.3f, 0.9f});
+    paint.Fill([&](float x, float y) { return shapes::Polygon(x, y, diamond); }, Color{0.02f, 0.15f, 0.3f, 0.9f});
     return paint.Finish();
 }
 
@@ -257,21 +140,22 @@ std::shared_ptr<engine::Texture> MenuArt::Lock(int size) {
     Painter paint(size, size);
     float s = static_cast<float>(size);
     auto shackle = [=](float x, float y) {
-        float ring = std::abs(CircleDistance(x, y, s * 0.5f, s * 0.58f, s * 0.2f)) - s * 0.06f;
+        float ring = std::abs(shapes::Circle(x, y, s * 0.5f, s * 0.58f, s * 0.2f)) - s * 0.06f;
         return std::max(ring, s * 0.5f - y);
     };
     auto legs = [=](float x, float y) {
-        return std::min(RoundRect(x, y, s * 0.3f, s * 0.5f, s * 0.06f, s * 0.1f, 0.0f),
-                        RoundRect(x, y, s * 0.7f, s * 0.5f, s * 0.06f, s * 0.1f, 0.0f));
+        return std::min(shapes::RoundRect(x, y, s * 0.3f, s * 0.5f, s * 0.06f, s * 0.1f, 0.0f),
+                        shapes::RoundRect(x, y, s * 0.7f, s * 0.5f, s * 0.06f, s * 0.1f, 0.0f));
     };
     Color metal{0.75f, 0.8f, 0.95f, 1.0f};
     paint.Fill(shackle, metal);
     paint.Fill(legs, metal);
-    paint.Fill([=](float x, float y) { return RoundRect(x, y, s * 0.5f, s * 0.3f, s * 0.32f, s * 0.24f, s * 0.06f); },
-               [=](float, float y) {
-                   return Color::Lerp(Color{0.45f, 0.5f, 0.7f, 1.0f}, Color{0.85f, 0.9f, 1.0f, 1.0f}, y / (s * 0.55f));
-               });
-    paint.Fill([=](float x, float y) { return CircleDistance(x, y, s * 0.5f, s * 0.32f, s * 0.06f); },
+    paint.Fill(
+        [=](float x, float y) { return shapes::RoundRect(x, y, s * 0.5f, s * 0.3f, s * 0.32f, s * 0.24f, s * 0.06f); },
+        [=](float, float y) {
+            return Color::Lerp(Color{0.45f, 0.5f, 0.7f, 1.0f}, Color{0.85f, 0.9f, 1.0f, 1.0f}, y / (s * 0.55f));
+        });
+    paint.Fill([=](float x, float y) { return shapes::Circle(x, y, s * 0.5f, s * 0.32f, s * 0.06f); },
                Color{0.08f, 0.09f, 0.18f, 1.0f});
     return paint.Finish();
 }
@@ -284,7 +168,7 @@ std::shared_ptr<engine::Texture> MenuArt::Chevron(int size, bool pointsRight) {
     Point tip{s * 0.5f + direction * s * 0.16f, s * 0.5f};
     Point bottom{s * 0.5f - direction * s * 0.14f, s * 0.2f};
     auto shape = [=](float x, float y) {
-        return std::min(SegmentDistance(x, y, top, tip), SegmentDistance(x, y, tip, bottom)) - s * 0.07f;
+        return std::min(shapes::Segment(x, y, top, tip), shapes::Segment(x, y, tip, bottom)) - s * 0.07f;
     };
     paint.Fill(shape, Color::White());
     return paint.Finish();
@@ -310,7 +194,7 @@ std::shared_ptr<engine::Texture> MenuArt::MapBackdrop(int width, int height) {
     Painter paint(width, height);
     float w = static_cast<float>(width);
     float h = static_cast<float>(height);
-    paint.Fill([=](float x, float y) { return RoundRect(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 18.0f); },
+    paint.Fill([=](float x, float y) { return shapes::RoundRect(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 18.0f); },
                [=](float x, float y) {
                    // Terrain contours: rings of a few smooth bumps.
                    float field = std::sin(x * 0.011f) * std::cos(y * 0.017f) +
@@ -356,15 +240,16 @@ std::shared_ptr<engine::Texture> MenuArt::ShipBadge(int size, std::string_view r
                             {c - s * wing, c - s * (sweep + 0.1f)},
                             {c - s * wing, c - s * sweep},
                             {c - s * 0.08f, c + s * 0.05f}};
-    auto shape = [&](float x, float y) { return PolygonDistance(x, y, body); };
+    auto shape = [&](float x, float y) { return shapes::Polygon(x, y, body); };
     paint.Halo(shape, Color{hull.r, hull.g, hull.b, 0.55f}, s * 0.1f);
     paint.Fill(shape, [=](float x, float) {
         float t = 1.0f - std::abs(x - c) / (s * 0.45f);
         return Color::Lerp(Scaled(hull, 0.45f), Lighter(hull, 0.25f), t);
     });
     // The engines' glow and the cockpit canopy.
-    paint.Fill([=](float x, float y) { return RoundRect(x, y, c, c - s * 0.35f, s * 0.07f, s * 0.03f, s * 0.02f); },
-               Color{1.0f, 0.95f, 0.8f, 1.0f});
+    paint.Fill(
+        [=](float x, float y) { return shapes::RoundRect(x, y, c, c - s * 0.35f, s * 0.07f, s * 0.03f, s * 0.02f); },
+        Color{1.0f, 0.95f, 0.8f, 1.0f});
     paint.Fill(
         [=](float x, float y) {
             float dx = (x - c) / (s * 0.05f);
@@ -406,13 +291,13 @@ std::vector<Point> TrackLoop(float s, std::string_view trackId) {
 }
 
 void PaintLoop(Painter& paint, const std::vector<Point>& loop, float s) {
-    auto road = [&](float x, float y) { return PolylineDistance(x, y, loop, s * 0.035f); };
+    auto road = [&](float x, float y) { return shapes::Polyline(x, y, loop, s * 0.035f); };
     paint.Halo(road, Color{0.1f, 0.8f, 1.0f, 0.5f}, s * 0.08f);
     paint.Fill(road, Color{0.25f, 0.95f, 1.0f, 1.0f});
-    paint.Fill([&](float x, float y) { return PolylineDistance(x, y, loop, s * 0.008f); },
+    paint.Fill([&](float x, float y) { return shapes::Polyline(x, y, loop, s * 0.008f); },
                Color{0.9f, 1.0f, 1.0f, 1.0f});
     Point start = loop.front();
-    paint.Fill([=](float x, float y) { return RoundRect(x, y, start.x, start.y, s * 0.06f, s * 0.015f, 0.0f); },
+    paint.Fill([=](float x, float y) { return shapes::RoundRect(x, y, start.x, start.y, s * 0.06f, s * 0.015f, 0.0f); },
                MenuArt::kMagenta);
 }
 
