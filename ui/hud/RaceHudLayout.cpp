@@ -9,6 +9,7 @@
 #include <race/Results.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/MovementTutorial.h>
+#include <ui/hud/PickupIcons.h>
 #include <ui/hud/RaceControlBindings.h>
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceUI.h>
@@ -159,22 +160,33 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     // stays free for the currency bar of the results).
     GameObject& slot = MakeRect("PickupSlot", root, kTopLeft, kTopLeft, {298.0f, -16.0f}, {96.0f, 96.0f});
     AddImage(slot, kGlass);
-    auto icon = [&slot](const std::string& name, const std::string& caption, Color color) -> GameObject& {
+    // The icons are painted once per HUD at twice their reference size, so they stay sharp on large screens.
+    constexpr int kIconPixels = 128;
+    std::shared_ptr<engine::Texture> boostIcon = PickupIcons::Boost(kIconPixels);
+    std::shared_ptr<engine::Texture> cannonIcon = PickupIcons::Cannon(kIconPixels);
+    std::shared_ptr<engine::Texture> bombIcon = PickupIcons::Bomb(kIconPixels);
+    auto picture = [](GameObject& object, const std::shared_ptr<engine::Texture>& sprite) {
+        engine::Image& image = AddImage(object, Color::White());
+        image.sprite = sprite;
+        image.preserveAspect = true;
+    };
+    auto icon = [&](const std::string& name, const std::string& caption, const std::shared_ptr<engine::Texture>& sprite,
+                    Color captionColor) -> GameObject& {
         GameObject& holder = MakeFill(name, slot.transform());
-        GameObject& body = MakeRect(name + "Body", holder.transform(), kCentre, kCentre, {0.0f, 8.0f}, {60.0f, 52.0f});
-        AddImage(body, color);
+        GameObject& body = MakeRect(name + "Body", holder.transform(), kCentre, kCentre, {0.0f, 9.0f}, {64.0f, 64.0f});
+        picture(body, sprite);
         MakeText(name + "Caption", holder.transform(), kBottomCentre, kBottomCentre, {0.0f, 2.0f}, {96.0f, 22.0f},
-                 caption, 16.0f, Align::MiddleCenter);
+                 caption, 16.0f, Align::MiddleCenter, captionColor);
         return holder;
     };
-    hud.BoostIcon = &icon("BoostIcon", "BOOST", Color{0.1f, 0.95f, 0.55f, 1.0f});
-    hud.CannonIcon = &icon("CannonIcon", "CANNON", kMagenta);
-    hud.BombIcon = &icon("BombIcon", "BOMB", Color{1.0f, 0.35f, 0.2f, 1.0f});
+    hud.BoostIcon = &icon("BoostIcon", "BOOST", boostIcon, PickupIcons::kBoostColor);
+    hud.CannonIcon = &icon("CannonIcon", "CANNON", cannonIcon, PickupIcons::kCannonColor);
+    hud.BombIcon = &icon("BombIcon", "BOMB", bombIcon, PickupIcons::kBombColor);
     GameObject& roulette = MakeFill("RandomItemUi", slot.transform());
     auto* randomItem = roulette.AddComponent<RandomItemUi>();
-    for (Color color : {Color{0.1f, 0.95f, 0.55f, 1.0f}, kMagenta, Color{1.0f, 0.35f, 0.2f, 1.0f}}) {
-        GameObject& choice = MakeRect("Choice", roulette.transform(), kCentre, kCentre, {0.0f, 8.0f}, {60.0f, 52.0f});
-        AddImage(choice, color);
+    for (const std::shared_ptr<engine::Texture>& sprite : {boostIcon, cannonIcon, bombIcon}) {
+        GameObject& choice = MakeRect("Choice", roulette.transform(), kCentre, kCentre, {0.0f, 9.0f}, {64.0f, 64.0f});
+        picture(choice, sprite);
     }
     hud.randomItemUi = randomItem;
 
