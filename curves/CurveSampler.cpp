@@ -238,12 +238,6 @@ template <typename Curve>
         out.Push(b);
         return;
     }
-    if (depth == 5) {
-        // The most that this level-4 interval adds (its midpoint and, below each of its halves,
-        // every midpoint of levels 5 to 15: 2^11 - 1), plus what the 15 intervals above level 4
-        // and the end can still add after it.
-        out.Reserve(1 + 2 * 2047 + 15 + 1);
-    }
     DescendAngle(curve, a, b, c, depth, out);
 }
 
@@ -255,6 +249,30 @@ template <typename Curve>
     AnglePass(curve, b, c, depth, out);
 }
 
+// The angle pass from [0, 1]. The first five levels always split, and halving is exact on their
+// parameters, so they are the 31 parameters k/32: evaluated in one loop, they need neither the
+// recursion nor a test, and the formula is asked for them without waiting on one another.
+template <typename Curve>
+void AnglePassFromTop(const Curve& curve, const Sample& start, const Sample& end, SampleWriter& out) {
+    constexpr int kTopIntervals = 32;
+    Sample top[kTopIntervals + 1];
+    top[0] = start;
+    top[kTopIntervals] = end;
+    for (int k = 1; k < kTopIntervals; ++k) {
+        float s = static_cast<float>(k) / static_cast<float>(kTopIntervals);
+        top[k] = Sample{s, ToLanes(curve.GetLocalPositionAtDistance(s))};
+    }
+    for (int k = 0; k < kTopIntervals; ++k) {
+        // The most that a level-5 interval adds (every midpoint of levels 5 to 15: 2^11 - 1), plus
+        // its right end, which is the caller's end after the last interval.
+        out.Reserve(2047 + 1);
+        AnglePass(curve, top[k], top[k + 1], 5, out);
+        if (k + 1 < kTopIntervals) {
+            out.Push(top[k + 1]);
+        }
+    }
+}
+
 // The angle pass with the formula of its concrete family inlined; a family not listed (a combiner,
 // whose formula asks two others anyway) is asked through its interface.
 template <typename... Families>
@@ -264,11 +282,11 @@ void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const 
         if (type != typeid(Families)) {
             return false;
         }
-        AnglePass(static_cast<const Families&>(curve), start, end, 0, out);
+        AnglePassFromTop(static_cast<const Families&>(curve), start, end, out);
         return true;
     }() || ...);
     if (!known) {
-        AnglePass(curve, start, end, 0, out);
+        AnglePassFromTop(curve, start, end, out);
     }
 }
 
@@ -623,8 +641,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     Sample start{0.0f, ToLanes(curve.GetLocalPositionAtDistance(0.0f))};
     Sample end{1.0f, ToLanes(curve.GetLocalPositionAtDistance(1.0f))};
     SampleWriter samples{scratch.samples};
-    // The start, the end and the 31 intervals above level 5.
-    samples.Reserve(2 + 31);
+    samples.Reserve(1);
     samples.Push(start);
     AnglePassOfFamily<Straight, Circle, Helix, OrthogonalSine, SineCurve, Ellipse, CrazySine, Sinc, BezierCurveSimple,
                       Figure8Curve, PolarFigureEight, CircleParabolicHeight, ExponentialSine, Parabola, RandomCurve>(
