@@ -250,8 +250,9 @@ template <typename Curve>
 }
 
 // The angle pass from [0, 1]. The first five levels always split, and halving is exact on their
-// parameters, so they are the 31 parameters k/32: evaluated in one loop, they need neither the
-// recursion nor a test, and the formula is asked for them without waiting on one another.
+// parameters, so they are the 31 parameters k/32; the 32 midpoints below them are always asked for
+// the first bend test. Both are evaluated in loops, which need no recursion and let the formula
+// work on several parameters at once.
 template <typename Curve>
 void AnglePassFromTop(const Curve& curve, const Sample& start, const Sample& end, SampleWriter& out) {
     constexpr int kTopIntervals = 32;
@@ -262,13 +263,24 @@ void AnglePassFromTop(const Curve& curve, const Sample& start, const Sample& end
         float s = static_cast<float>(k) / static_cast<float>(kTopIntervals);
         top[k] = Sample{s, ToLanes(curve.GetLocalPositionAtDistance(s))};
     }
+    Sample middles[kTopIntervals];
+    for (int k = 0; k < kTopIntervals; ++k) {
+        float s = top[k].s + (top[k + 1].s - top[k].s) * 0.5f;
+        middles[k] = Sample{s, ToLanes(curve.GetLocalPositionAtDistance(s))};
+    }
     for (int k = 0; k < kTopIntervals; ++k) {
         // The most that a level-5 interval adds (every midpoint of levels 5 to 15: 2^11 - 1), plus
         // its right end, which is the caller's end after the last interval.
         out.Reserve(2047 + 1);
-        AnglePass(curve, top[k], top[k + 1], 5, out);
+        const Sample& a = top[k];
+        const Sample& b = middles[k];
+        const Sample& c = top[k + 1];
+        // AnglePass at level 5, with its midpoint already at hand.
+        if (!(AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold)) {
+            DescendAngle(curve, a, b, c, 6, out);
+        }
         if (k + 1 < kTopIntervals) {
-            out.Push(top[k + 1]);
+            out.Push(c);
         }
     }
 }
