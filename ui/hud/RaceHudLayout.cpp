@@ -14,8 +14,11 @@
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/RandomItemUi.h>
+#include <ui/hud/RewardIcons.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -69,6 +72,17 @@ engine::Image& AddImage(GameObject& object, Color color, bool raycastTarget = fa
     image->raycastTarget = raycastTarget;
     return *image;
 }
+
+// A picture at its own proportions, untinted.
+engine::Image& AddSprite(GameObject& object, std::shared_ptr<engine::Texture> sprite) {
+    engine::Image& image = AddImage(object, Color::White());
+    image.sprite = std::move(sprite);
+    image.preserveAspect = true;
+    return image;
+}
+
+// Reward icons are shown at 30–44 reference pixels: painted at 96, they stay sharp on large screens.
+constexpr int kRewardIconPixels = 96;
 
 engine::Text& MakeText(const std::string& name, engine::Transform& parent, Vector2 anchor, Vector2 pivot,
                        Vector2 position, Vector2 size, const std::string& text, float fontSize,
@@ -165,16 +179,11 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     std::shared_ptr<engine::Texture> boostIcon = PickupIcons::Boost(kIconPixels);
     std::shared_ptr<engine::Texture> cannonIcon = PickupIcons::Cannon(kIconPixels);
     std::shared_ptr<engine::Texture> bombIcon = PickupIcons::Bomb(kIconPixels);
-    auto picture = [](GameObject& object, const std::shared_ptr<engine::Texture>& sprite) {
-        engine::Image& image = AddImage(object, Color::White());
-        image.sprite = sprite;
-        image.preserveAspect = true;
-    };
     auto icon = [&](const std::string& name, const std::string& caption, const std::shared_ptr<engine::Texture>& sprite,
                     Color captionColor) -> GameObject& {
         GameObject& holder = MakeFill(name, slot.transform());
         GameObject& body = MakeRect(name + "Body", holder.transform(), kCentre, kCentre, {0.0f, 9.0f}, {64.0f, 64.0f});
-        picture(body, sprite);
+        AddSprite(body, sprite);
         MakeText(name + "Caption", holder.transform(), kBottomCentre, kBottomCentre, {0.0f, 2.0f}, {96.0f, 22.0f},
                  caption, 16.0f, Align::MiddleCenter, captionColor);
         return holder;
@@ -186,7 +195,7 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     auto* randomItem = roulette.AddComponent<RandomItemUi>();
     for (const std::shared_ptr<engine::Texture>& sprite : {boostIcon, cannonIcon, bombIcon}) {
         GameObject& choice = MakeRect("Choice", roulette.transform(), kCentre, kCentre, {0.0f, 9.0f}, {64.0f, 64.0f});
-        picture(choice, sprite);
+        AddSprite(choice, sprite);
     }
     hud.randomItemUi = randomItem;
 
@@ -317,24 +326,24 @@ Hud& RaceHudLayout::BuildCurrencyBar(engine::Transform* parent, bool hideOnStart
     hud->HideOnStart = hideOnStart;
     GameObject& trophy =
         MakeRect("TrophyImage", bar.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {18.0f, 0.0f}, {44.0f, 44.0f});
-    hud->TrophyImage = &AddImage(trophy, Color{1.0f, 0.8f, 0.15f, 1.0f});
+    hud->TrophyImage = &AddSprite(trophy, RewardIcons::Trophy(kRewardIconPixels));
     hud->TrophyCount = &MakeText("TrophyCount", bar.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {72.0f, 0.0f},
                                  {130.0f, 56.0f}, "0", 38.0f, Align::MiddleLeft);
     GameObject& credits =
         MakeRect("CreditsImage", bar.transform(), {0.5f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {44.0f, 44.0f});
-    hud->CreditsImage = &AddImage(credits, kCyan);
+    hud->CreditsImage = &AddSprite(credits, RewardIcons::Coin(kRewardIconPixels));
     hud->CreditCount = &MakeText("CreditCount", bar.transform(), {0.5f, 0.5f}, {0.0f, 0.5f}, {64.0f, 0.0f},
                                  {140.0f, 56.0f}, "0", 38.0f, Align::MiddleLeft);
 
-    auto token = [](const std::string& name, Color color) {
+    auto token = [](const std::string& name, const std::shared_ptr<engine::Texture>& sprite) {
         GameObject* object = GameObject::CreateTemplate(name);
         auto* rect = object->AddComponent<engine::RectTransform>();
         rect->sizeDelta = {30.0f, 30.0f};
-        AddImage(*object, color);
+        AddSprite(*object, sprite);
         return object;
     };
-    hud->trophyTokenTemplate = token("TrophyToken", Color{1.0f, 0.8f, 0.15f, 1.0f});
-    hud->creditTokenTemplate = token("CreditToken", kCyan);
+    hud->trophyTokenTemplate = token("TrophyToken", RewardIcons::Trophy(kRewardIconPixels));
+    hud->creditTokenTemplate = token("CreditToken", RewardIcons::Coin(kRewardIconPixels));
     return *hud;
 }
 
@@ -377,21 +386,23 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     GameObject& holder =
         MakeRect("TrophiesHolder", card.transform(), kBottomCentre, kCentre, {0.0f, 235.0f}, {560.0f, 110.0f});
     results->TrophiesHolder = holder.GetComponent<engine::RectTransform>();
+    // A slot not won shows the cup dark, as the race buttons of the map do.
+    std::shared_ptr<engine::Texture> cup = RewardIcons::Trophy(128);
     for (int i = 0; i < 5; ++i) {
         float x = -220.0f + 110.0f * static_cast<float>(i);
         GameObject& slot =
             MakeRect("TrophySlot" + std::to_string(i), holder.transform(), kCentre, kCentre, {x, 0.0f}, {90.0f, 90.0f});
-        AddImage(slot, Color{1.0f, 1.0f, 1.0f, 0.08f});
+        AddSprite(slot, cup).color = Color{0.25f, 0.28f, 0.4f, 0.35f};
         GameObject& trophy =
-            MakeRect("Trophy" + std::to_string(i), holder.transform(), kCentre, kCentre, {x, 0.0f}, {76.0f, 76.0f});
-        results->Trophies.push_back(&AddImage(trophy, Color{1.0f, 0.8f, 0.15f, 1.0f}));
+            MakeRect("Trophy" + std::to_string(i), holder.transform(), kCentre, kCentre, {x, 0.0f}, {90.0f, 90.0f});
+        results->Trophies.push_back(&AddSprite(trophy, cup));
     }
 
     GameObject& credits =
         MakeRect("CreditsHolder", card.transform(), kBottomCentre, kCentre, {0.0f, 235.0f}, {400.0f, 70.0f});
     GameObject& creditIcon =
         MakeRect("CreditsIcon", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {70.0f, 0.0f}, {44.0f, 44.0f});
-    AddImage(creditIcon, kCyan);
+    AddSprite(creditIcon, RewardIcons::Coin(kRewardIconPixels));
     results->CreditsTweenPosition = &creditIcon.transform();
     MakeText("CreditsPlus", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {126.0f, 0.0f}, {40.0f, 60.0f}, "+", 48.0f,
              Align::MiddleCenter, kCyan);
