@@ -76,6 +76,7 @@ float PolarFigureEight::GetLength() const {
 void CircleParabolicHeight::Init() {
     centreOfCurve = initialPosition + initialRightVector * radius;
     curveArm = initialPosition - centreOfCurve;
+    turnAxis = initialUpVector.Normalized();
 }
 
 float CircleParabolicHeight::GetLength() const {

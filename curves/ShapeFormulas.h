@@ -176,9 +176,10 @@ public:
     engine::Vector3 initialRightVector{1.0f, 0.0f, 0.0f};
     // Kept for the designers' files; the formula does not use it.
     float parabolicHeight = 0.001f;
-    // Working values set by Init.
+    // Working values set by Init; the turn axis is initialUpVector normalised.
     engine::Vector3 centreOfCurve;
     engine::Vector3 curveArm;
+    engine::Vector3 turnAxis;
 
     void Init() override;
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
@@ -317,7 +318,11 @@ inline engine::Vector3 RandomCurve::GetLocalPositionAtDistance(float s) const {
 inline engine::Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s) const {
     // Equal to the arc length over the radius in degrees, without dividing by a zero radius.
     float alpha = degrees * s * engine::Mathf::Sign(radius);
-    engine::Vector3 arm = engine::Quaternion::AngleAxis(alpha, initialUpVector) * curveArm;
+    // Quaternion::AngleAxis(alpha, initialUpVector), with the axis normalised once in Init.
+    float half = alpha * engine::Mathf::Deg2Rad * 0.5f;
+    float sine = std::sin(half);
+    engine::Quaternion turn{turnAxis.x * sine, turnAxis.y * sine, turnAxis.z * sine, std::cos(half)};
+    engine::Vector3 arm = turn * curveArm;
     float height = 10.0f * std::cos(2.0f * alpha * engine::Mathf::Deg2Rad) +
                    5.0f * std::cos(4.0f * alpha * engine::Mathf::Deg2Rad);
     return centreOfCurve + arm + engine::Vector3{0.0f, height, 0.0f};
