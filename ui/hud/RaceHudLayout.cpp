@@ -7,6 +7,7 @@
 #include <race/RankingEntry.h>
 #include <race/Rankings.h>
 #include <race/Results.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/PickupIcons.h>
@@ -35,6 +36,7 @@ const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kDim{0.75f, 0.8f, 0.9f, 1.0f};
 const Color kGlass{0.03f, 0.04f, 0.1f, 0.62f};
 const Color kButtonGlass{0.05f, 0.08f, 0.18f, 0.55f};
+const Color kRim{0.45f, 0.85f, 1.0f, 0.22f};
 
 // Anchor points of the canvas.
 const Vector2 kTopLeft{0.0f, 1.0f};
@@ -73,6 +75,20 @@ engine::Image& AddImage(GameObject& object, Color color, bool raycastTarget = fa
     return *image;
 }
 
+// Rounded glass the size of the object's rectangle, with a thin rim.
+engine::Image& AddGlass(GameObject& object, Color fill = kGlass, Color rim = kRim, bool raycastTarget = false,
+                        float radius = 12.0f) {
+    Vector2 size = object.GetComponent<engine::RectTransform>()->sizeDelta;
+    engine::Image& image = AddImage(object, Color::White(), raycastTarget);
+    image.sprite = GlassPanels::Panel(size.x, size.y, radius, fill, rim);
+    return image;
+}
+
+// A button's rim: its caption colour, faint.
+Color RimOf(Color caption) {
+    return Color{caption.r, caption.g, caption.b, 0.45f};
+}
+
 // A picture at its own proportions, untinted.
 engine::Image& AddSprite(GameObject& object, std::shared_ptr<engine::Texture> sprite) {
     engine::Image& image = AddImage(object, Color::White());
@@ -102,7 +118,7 @@ engine::Button& MakeButton(const std::string& name, engine::Transform& parent, V
                            Vector2 position, Vector2 size, const std::string& caption, float fontSize,
                            Color frame = kButtonGlass, Color captionColor = kCyan) {
     GameObject& object = MakeRect(name, parent, anchor, pivot, position, size);
-    AddImage(object, frame, true);
+    AddGlass(object, frame, RimOf(captionColor), true);
     auto* button = object.AddComponent<engine::Button>();
     MakeText(name + "Caption", object.transform(), kCentre, kCentre, {}, size, caption, fontSize,
              engine::Text::Alignment::MiddleCenter, captionColor);
@@ -124,7 +140,7 @@ using Align = engine::Text::Alignment;
 void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     // Top left: lap counter, running lap time and the last three laps.
     GameObject& lapPanel = MakeRect("LapPanel", root, kTopLeft, kTopLeft, {16.0f, -16.0f}, {270.0f, 190.0f});
-    AddImage(lapPanel, kGlass);
+    AddGlass(lapPanel);
     hud.LapCount = &MakeText("LapCount", lapPanel.transform(), kTopLeft, kTopLeft, {14.0f, -6.0f}, {170.0f, 56.0f},
                              "Lap 1", 44.0f, Align::MiddleLeft);
     hud.LapLabel = &MakeText("LapLabel", lapPanel.transform(), kTopLeft, kTopLeft, {140.0f, -16.0f}, {80.0f, 44.0f},
@@ -140,7 +156,7 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     // Top right: race position over the ship count.
     GameObject& positionPanel =
         MakeRect("PositionPanel", root, kTopRight, kTopRight, {-16.0f, -16.0f}, {200.0f, 110.0f});
-    AddImage(positionPanel, kGlass);
+    AddGlass(positionPanel);
     hud.Position = &MakeText("Position", positionPanel.transform(), kTopLeft, kTopLeft, {12.0f, -4.0f},
                              {110.0f, 100.0f}, "1", 84.0f, Align::MiddleRight, kMagenta);
     hud.TotalCars = &MakeText("TotalCars", positionPanel.transform(), kTopLeft, kTopLeft, {126.0f, -36.0f},
@@ -148,7 +164,7 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
 
     // Bottom centre, between the thumbs: speed readout over the coloured speed bar.
     GameObject& speedPanel = MakeRect("SpeedPanel", root, kBottomCentre, kBottomCentre, {0.0f, 16.0f}, {330.0f, 92.0f});
-    AddImage(speedPanel, kGlass);
+    AddGlass(speedPanel);
     hud.velocityText = &MakeText("Velocity", speedPanel.transform(), kTopLeft, kTopLeft, {14.0f, -2.0f},
                                  {200.0f, 58.0f}, "000", 50.0f, Align::MiddleLeft);
     MakeText("SpeedUnit", speedPanel.transform(), kTopLeft, kTopLeft, {166.0f, -20.0f}, {80.0f, 36.0f}, "km/h", 22.0f,
@@ -173,7 +189,7 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     // Beside the lap panel: the pickup slot with the held pickup's icon and the roulette (the top centre
     // stays free for the currency bar of the results).
     GameObject& slot = MakeRect("PickupSlot", root, kTopLeft, kTopLeft, {298.0f, -16.0f}, {96.0f, 96.0f});
-    AddImage(slot, kGlass);
+    AddGlass(slot);
     // The icons are painted once per HUD at twice their reference size, so they stay sharp on large screens.
     constexpr int kIconPixels = 128;
     std::shared_ptr<engine::Texture> boostIcon = PickupIcons::Boost(kIconPixels);
@@ -270,7 +286,7 @@ void BuildPausePanel(RaceUI& hud, engine::Transform& root) {
     // The control choice: touch buttons or tilt, with a frame behind the one in use.
     GameObject& highlight =
         MakeRect("ControlHighlight", panel.transform(), kCentre, kCentre, {-130.0f, 60.0f}, {250.0f, 84.0f});
-    AddImage(highlight, kMagenta);
+    AddGlass(highlight, kMagenta, Color{1.0f, 1.0f, 1.0f, 0.5f});
     hud.ControlHighlight = highlight.GetComponent<engine::RectTransform>();
     engine::Button& buttons = MakeButton("ButtonControls", panel.transform(), kCentre, kCentre, {-130.0f, 60.0f},
                                          {236.0f, 70.0f}, "BUTTONS", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
@@ -321,7 +337,7 @@ RaceUI& RaceHudLayout::BuildRaceUI(engine::Transform* parent) {
 Hud& RaceHudLayout::BuildCurrencyBar(engine::Transform* parent, bool hideOnStart) {
     GameObject& canvas = MakeCanvas("CurrencyCanvas", parent, 20);
     GameObject& bar = MakeRect("Hud", canvas.transform(), kTopCentre, kTopCentre, {0.0f, -12.0f}, {420.0f, 70.0f});
-    AddImage(bar, kGlass);
+    AddGlass(bar, kGlass, kRim, false, 18.0f);
     auto* hud = bar.AddComponent<Hud>();
     hud->HideOnStart = hideOnStart;
     GameObject& trophy =
@@ -354,7 +370,7 @@ MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Tra
     GameObject& dim = MakeFill("Dim", canvas.transform());
     AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.6f}, true);
     GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {}, {820.0f, 420.0f});
-    AddImage(card, Color{0.04f, 0.06f, 0.16f, 0.95f});
+    AddGlass(card, Color{0.04f, 0.06f, 0.16f, 0.95f}, kRim, false, 22.0f);
     MakeText("Title", card.transform(), kTopCentre, kTopCentre, {0.0f, -24.0f}, {760.0f, 70.0f},
              weaponLesson ? "Weapons" : "How to race", 56.0f, Align::MiddleCenter, kCyan);
     std::string lessonText = weaponLesson ? "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
@@ -377,7 +393,7 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     GameObject& dim = MakeFill("Dim", canvas.transform());
     AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.55f}, true);
     GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {0.0f, -30.0f}, {720.0f, 470.0f});
-    AddImage(card, Color{0.04f, 0.06f, 0.16f, 0.94f});
+    AddGlass(card, Color{0.04f, 0.06f, 0.16f, 0.94f}, kRim, false, 22.0f);
     results->PlacingText = &MakeText("PlacingText", card.transform(), kTopCentre, kTopCentre, {0.0f, -16.0f},
                                      {600.0f, 120.0f}, "1st", 104.0f, Align::MiddleCenter, kMagenta);
 
@@ -421,7 +437,7 @@ race::Results& RaceHudLayout::BuildCupResultsPanel(engine::Transform* parent) {
     GameObject& dim = MakeFill("Dim", canvas.transform());
     AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.55f}, true);
     GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {0.0f, 0.0f}, {1180.0f, 690.0f});
-    AddImage(card, Color{0.04f, 0.06f, 0.16f, 0.94f});
+    AddGlass(card, Color{0.04f, 0.06f, 0.16f, 0.94f}, kRim, false, 22.0f);
     results->RaceTitle = &MakeText("RaceTitle", card.transform(), kTopLeft, kTopLeft, {24.0f, -8.0f}, {700.0f, 56.0f},
                                    "", 44.0f, Align::MiddleLeft, kMagenta);
     results->RaceNumber = &MakeText("RaceNumber", card.transform(), kTopRight, kTopRight, {-24.0f, -8.0f},

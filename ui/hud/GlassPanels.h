@@ -1,0 +1,20 @@
+#pragma once
+
+#include <engine/math/Color.h>
+#include <engine/render/Texture.h>
+
+#include <memory>
+
+namespace ui {
+
+// The race HUD's see-through panels: rounded glass with a thin bright rim, lit a little from above.
+// Pictures are painted once per size and colour and shared by every HUD that asks again.
+class GlassPanels {
+public:
+    // A panel of `width` × `height` reference pixels (painted at up to twice that, so corners stay smooth
+    // on large screens, and at most 640 pixels across, so large cards stay small in memory).
+    static std::shared_ptr<engine::Texture> Panel(float width, float height, float radius, engine::Color fill,
+                                                  engine::Color rim);
+};
+
+} // namespace ui
