@@ -227,10 +227,11 @@ void DescendAngle(const Curve& curve, const Sample& a, const Sample& b, const Sa
 template <typename Curve>
 [[gnu::always_inline]] inline void AnglePass(const Curve& curve, const Sample& a, const Sample& c, int depth,
                                              SampleWriter& out) {
+    // Levels 0 to 5 (those that always split and the first bend tests) are AnglePassFromTop's.
+    assert(depth > 5);
     float fB = a.s + (c.s - a.s) * 0.5f;
     Sample b{fB, ToLanes(curve.GetLocalPositionAtDistance(fB))};
-    if (depth >= 5 &&
-        AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold) {
+    if (AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold) {
         return;
     }
     depth += 1;
