@@ -1,11 +1,15 @@
 #pragma once
 
 #include <engine/math/Color.h>
+#include <engine/math/Mathf.h>
 #include <engine/math/Vector2.h>
 #include <engine/render/Texture.h>
 
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -20,10 +24,43 @@ public:
 
     ShapePainter(int width, int height);
 
-    void Fill(const Distance& distance, const Shade& shade);
-    void Fill(const Distance& distance, Color color);
+    // Inlined per pixel: a picture is hundreds of thousands of calls to its distance and shade.
+    template <class DistanceFn, class ShadeFn>
+    requires std::invocable<ShadeFn&, float, float>
+    void Fill(DistanceFn&& distance, ShadeFn&& shade) {
+        for (int y = 0; y < _height; ++y) {
+            for (int x = 0; x < _width; ++x) {
+                float px = static_cast<float>(x) + 0.5f;
+                float py = static_cast<float>(y) + 0.5f;
+                float coverage = Mathf::Clamp01(0.5f - distance(px, py));
+                if (coverage <= 0.0f) {
+                    continue;
+                }
+                Color source = shade(px, py);
+                source.a *= coverage;
+                Blend(x, y, source);
+            }
+        }
+    }
+    template <class DistanceFn>
+    void Fill(DistanceFn&& distance, Color color) {
+        Fill(std::forward<DistanceFn>(distance), [color](float, float) { return color; });
+    }
     // A glow: alpha by a 0…1 falloff of the distance outside the shape, over `reach` pixels.
-    void Halo(const Distance& distance, Color color, float reach);
+    template <class DistanceFn>
+    void Halo(DistanceFn&& distance, Color color, float reach) {
+        for (int y = 0; y < _height; ++y) {
+            for (int x = 0; x < _width; ++x) {
+                float d = distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                float t = 1.0f - Mathf::Clamp01((d > 0.0f ? d : 0.0f) / reach);
+                if (t > 0.0f) {
+                    Color source = color;
+                    source.a *= t * t;
+                    Blend(x, y, source);
+                }
+            }
+        }
+    }
 
     // The picture as a clamped texture with straight (not premultiplied) alpha, as the sprite shader expects.
     std::shared_ptr<Texture> Finish() const;
@@ -32,7 +69,16 @@ public:
     int height() const { return _height; }
 
 private:
-    void Blend(int x, int y, Color source);
+    // Premultiplied "over".
+    void Blend(int x, int y, Color source) {
+        Color& target =
+            _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+        float keep = 1.0f - source.a;
+        target.r = source.r * source.a + target.r * keep;
+        target.g = source.g * source.a + target.g * keep;
+        target.b = source.b * source.a + target.b * keep;
+        target.a = source.a + target.a * keep;
+    }
 
     int _width;
     int _height;

@@ -25,7 +25,7 @@ Color Lit(Color fill, float t) {
 } // namespace
 
 std::shared_ptr<engine::Texture> GlassPanels::Panel(float width, float height, float radius, Color fill, Color rim) {
-    float scale = std::min(2.0f, 640.0f / std::max({width, height, 1.0f}));
+    float scale = std::min(1.5f, 480.0f / std::max({width, height, 1.0f}));
     int w = std::max(1, static_cast<int>(std::lround(width * scale)));
     int h = std::max(1, static_cast<int>(std::lround(height * scale)));
     float r = std::min(radius * scale, 0.5f * static_cast<float>(std::min(w, h)));

@@ -11,8 +11,8 @@ namespace ui {
 // Pictures are painted once per size and colour and shared by every HUD that asks again.
 class GlassPanels {
 public:
-    // A panel of `width` × `height` reference pixels (painted at up to twice that, so corners stay smooth
-    // on large screens, and at most 640 pixels across, so large cards stay small in memory).
+    // A panel of `width` × `height` reference pixels (painted at up to 1.5 times that, so corners stay smooth
+    // on large screens, and at most 480 pixels across, so large cards stay small in memory and quick to paint).
     static std::shared_ptr<engine::Texture> Panel(float width, float height, float radius, engine::Color fill,
                                                   engine::Color rim);
 };
