@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -200,6 +201,14 @@ engine::GameObject* ShipModels::BuildModel(int hull, int livery, const std::stri
     glow->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>(
         name + "_glow", engine::Material::Shading::Unlit, engine::Material::BlendMode::Additive));
     return root;
+}
+
+engine::Color ShipModels::AccentColor(int hull, int livery) {
+    const Livery colors = LiveryFor(hull, livery);
+    // Dark liveries wear their colour on the trim.
+    const Color own = colors.hull.r + colors.hull.g + colors.hull.b < 0.6f ? colors.trim : colors.hull;
+    const float saturation = std::max({own.r, own.g, own.b}) - std::min({own.r, own.g, own.b});
+    return saturation < 0.25f ? colors.glow : own;
 }
 
 void ShipModels::RegisterModels() {

@@ -26,6 +26,9 @@ public:
     // Registers every ship of the current game data, its hull chosen by its place in the ship list, and
     // the hulls under "Ship01Color01" … "Ship10Color03". Registering again replaces the same entries.
     static void RegisterModels();
+    // The neon the menus light a ship's picture with: the livery's own colour, or its engine glow for the
+    // grey and white liveries, whose own colour would not show against the dark panels.
+    static engine::Color AccentColor(int hull, int livery);
     // The hull the ship at `shipIndex` of the game data's ship list flies.
     static int HullOf(std::size_t shipIndex) { return static_cast<int>(shipIndex % kHullCount); }
 };

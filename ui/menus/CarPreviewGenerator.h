@@ -4,10 +4,13 @@
 #include <engine/core/Transform.h>
 #include <engine/render/Camera.h>
 #include <engine/render/Renderer.h>
+#include <engine/render/Texture.h>
 #include <engine/time/Routine.h>
 #include <game/Ship.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +18,13 @@ namespace ui {
 
 // The ship preview: the chosen ship model on a slowly turning turntable in front of the preview camera,
 // which renders into the picture the race-select screen shows. The player spins it by dragging (Offset);
-// the automatic turn pauses meanwhile (ApplySpin).
+// the automatic turn pauses meanwhile (ApplySpin). Each ship shown moves the camera to fit it (framing).
 class CarPreviewGenerator : public engine::Component {
 public:
+    // How the camera follows the ship shown: not at all; to fill the picture with the ship as it stands now
+    // (the ship pictures, filmed at one angle); or to keep the whole ship in the picture at every angle of
+    // the turn (the hangar's turntable).
+    enum class Framing { Fixed, Pose, Spin };
     // Degrees per second of the automatic turn.
     static constexpr float kSpinSpeed = 15.0f;
     static constexpr float kStartAngle = 225.0f;
@@ -33,6 +40,18 @@ public:
     std::filesystem::path thumbnailFolder;
     engine::Renderer* renderer = nullptr;
     static constexpr int kThumbnailSize = 256;
+    // The ship pictures are filmed this many times larger and averaged down: their anti-aliasing.
+    static constexpr int kThumbnailSupersample = 4;
+    static constexpr int kThumbnailRenderSize = kThumbnailSize * kThumbnailSupersample;
+    // Turns a filmed picture (kThumbnailRenderSize square) of the ship at `shipIndex` of the game data into
+    // the picture written; without it the picture is only averaged down to kThumbnailSize.
+    std::function<engine::Texture(const engine::Texture& filmed, std::size_t shipIndex)> finishThumbnail;
+
+    Framing framing = Framing::Fixed;
+    // Where the camera looks from, a direction from the ship in the turntable's parent's axes, and how much
+    // of the picture's half height or half width the ship reaches.
+    engine::Vector3 viewDirection{0.0f, 0.35f, -1.0f};
+    float frameFill = 0.9f;
 
     void SetCarId(std::string_view carId, int colorID);
     void SetCarId(const game::Ship& shipData, int colorID);
@@ -48,6 +67,8 @@ public:
 
 private:
     engine::Routine ThumbnailRoutine();
+    void ApplyTurn();
+    void FrameShip();
 
     engine::WeakRef<engine::GameObject> _car;
     bool _thumbnailsDone = false;

@@ -1,7 +1,9 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/render/Camera.h>
+#include <engine/render/RenderSettings.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/Time.h>
 #include <game/CupDefinitionUtils.h>
@@ -10,10 +12,12 @@
 #include <ship/ShipModels.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/MenuUtils.h>
+#include <ui/menus/PictureFilterUtils.h>
 #include <ui/menus/ShipPictureCache.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -75,8 +79,73 @@ bool Current(const std::filesystem::path& folder, const std::vector<std::string>
     return true;
 }
 
-// The hangar's preview set-up without its pedestal: the ship alone on a clear background, seen from the
-// front quarter and a little above, far below anything a scene shows. Inactive until the filming starts.
+// The ships are seen from above and in front, nose towards the lower right, and fill the picture but for a
+// margin the glow spreads into.
+constexpr float kPoseOffset = -90.0f;
+const engine::Vector3 kViewDirection{0.0f, 0.62f, -1.0f};
+constexpr float kFill = 0.86f;
+// The neon around a ship, in picture pixels: a thin bright rim and a wide soft glow, and how strongly each
+// shows; the rim also lights the hull's own outermost pixels.
+constexpr int kRimRadius = 2;
+constexpr int kGlowRadius = 9;
+constexpr float kRimStrength = 2.0f;
+constexpr float kGlowStrength = 1.0f;
+constexpr float kInnerRimStrength = 0.55f;
+
+// A studio light for the filming: brighter shadows and a strong key light from the camera's upper left, so
+// that dark and grey hulls keep their shape on the dark ship bar. The scene's own light returns afterwards.
+class StudioLight {
+public:
+    StudioLight() : _saved(engine::RenderSettings::Current()) {
+        engine::RenderSettings& light = engine::RenderSettings::Current();
+        light.ambientLight = engine::Color{0.5f, 0.5f, 0.58f, 1.0f};
+        light.sunDirection = engine::Vector3{0.45f, -0.75f, 0.5f};
+        light.sunColor = engine::Color{1.0f, 0.97f, 0.92f, 1.0f};
+        light.fog = false;
+    }
+    ~StudioLight() { engine::RenderSettings::Current() = _saved; }
+    StudioLight(const StudioLight&) = delete;
+    StudioLight& operator=(const StudioLight&) = delete;
+
+private:
+    engine::RenderSettings _saved;
+};
+
+// The ship bar's look of a filmed ship: averaged down, with a neon rim and glow of `accent` behind it, on clear.
+engine::Texture FinishPicture(const engine::Texture& filmed, engine::Color accent) {
+    constexpr int size = CarPreviewGenerator::kThumbnailSize;
+    std::vector<engine::Color> ship = PictureFilterUtils::Shrink(filmed, size);
+    std::vector<engine::Color> rim = PictureFilterUtils::Blur(ship, size, kRimRadius);
+    std::vector<engine::Color> glow = PictureFilterUtils::Blur(ship, size, kGlowRadius);
+    engine::Texture picture(size, size);
+    picture.wrapMode = engine::Texture::WrapMode::Clamp;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::size_t i = static_cast<std::size_t>(y * size + x);
+            const engine::Color& hull = ship[i];
+            // The rim is strongest just outside the silhouette and fades over the glow's reach.
+            float halo = engine::Mathf::Clamp01(rim[i].a * kRimStrength * (1.0f - hull.a) + glow[i].a * kGlowStrength);
+            // Hull pixels near the edge catch a little of the neon too.
+            float edge = hull.a * (1.0f - rim[i].a) * kInnerRimStrength * 2.0f;
+            engine::Color lit{std::min(hull.r + accent.r * edge, 1.0f), std::min(hull.g + accent.g * edge, 1.0f),
+                              std::min(hull.b + accent.b * edge, 1.0f), hull.a};
+            // The hull over its halo.
+            float alpha = lit.a + halo * (1.0f - lit.a);
+            if (alpha <= 0.0f) {
+                continue;
+            }
+            float under = halo * (1.0f - lit.a);
+            picture.SetPixel(x, y,
+                             engine::Color{(lit.r * lit.a + accent.r * under) / alpha,
+                                           (lit.g * lit.a + accent.g * under) / alpha,
+                                           (lit.b * lit.a + accent.b * under) / alpha, alpha});
+        }
+    }
+    return picture;
+}
+
+// The hangar's preview set-up without its pedestal: the ship alone on a clear background, framed to fill the
+// picture, far below anything a scene shows. Inactive until the filming starts.
 CarPreviewGenerator& BuildRig(engine::Renderer& renderer, const std::filesystem::path& folder) {
     engine::GameObject* rig = engine::GameObject::Create("ShipPictureRig");
     rig->SetActive(false);
@@ -85,30 +154,32 @@ CarPreviewGenerator& BuildRig(engine::Renderer& renderer, const std::filesystem:
     engine::GameObject* turntable = engine::GameObject::Create("Turntable", &rig->transform());
     generator->CarSpawnPosition = &turntable->transform();
     engine::GameObject* cameraObject = engine::GameObject::Create("PictureCamera", &rig->transform());
-    cameraObject->transform().SetLocalPosition(engine::Vector3{0.0f, 2.4f, -5.2f});
-    cameraObject->transform().LookAt(rig->transform().TransformPoint(engine::Vector3{0.0f, 0.05f, 0.0f}));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 30.0f;
     camera->farClipPlane = 50.0f;
     camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
     camera->backgroundColor = engine::Color{0.0f, 0.0f, 0.0f, 0.0f};
-    // Its own picture between the shots, so the filming never shows on the screen.
-    camera->targetTexture = std::make_shared<engine::RenderTexture>(CarPreviewGenerator::kThumbnailSize,
-                                                                    CarPreviewGenerator::kThumbnailSize);
+    // Its own small square picture between the shots, so the filming never shows on the screen.
+    constexpr int kIdleSize = 64;
+    camera->targetTexture = std::make_shared<engine::RenderTexture>(kIdleSize, kIdleSize);
     generator->cam = camera;
     generator->renderer = &renderer;
     generator->thumbnailFolder = folder;
     generator->generateThumbnails = true;
-    // Every ship at the same angle.
+    // Every ship at the same angle, filling the picture.
     generator->ApplySpin = false;
+    generator->Offset = kPoseOffset;
+    generator->framing = CarPreviewGenerator::Framing::Pose;
+    generator->viewDirection = kViewDirection;
+    generator->frameFill = kFill;
     return *generator;
 }
 
 } // namespace
 
 std::string ShipPictureCache::Stamp(const std::vector<std::string>& resourceIds) {
-    std::string stamp = fmt::format("ship pictures: models {0}, {1} px\n", ship::ShipModels::kModelVersion,
-                                    CarPreviewGenerator::kThumbnailSize);
+    std::string stamp = fmt::format("ship pictures: models {0}, look {1}, {2} px\n", ship::ShipModels::kModelVersion,
+                                    kPictureLook, CarPreviewGenerator::kThumbnailSize);
     for (std::size_t i = 0; i < resourceIds.size(); ++i) {
         stamp += fmt::format("{0} hull {1}\n", resourceIds[i], ship::ShipModels::HullOf(i));
     }
@@ -165,6 +236,14 @@ ShipPictureCache::Report ShipPictureCache::Refresh(engine::FrameLoop& loop, engi
     }
     ship::ShipModels::RegisterModels();
     CarPreviewGenerator& generator = BuildRig(renderer, folder);
+    std::vector<engine::Color> accents;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        accents.push_back(ship::ShipModels::AccentColor(ship::ShipModels::HullOf(i), 1));
+    }
+    generator.finishThumbnail = [&accents](const engine::Texture& filmed, std::size_t shipIndex) {
+        return FinishPicture(filmed, shipIndex < accents.size() ? accents[shipIndex] : engine::Color::White());
+    };
+    StudioLight light;
     engine::GameObject& rig = generator.gameObject();
     rig.SetActive(true);
     int frameLimit = static_cast<int>(ids.size()) * kFramesPerShip + kSpareFrames;

@@ -22,6 +22,8 @@ class ShipPictureCache {
 public:
     static constexpr const char* kFolder = "ShipImages";
     static constexpr const char* kStampFile = "ships.stamp";
+    // Raised whenever the pictures' framing, light or glow changes, so that older pictures are filmed again.
+    static constexpr int kPictureLook = 2;
 
     struct Report {
         int filmed = 0;
@@ -31,7 +33,7 @@ public:
         double filmMilliseconds = 0.0;
     };
 
-    // What the stamp must read for these ships: the model version, the picture size, each ship's resource id
+    // What the stamp must read for these ships: the model version, the picture look and size, each ship's resource id
     // and hull.
     static std::string Stamp(const std::vector<std::string>& resourceIds);
     // Brings <cacheRoot>/ShipImages up to date for the ships of the game data (the installed one, else the

@@ -5,6 +5,7 @@
 #include <engine/render/MeshRenderer.h>
 #include <ui/menus/MenuArt.h>
 #include <ui/menus/MinimapBuilder.h>
+#include <ui/menus/PictureFilterUtils.h>
 #include <ui/menus/TrackThumbnailRig.h>
 
 #include <algorithm>
@@ -39,29 +40,6 @@ std::shared_ptr<engine::Material> RoadMaterial() {
     return material;
 }
 
-// Box-filtered down by a whole factor.
-std::vector<Color> Shrink(const engine::Texture& filmed, int size) {
-    int factor = std::max(filmed.width() / size, 1);
-    std::vector<Color> shrunk(static_cast<std::size_t>(size * size), Color{0.0f, 0.0f, 0.0f, 0.0f});
-    float weight = 1.0f / static_cast<float>(factor * factor);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            Color sum{0.0f, 0.0f, 0.0f, 0.0f};
-            for (int dy = 0; dy < factor; ++dy) {
-                for (int dx = 0; dx < factor; ++dx) {
-                    int sx = std::min(x * factor + dx, filmed.width() - 1);
-                    int sy = std::min(y * factor + dy, filmed.height() - 1);
-                    Color c = filmed.GetPixel(sx, sy);
-                    sum = Color{sum.r + c.r, sum.g + c.g, sum.b + c.b, 1.0f};
-                }
-            }
-            shrunk[static_cast<std::size_t>(y * size + x)] =
-                Color{sum.r * weight, sum.g * weight, sum.b * weight, 1.0f};
-        }
-    }
-    return shrunk;
-}
-
 // Each pixel at least `keep` of its brightest neighbour's light: the road drawn a pixel wider than it is, so that a
 // long track shrunk to a button still reads.
 std::vector<Color> Widen(const std::vector<Color>& source, int size, float keep) {
@@ -84,33 +62,6 @@ std::vector<Color> Widen(const std::vector<Color>& source, int size, float keep)
         }
     }
     return wide;
-}
-
-// A separable blur with a tent kernel of `radius` pixels.
-std::vector<Color> Blur(const std::vector<Color>& source, int size, int radius) {
-    auto pass = [size, radius](const std::vector<Color>& from, bool horizontal) {
-        std::vector<Color> to(from.size(), Color{0.0f, 0.0f, 0.0f, 0.0f});
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                Color sum{0.0f, 0.0f, 0.0f, 0.0f};
-                float total = 0.0f;
-                for (int k = -radius; k <= radius; ++k) {
-                    int sx = horizontal ? x + k : x;
-                    int sy = horizontal ? y : y + k;
-                    float w = static_cast<float>(radius + 1 - std::abs(k));
-                    total += w;
-                    if (sx < 0 || sy < 0 || sx >= size || sy >= size) {
-                        continue;
-                    }
-                    const Color& c = from[static_cast<std::size_t>(sy * size + sx)];
-                    sum = Color{sum.r + c.r * w, sum.g + c.g * w, sum.b + c.b * w, 0.0f};
-                }
-                to[static_cast<std::size_t>(y * size + x)] = Color{sum.r / total, sum.g / total, sum.b / total, 1.0f};
-            }
-        }
-        return to;
-    };
-    return pass(pass(source, true), false);
 }
 
 float RoundedSquareCoverage(float x, float y, float size, float radius) {
@@ -158,8 +109,8 @@ TrackThumbnailGenerator& TrackThumbnailRig::Build(engine::Renderer& renderer, co
 
 engine::Texture TrackThumbnailRig::Finish(const engine::Texture& filmed) {
     constexpr int size = kThumbnailSize;
-    std::vector<Color> picture = Widen(Shrink(filmed, size), size, kWidenKeep);
-    std::vector<Color> glow = Blur(picture, size, kGlowRadius);
+    std::vector<Color> picture = Widen(PictureFilterUtils::Shrink(filmed, size), size, kWidenKeep);
+    std::vector<Color> glow = PictureFilterUtils::Blur(picture, size, kGlowRadius);
     engine::Texture thumbnail(size, size);
     thumbnail.wrapMode = engine::Texture::WrapMode::Clamp;
     float s = static_cast<float>(size);
