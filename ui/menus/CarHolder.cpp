@@ -25,6 +25,9 @@ void CarHolder::Init(const game::CarData& carData) {
         CarImage->transform().SetLocalScale(engine::Vector3{0.8f, 0.8f, 0.8f});
     }
     _isLocked = !game::User::CarIdOwned(carData.car_id);
+    if (CarImage != nullptr) {
+        CarImage->color = _isLocked ? kLockedTint : engine::Color::White();
+    }
     MenuUtils::SetShown(LockImage, _isLocked);
 }
 

@@ -9,6 +9,9 @@ namespace ui {
 // One ship of the ship bar: its picture, a lock while the player does not own it, and the selected look.
 class CarHolder : public engine::Component {
 public:
+    // A ship not owned yet shows dimmed and cooled towards the bar's blue, its silhouette still clear.
+    static constexpr engine::Color kLockedTint{0.42f, 0.47f, 0.62f, 0.8f};
+
     engine::GameObject* ButtonOn = nullptr;
     engine::GameObject* ButtonOff = nullptr;
     engine::Image* CarImage = nullptr;

@@ -179,10 +179,16 @@ void BuildShipBar(GameObject* root, RaceSelect& screen) {
     holder->CarImage =
         W::Picture(W::CentredBox(holderObject, "Ship", kHolder * 0.5f, kHolder * 0.5f, 92.0f, 92.0f), nullptr);
     holder->CarImage->raycastTarget = false;
+    // A locked ship shows dimmed (CarHolder tints it) under a lock badge in the corner: the whole silhouette
+    // stays readable and the lock stands out on its own dark disc.
     GameObject* lock = W::Box(holderObject, "Lock", 0.0f, 0.0f, kHolder, kHolder);
-    W::PanelImage(lock, kHolder, kHolder, 14.0f, Color{0.0f, 0.0f, 0.03f, 0.62f}, Color{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f)
+    constexpr float kBadge = 36.0f;
+    constexpr float kBadgeX = kHolder - kBadge * 0.5f - 5.0f;
+    constexpr float kBadgeY = kHolder - kBadge * 0.5f - 5.0f;
+    W::Picture(W::CentredBox(lock, "LockBadge", kBadgeX, kBadgeY, kBadge, kBadge),
+               MenuArt::Disc(72, Color{0.03f, 0.04f, 0.1f, 0.94f}, Color{0.55f, 0.62f, 0.85f, 1.0f}, 4.0f))
         ->raycastTarget = false;
-    W::Picture(W::CentredBox(lock, "LockIcon", kHolder * 0.5f, kHolder * 0.5f, 40.0f, 40.0f), MenuArt::Lock(80))
+    W::Picture(W::CentredBox(lock, "LockIcon", kBadgeX, kBadgeY + 1.0f, 22.0f, 22.0f), MenuArt::Lock(64))
         ->raycastTarget = false;
     holder->LockImage = lock;
     shipBar->CarHolder = holder;
@@ -196,7 +202,8 @@ CarPreviewGenerator* BuildPreviewRig(std::shared_ptr<engine::RenderTexture> targ
     auto* generator = rig->AddComponent<CarPreviewGenerator>();
 
     GameObject* cameraObject = GameObject::Create("PreviewCamera", &rig->transform());
-    // Close and a little above the deck, so the ship fills the picture and the deck reads as a floor.
+    // Until a ship stands on the deck; each ship then moves the camera so that it fills the picture at every
+    // angle of its turn, seen a little from above so the deck reads as a floor.
     cameraObject->transform().SetLocalPosition(engine::Vector3{0.0f, 1.7f, -4.9f});
     cameraObject->transform().LookAt(rig->transform().TransformPoint(engine::Vector3{0.0f, 0.2f, 0.0f}));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
@@ -205,6 +212,9 @@ CarPreviewGenerator* BuildPreviewRig(std::shared_ptr<engine::RenderTexture> targ
     camera->backgroundColor = Color{0.04f, 0.05f, 0.12f, 1.0f};
     camera->targetTexture = std::move(target);
     generator->cam = camera;
+    generator->framing = CarPreviewGenerator::Framing::Spin;
+    generator->viewDirection = engine::Vector3{0.0f, 0.42f, -1.0f};
+    generator->frameFill = 0.88f;
 
     GameObject* pedestal = GameObject::Create("Pedestal", &rig->transform());
     pedestal->AddComponent<engine::MeshFilter>()->mesh = engine::Primitives::Box(engine::Vector3{4.2f, 0.16f, 4.2f});

@@ -4,6 +4,8 @@
 #include <engine/log/Log.h>
 #include <engine/render/Renderer.h>
 #include <engine/resources/Resources.h>
+#include <ship/ShipModels.h>
+#include <ui/menus/CameraFramingUtils.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/MenuArt.h>
 #include <ui/menus/MenuSignals.h>
@@ -120,6 +122,80 @@ TEST_F(PreviewGeneratorsTest, TheShipTurntableShowsTheModelWithoutItsEffectsAndK
     generator->SetCarId("ship_02", 1);
     EXPECT_NE(generator->car(), first);
     EXPECT_EQ(generator->CarSpawnPosition->ChildCount(), 1);
+}
+
+// How far the ship on the turntable reaches in the camera's picture: the largest |x| and |y| of its vertices in
+// view coordinates (-1 … 1 is the picture), and the centre of their span.
+struct Reach {
+    float extent = 0.0f;
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+};
+
+Reach ReachOf(const CarPreviewGenerator& generator) {
+    float low[2] = {1e9f, 1e9f};
+    float high[2] = {-1e9f, -1e9f};
+    for (const engine::Vector3& point : CameraFramingUtils::MeshPoints(*generator.car())) {
+        engine::Vector3 view = generator.cam->WorldToViewportPoint(point);
+        float xy[2] = {view.x * 2.0f - 1.0f, view.y * 2.0f - 1.0f};
+        for (int axis = 0; axis < 2; ++axis) {
+            low[axis] = std::min(low[axis], xy[axis]);
+            high[axis] = std::max(high[axis], xy[axis]);
+        }
+    }
+    return {std::max({-low[0], high[0], -low[1], high[1]}), (low[0] + high[0]) * 0.5f, (low[1] + high[1]) * 0.5f};
+}
+
+TEST_F(PreviewGeneratorsTest, TheCameraFitsEachShipStillOrThroughAWholeTurn) {
+    // The longest hull (Wisp), the widest (Tempest) and the bulkiest (Bulwark).
+    const int hulls[] = {1, 6, 2};
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "model" + std::to_string(i + 1) + "_01";
+        engine::Resources::RegisterTemplate(
+            name, [hull = hulls[i], name] { return ship::ShipModels::BuildModel(hull, 1, name); });
+    }
+    engine::GameObject* rig = engine::GameObject::Create("Rig");
+    rig->transform().SetPosition(engine::Vector3{0.0f, -500.0f, 0.0f});
+    auto* generator = rig->AddComponent<CarPreviewGenerator>();
+    generator->CarSpawnPosition = &engine::GameObject::Create("Turntable", &rig->transform())->transform();
+    generator->cam = engine::GameObject::Create("Camera", &rig->transform())->AddComponent<engine::Camera>();
+    generator->cam->fieldOfView = 32.0f;
+    generator->ApplySpin = false;
+    RunFrames(1);
+
+    // The hangar's turntable: a wide picture, the whole ship in it at every angle, and near its edge at some.
+    generator->cam->targetTexture = std::make_shared<engine::RenderTexture>(440, 264);
+    generator->framing = CarPreviewGenerator::Framing::Spin;
+    generator->frameFill = 0.94f;
+    for (const char* ship : {"ship_01", "ship_02", "ship_03"}) {
+        SCOPED_TRACE(ship);
+        generator->SetCarId(ship, 1);
+        float widest = 0.0f;
+        for (int angle = 0; angle < 360; angle += 10) {
+            generator->Offset = static_cast<float>(angle);
+            RunFrames(1);
+            Reach reach = ReachOf(*generator);
+            EXPECT_LE(reach.extent, 0.94f + 1e-3f) << angle;
+            widest = std::max(widest, reach.extent);
+        }
+        EXPECT_GT(widest, 0.8f);
+    }
+
+    // A still picture: the ship at the angle it is filmed at reaches the fill and sits in the middle.
+    generator->cam->targetTexture = std::make_shared<engine::RenderTexture>(64, 64);
+    generator->framing = CarPreviewGenerator::Framing::Pose;
+    generator->frameFill = 0.86f;
+    generator->viewDirection = engine::Vector3{0.0f, 0.62f, -1.0f};
+    generator->Offset = -90.0f;
+    for (const char* ship : {"ship_01", "ship_02", "ship_03"}) {
+        SCOPED_TRACE(ship);
+        generator->SetCarId(ship, 1);
+        RunFrames(1);
+        Reach reach = ReachOf(*generator);
+        EXPECT_NEAR(reach.extent, 0.86f, 0.01f);
+        EXPECT_NEAR(reach.centreX, 0.0f, 0.02f);
+        EXPECT_NEAR(reach.centreY, 0.0f, 0.02f);
+    }
 }
 
 TEST_F(PreviewGeneratorsTest, TheShipThumbnailRoutineWritesOnePicturePerShipIntoItsFolder) {
