@@ -1,6 +1,7 @@
 #include <ui/menus/PictureFilterUtils.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ui {
@@ -8,29 +9,39 @@ namespace ui {
 using engine::Color;
 
 std::vector<Color> PictureFilterUtils::Shrink(const engine::Texture& filmed, int size) {
-    int factor = std::max(filmed.width() / size, 1);
     std::vector<Color> shrunk(static_cast<std::size_t>(size * size), Color{0.0f, 0.0f, 0.0f, 0.0f});
-    float weight = 1.0f / static_cast<float>(factor * factor);
+    const std::vector<std::uint8_t>& bytes = filmed.pixels();
+    if (bytes.empty() || filmed.width() <= 0 || filmed.height() <= 0) {
+        return shrunk;
+    }
+    int factor = std::max(filmed.width() / size, 1);
+    // Straight from the bytes, in whole numbers: a first start averages ten million filmed pixels.
+    auto samples = static_cast<float>(factor * factor);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            float r = 0.0f;
-            float g = 0.0f;
-            float b = 0.0f;
-            float coverage = 0.0f;
+            std::uint32_t r = 0;
+            std::uint32_t g = 0;
+            std::uint32_t b = 0;
+            std::uint32_t coverage = 0;
             for (int dy = 0; dy < factor; ++dy) {
+                int sy = std::min(y * factor + dy, filmed.height() - 1);
                 for (int dx = 0; dx < factor; ++dx) {
                     int sx = std::min(x * factor + dx, filmed.width() - 1);
-                    int sy = std::min(y * factor + dy, filmed.height() - 1);
-                    Color c = filmed.GetPixel(sx, sy);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    coverage += c.a;
+                    const std::uint8_t* p =
+                        &bytes[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(filmed.width()) +
+                                static_cast<std::size_t>(sx)) *
+                               4];
+                    r += std::uint32_t{p[0]} * p[3];
+                    g += std::uint32_t{p[1]} * p[3];
+                    b += std::uint32_t{p[2]} * p[3];
+                    coverage += p[3];
                 }
             }
-            Color& target = shrunk[static_cast<std::size_t>(y * size + x)];
-            if (coverage > 0.0f) {
-                target = Color{r / coverage, g / coverage, b / coverage, coverage * weight};
+            if (coverage > 0) {
+                auto weight = static_cast<float>(coverage) * 255.0f;
+                shrunk[static_cast<std::size_t>(y * size + x)] =
+                    Color{static_cast<float>(r) / weight, static_cast<float>(g) / weight,
+                          static_cast<float>(b) / weight, static_cast<float>(coverage) / (255.0f * samples)};
             }
         }
     }

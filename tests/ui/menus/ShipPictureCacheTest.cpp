@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include <engine/log/Log.h>
+#include <engine/render/RenderSettings.h>
 #include <engine/render/Renderer.h>
 #include <ui/menus/ShipPictureCache.h>
 
@@ -46,7 +47,12 @@ protected:
 };
 
 TEST_F(ShipPictureCacheTest, FilmsEveryShipOnceAndFilmsAgainOnlyWhenTheStampOrAPictureIsWrong) {
+    const engine::RenderSettings scene = engine::RenderSettings::Current();
     ShipPictureCache::Report first = Refresh();
+    // The filming's studio light is gone again: the scenes keep their own.
+    EXPECT_EQ(engine::RenderSettings::Current().ambientLight, scene.ambientLight);
+    EXPECT_EQ(engine::RenderSettings::Current().sunColor, scene.sunColor);
+    EXPECT_EQ(engine::RenderSettings::Current().fog, scene.fog);
     EXPECT_EQ(first.filmed, 10);
     EXPECT_FALSE(first.reused);
     // One picture per ship (its resource id for colour 1) and the stamp, all inside ShipImages.
