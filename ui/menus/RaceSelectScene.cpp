@@ -1,6 +1,8 @@
 #include <engine/core/World.h>
+#include <engine/math/Mathf.h>
 #include <engine/render/Camera.h>
 #include <engine/render/Material.h>
+#include <engine/render/Mesh.h>
 #include <engine/render/MeshFilter.h>
 #include <engine/render/MeshRenderer.h>
 #include <engine/render/Primitives.h>
@@ -33,6 +35,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <memory>
 
 namespace ui {
@@ -195,6 +198,63 @@ void BuildShipBar(GameObject* root, RaceSelect& screen) {
     screen.CarSelectBar = shipBar;
 }
 
+// The turntable's deck: wide enough for the longest hull's turn (about 1.75 from the axis), with its glowing
+// cross a little inside the rim.
+constexpr float kDeckRadius = 2.05f;
+constexpr float kStripe = 3.6f;
+constexpr int kDeckSides = 48;
+
+// A flat disc of `radius` whose top is at 0 and whose side reaches `height` down, faceted like the hulls.
+std::shared_ptr<engine::Mesh> DeckMesh(float radius, float height) {
+    std::vector<engine::Vector3> vertices;
+    std::vector<engine::Vector3> normals;
+    std::vector<int> triangles;
+    auto rimPoint = [radius](int side, float y) {
+        float angle = 2.0f * engine::Mathf::PI * static_cast<float>(side) / static_cast<float>(kDeckSides);
+        return engine::Vector3{radius * std::cos(angle), y, radius * std::sin(angle)};
+    };
+    for (int side = 0; side < kDeckSides; ++side) {
+        int base = static_cast<int>(vertices.size());
+        // Top: a fan from the axis.
+        vertices.insert(vertices.end(), {engine::Vector3::Zero(), rimPoint(side + 1, 0.0f), rimPoint(side, 0.0f)});
+        normals.insert(normals.end(), 3, engine::Vector3::Up());
+        triangles.insert(triangles.end(), {base, base + 1, base + 2});
+        // Side: one facet per step round.
+        base = static_cast<int>(vertices.size());
+        engine::Vector3 out = (rimPoint(side, 0.0f) + rimPoint(side + 1, 0.0f)).Normalized();
+        vertices.insert(vertices.end(), {rimPoint(side, -height), rimPoint(side, 0.0f), rimPoint(side + 1, 0.0f),
+                                         rimPoint(side + 1, -height)});
+        normals.insert(normals.end(), 4, out);
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
+// A flat ring between two radii at height `y`.
+std::shared_ptr<engine::Mesh> RingMesh(float inner, float outer, float y) {
+    std::vector<engine::Vector3> vertices;
+    std::vector<int> triangles;
+    for (int side = 0; side <= kDeckSides; ++side) {
+        float angle = 2.0f * engine::Mathf::PI * static_cast<float>(side) / static_cast<float>(kDeckSides);
+        vertices.push_back(engine::Vector3{inner * std::cos(angle), y, inner * std::sin(angle)});
+        vertices.push_back(engine::Vector3{outer * std::cos(angle), y, outer * std::sin(angle)});
+        if (side > 0) {
+            int base = 2 * (side - 1);
+            triangles.insert(triangles.end(), {base, base + 3, base + 1, base, base + 2, base + 3});
+        }
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(
+        std::vector<engine::Vector3>(static_cast<std::size_t>((kDeckSides + 1) * 2), engine::Vector3::Up()));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
 // The turntable the preview camera films, away from everything else of the scene.
 CarPreviewGenerator* BuildPreviewRig(std::shared_ptr<engine::RenderTexture> target) {
     GameObject* rig = GameObject::Create("ShipPreviewRig");
@@ -216,12 +276,21 @@ CarPreviewGenerator* BuildPreviewRig(std::shared_ptr<engine::RenderTexture> targ
     generator->viewDirection = engine::Vector3{0.0f, 0.42f, -1.0f};
     generator->frameFill = 0.88f;
 
+    // A round deck with a neon rim, its top just below the height the hulls hover at.
     GameObject* pedestal = GameObject::Create("Pedestal", &rig->transform());
-    pedestal->AddComponent<engine::MeshFilter>()->mesh = engine::Primitives::Box(engine::Vector3{4.2f, 0.16f, 4.2f});
+    pedestal->AddComponent<engine::MeshFilter>()->mesh = DeckMesh(kDeckRadius, 0.16f);
     auto pedestalMaterial = std::make_shared<engine::Material>("PreviewPedestal");
     pedestalMaterial->SetColor(Color{0.12f, 0.14f, 0.28f, 1.0f});
+    pedestalMaterial->doubleSided = true;
     pedestal->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(pedestalMaterial);
-    pedestal->transform().SetLocalPosition(engine::Vector3{0.0f, -0.1f, 0.0f});
+    pedestal->transform().SetLocalPosition(engine::Vector3{0.0f, -0.02f, 0.0f});
+    GameObject* rim = GameObject::Create("DeckRim", &pedestal->transform());
+    rim->AddComponent<engine::MeshFilter>()->mesh = RingMesh(kDeckRadius - 0.09f, kDeckRadius, 0.005f);
+    auto rimMaterial = std::make_shared<engine::Material>("PreviewDeckRim", engine::Material::Shading::Unlit,
+                                                          engine::Material::BlendMode::Additive);
+    rimMaterial->SetColor(Color{0.55f, 0.2f, 0.9f, 1.0f});
+    rimMaterial->doubleSided = true;
+    rim->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(rimMaterial);
 
     GameObject* turntable = GameObject::Create("Turntable", &rig->transform());
     generator->CarSpawnPosition = &turntable->transform();
@@ -231,8 +300,8 @@ CarPreviewGenerator* BuildPreviewRig(std::shared_ptr<engine::RenderTexture> targ
     neon->SetColor(Color{0.1f, 0.8f, 1.0f, 1.0f});
     for (int i = 0; i < 2; ++i) {
         GameObject* stripe = GameObject::Create("Stripe", &turntable->transform());
-        stripe->AddComponent<engine::MeshFilter>()->mesh =
-            engine::Primitives::Box(i == 0 ? engine::Vector3{3.8f, 0.02f, 0.08f} : engine::Vector3{0.08f, 0.02f, 3.8f});
+        stripe->AddComponent<engine::MeshFilter>()->mesh = engine::Primitives::Box(
+            i == 0 ? engine::Vector3{kStripe, 0.02f, 0.08f} : engine::Vector3{0.08f, 0.02f, kStripe});
         stripe->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(neon);
     }
     return generator;
