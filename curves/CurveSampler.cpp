@@ -5,7 +5,9 @@
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
 
+#if defined(__SSE__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cassert>
@@ -427,9 +429,13 @@ template <typename Rotation, typename Width, typename Emit>
     return (xs + ys) + zs;
 }
 
-// std::sqrt in every lane.
+// std::sqrt in every lane (a square root is correctly rounded either way, so both forms give the same floats).
 [[gnu::always_inline]] inline Lanes SquareRoot(Lanes v) {
+#if defined(__SSE__)
     return _mm_sqrt_ps(v);
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 
 // Turns frames, handed over in parameter order, into finished points: the roll first (from the
