@@ -14,7 +14,8 @@ namespace {
 
 // What the ship bar's pictures cost a start of the game with offscreen OpenGL (Mesa's software renderer
 // here): the first start reads the game data, builds the models and films every ship (three frames each,
-// one 256-pixel read-back and PNG per ship); a later start reads the stamp and decodes each picture.
+// one 1024-pixel read-back averaged down to 256 pixels, its neon rim and glow, and a PNG per ship); a later
+// start reads the stamp and decodes each picture.
 class ShipPictureRun {
 public:
     explicit ShipPictureRun(benchmark::State& state) {
