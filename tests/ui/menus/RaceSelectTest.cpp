@@ -53,6 +53,7 @@ protected:
         holder->ButtonOn = Widget("On", holderTemplate);
         holder->ButtonOff = Widget("Off", holderTemplate);
         holder->LockImage = Widget("Lock", holderTemplate);
+        holder->CarImage = Widget("Ship", holderTemplate)->AddComponent<engine::Image>();
         screen->CarSelectBar->CarHolder = holder;
         screen->CarSelectBar->ItemHolder = &Widget("Items", bar)->transform();
 
@@ -202,6 +203,9 @@ TEST_F(RaceSelectTest, ALockedShipInTheBarIgnoresClicksAndAnOwnedOneIsShownAndSe
     EXPECT_TRUE(cars[1]->IsLocked());
     EXPECT_TRUE(cars[1]->LockImage->activeSelf());
     EXPECT_FALSE(cars[3]->LockImage->activeSelf());
+    // The locked ship shows dimmed behind its lock, the owned one in its own colours.
+    EXPECT_EQ(cars[1]->CarImage->color, CarHolder::kLockedTint);
+    EXPECT_EQ(cars[3]->CarImage->color, engine::Color::White());
 
     cars[1]->GetComponent<engine::Button>()->onClick.Invoke();
     EXPECT_EQ(screen->carNo(), 0);
@@ -220,6 +224,7 @@ TEST_F(RaceSelectTest, AnUnlockedShipIsAnnouncedThenSelectedAndShownInShipMode) 
     engine::Signals::Get<CarUnlockedSignal>().Dispatch(ship);
     EXPECT_TRUE(screen->CarUnlockedUi->gameObject().activeSelf());
     EXPECT_FALSE(screen->CarSelectBar->Cars[4]->IsLocked());
+    EXPECT_EQ(screen->CarSelectBar->Cars[4]->CarImage->color, engine::Color::White());
 
     screen->CarUnlockedUi->ConfirmButton->onClick.Invoke();
     EXPECT_FALSE(screen->CarUnlockedUi->gameObject().activeSelf());
