@@ -288,13 +288,35 @@ void AnglePassFromTop(const Curve& curve, const Sample& start, const Sample& end
     }
 }
 
+// Which of `Types` the object of `type` is (its place in the list), or -1. Comparing two different
+// types' descriptions costs a string comparison of their names, which a segment would pay for every
+// family listed before its own; so a type is looked for by the address of its description first,
+// which finds it in a game built as one program, and by name only when that finds nothing.
+template <typename... Types>
+int TypeIndex(const std::type_info& type) {
+    const std::type_info* const types[] = {&typeid(Types)...};
+    constexpr int kCount = static_cast<int>(sizeof...(Types));
+    for (int i = 0; i < kCount; ++i) {
+        if (types[i] == &type) {
+            return i;
+        }
+    }
+    for (int i = 0; i < kCount; ++i) {
+        if (*types[i] == type) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // The angle pass with the formula of its concrete family inlined; a family not listed (a combiner,
 // whose formula asks two others anyway) is asked through its interface.
 template <typename... Families>
 void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const Sample& end, SampleWriter& out) {
-    const std::type_info& type = typeid(curve);
+    const int family = TypeIndex<Families...>(typeid(curve));
+    int index = 0;
     bool known = ([&] {
-        if (type != typeid(Families)) {
+        if (family != index++) {
             return false;
         }
         AnglePassFromTop(static_cast<const Families&>(curve), start, end, out);
@@ -636,10 +658,11 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
 template <typename Rotation>
 CurvePointList FramePointsForWidth(const IFormulaicCurve& curve, const Rotation& rotation, const IFormulaicWidth& width,
                                    const Sample& start, const Sample& end, std::size_t n, Scratch& scratch) {
-    if (typeid(width) == typeid(WidthFixed)) {
+    const int type = TypeIndex<WidthFixed, WidthLinear>(typeid(width));
+    if (type == 0) {
         return FramePoints(curve, rotation, static_cast<const WidthFixed&>(width), start, end, n, scratch);
     }
-    if (typeid(width) == typeid(WidthLinear)) {
+    if (type == 1) {
         return FramePoints(curve, rotation, static_cast<const WidthLinear&>(width), start, end, n, scratch);
     }
     return FramePoints(curve, rotation, width, start, end, n, scratch);
@@ -668,14 +691,15 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     samples.Push(end);
     const std::size_t n = CleanSamples(samples.storage.data(), samples.count, scratch.kept);
     // The common roll profiles by type; any other through its interface.
-    if (typeid(rotation) == typeid(RotationIdentity)) {
+    const int type = TypeIndex<RotationIdentity, RotationLinear, RotationSine>(typeid(rotation));
+    if (type == 0) {
         return FramePointsForWidth(curve, static_cast<const RotationIdentity&>(rotation), width, start, end, n,
                                    scratch);
     }
-    if (typeid(rotation) == typeid(RotationLinear)) {
+    if (type == 1) {
         return FramePointsForWidth(curve, static_cast<const RotationLinear&>(rotation), width, start, end, n, scratch);
     }
-    if (typeid(rotation) == typeid(RotationSine)) {
+    if (type == 2) {
         return FramePointsForWidth(curve, static_cast<const RotationSine&>(rotation), width, start, end, n, scratch);
     }
     return FramePointsForWidth(curve, rotation, width, start, end, n, scratch);
