@@ -271,15 +271,18 @@ void AnglePassFromTop(const Curve& curve, const Sample& start, const Sample& end
         float s = top[k].s + (top[k + 1].s - top[k].s) * 0.5f;
         middles[k] = Sample{s, ToLanes(curve.GetLocalPositionAtDistance(s))};
     }
+    // Room for the right ends of all intervals (the last is the caller's end); only an interval that
+    // splits makes room for more.
+    out.Reserve(kTopIntervals);
     for (int k = 0; k < kTopIntervals; ++k) {
-        // The most that a level-5 interval adds (every midpoint of levels 5 to 15: 2^11 - 1), plus
-        // its right end, which is the caller's end after the last interval.
-        out.Reserve(2047 + 1);
         const Sample& a = top[k];
         const Sample& b = middles[k];
         const Sample& c = top[k + 1];
         // AnglePass at level 5, with its midpoint already at hand.
         if (!(AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold)) {
+            // The most that a level-5 interval adds (every midpoint of levels 5 to 15: 2^11 - 1), and
+            // the right ends still to come.
+            out.Reserve(2047 + static_cast<std::size_t>(kTopIntervals - k));
             DescendAngle(curve, a, b, c, 6, out);
         }
         if (k + 1 < kTopIntervals) {
@@ -486,8 +489,8 @@ public:
             _lengths = SquareRoot(SqrMagnitudes(position - _previousPosition, _leftStep, _rightStep));
             _pending = true;
         }
-        _points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), ToVector(up), frame.leftWidth,
-                             frame.rightWidth, 0.0f, true, true, 0.0f);
+        _points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), ToVector(up), ToVector(left),
+                             frame.leftWidth, frame.rightWidth);
         _previousPosition = position;
         _previousLeftEdge = leftEdge;
         _previousRightEdge = rightEdge;
