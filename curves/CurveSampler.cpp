@@ -312,8 +312,76 @@ int TypeIndex(const std::type_info& type) {
     return -1;
 }
 
-// The angle pass with the formula of its concrete family inlined; a family not listed (a combiner,
-// whose formula asks two others anyway) is asked through its interface.
+// A combiner's formula with the families of both its sides known, so that all three formulas inline
+// into the angle pass instead of costing three calls (and the saving of every working register
+// around them) per position.
+template <typename First, typename Second>
+struct CombinedFormula {
+    const First& first;
+    const Second& second;
+
+    Vector3 GetLocalPositionAtDistance(float s) const {
+        return CurveCombiner::Blend(first.GetLocalPositionAtDistance(s), second.GetLocalPositionAtDistance(s), s);
+    }
+};
+
+// The angle pass of a combiner whose second side is of a known family, for a first side of one of
+// `Firsts`. False when the first side is of none of them.
+template <typename Second, typename... Firsts>
+bool AnglePassOfCombinedFirst(const IFormulaicCurve& first, const Second& second, const Sample& start,
+                              const Sample& end, SampleWriter& out) {
+    const int family = TypeIndex<Firsts...>(typeid(first));
+    int index = 0;
+    return ([&] {
+        if (family != index++) {
+            return false;
+        }
+        AnglePassFromTop(CombinedFormula<Firsts, Second>{static_cast<const Firsts&>(first), second}, start, end, out);
+        return true;
+    }() || ...);
+}
+
+// The angle pass of a combiner with its sides' formulas inlined where the pair of families is a
+// common one: a shape blended into a straight run (how the tracks use combiners), a straight into a
+// shape, or two straights. False for any other pair, and for a side without a formula.
+bool AnglePassOfCombiner(const CurveCombiner& combiner, const Sample& start, const Sample& end, SampleWriter& out) {
+    const IFormulaicCurve* first = combiner.formula1();
+    const IFormulaicCurve* second = combiner.formula2();
+    if (first == nullptr || second == nullptr) {
+        return false;
+    }
+    if (TypeIndex<Straight>(typeid(*second)) == 0) {
+        return AnglePassOfCombinedFirst<Straight, Straight, Circle, SineCurve, CrazySine, Sinc>(
+            *first, static_cast<const Straight&>(*second), start, end, out);
+    }
+    if (TypeIndex<Straight>(typeid(*first)) != 0) {
+        return false;
+    }
+    const Straight& straight = static_cast<const Straight&>(*first);
+    const int family = TypeIndex<Circle, SineCurve, CrazySine, Sinc>(typeid(*second));
+    switch (family) {
+    case 0:
+        AnglePassFromTop(CombinedFormula<Straight, Circle>{straight, static_cast<const Circle&>(*second)}, start, end,
+                         out);
+        return true;
+    case 1:
+        AnglePassFromTop(CombinedFormula<Straight, SineCurve>{straight, static_cast<const SineCurve&>(*second)}, start,
+                         end, out);
+        return true;
+    case 2:
+        AnglePassFromTop(CombinedFormula<Straight, CrazySine>{straight, static_cast<const CrazySine&>(*second)}, start,
+                         end, out);
+        return true;
+    case 3:
+        AnglePassFromTop(CombinedFormula<Straight, Sinc>{straight, static_cast<const Sinc&>(*second)}, start, end, out);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The angle pass with the formula of its concrete family inlined; a family not listed (or a
+// combiner of an uncommon pair) is asked through its interface.
 template <typename... Families>
 void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const Sample& end, SampleWriter& out) {
     const int family = TypeIndex<Families...>(typeid(curve));
@@ -325,9 +393,14 @@ void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const 
         AnglePassFromTop(static_cast<const Families&>(curve), start, end, out);
         return true;
     }() || ...);
-    if (!known) {
-        AnglePassFromTop(curve, start, end, out);
+    if (known) {
+        return;
     }
+    if (TypeIndex<CurveCombiner>(typeid(curve)) == 0 &&
+        AnglePassOfCombiner(static_cast<const CurveCombiner&>(curve), start, end, out)) {
+        return;
+    }
+    AnglePassFromTop(curve, start, end, out);
 }
 
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last

@@ -124,8 +124,7 @@ Vector3 CurveCombiner::GetLocalPositionAtDistance(float s) const {
     // Unchecked resources may lack a formula: such a side counts as the origin rather than crashing.
     Vector3 first = _formula1 != nullptr ? _formula1->GetLocalPositionAtDistance(s) : Vector3::Zero();
     Vector3 second = _formula2 != nullptr ? _formula2->GetLocalPositionAtDistance(s) : Vector3::Zero();
-    float weight = Mathf::Clamp01(std::cos(kTwoPi * s) + 0.5f);
-    return first + weight * (second - first);
+    return Blend(first, second, s);
 }
 
 std::optional<std::string> CurveCombiner::Validate() const {

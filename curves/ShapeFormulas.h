@@ -216,6 +216,12 @@ public:
     // Also refuses combiners that reach themselves through their curves.
     std::optional<std::string> Validate() const override;
 
+    // The two formulas found by Init (null for a side without one).
+    const IFormulaicCurve* formula1() const { return _formula1; }
+    const IFormulaicCurve* formula2() const { return _formula2; }
+    // The position at s from the two sides' positions there.
+    static engine::Vector3 Blend(const engine::Vector3& first, const engine::Vector3& second, float s);
+
 private:
     const IFormulaicCurve* _formula1 = nullptr;
     const IFormulaicCurve* _formula2 = nullptr;
@@ -326,6 +332,11 @@ inline engine::Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s
     float height = 10.0f * std::cos(2.0f * alpha * engine::Mathf::Deg2Rad) +
                    5.0f * std::cos(4.0f * alpha * engine::Mathf::Deg2Rad);
     return centreOfCurve + arm + engine::Vector3{0.0f, height, 0.0f};
+}
+
+inline engine::Vector3 CurveCombiner::Blend(const engine::Vector3& first, const engine::Vector3& second, float s) {
+    float weight = engine::Mathf::Clamp01(std::cos(kFullTurnRadians * s) + 0.5f);
+    return first + weight * (second - first);
 }
 
 inline engine::Vector3 BezierCurveSimple::GetLocalPositionAtDistance(float s) const {

@@ -433,6 +433,37 @@ std::vector<Segment> Families() {
              c->curve1 = a;
              c->curve2 = b;
          }},
+        // How the tracks use a combiner: a shape in the middle, blended into a straight run at both ends.
+        {"CurveCombiner of a sine and a straight",
+         [](auto& r, auto& o) {
+             engine::GameObject* a = engine::GameObject::Create("a", &o.transform());
+             auto* sine = a->AddComponent<SineCurve>();
+             sine->length = Uniform(r, 100, 600);
+             sine->wavelength = Uniform(r, 100, 400);
+             sine->amplitude = Uniform(r, 0, 40);
+             engine::GameObject* b = engine::GameObject::Create("b", &o.transform());
+             b->AddComponent<Straight>()->length = Uniform(r, 100, 400);
+             auto* c = o.template AddComponent<CurveCombiner>();
+             c->curve1 = a;
+             c->curve2 = b;
+         }},
+        // A pair of shapes the sampler does not know as a pair: asked through the formulas' interface.
+        {"CurveCombiner of an ellipse and a helix",
+         [](auto& r, auto& o) {
+             engine::GameObject* a = engine::GameObject::Create("a", &o.transform());
+             auto* ellipse = a->AddComponent<Ellipse>();
+             ellipse->radius1 = Uniform(r, 20, 300);
+             ellipse->radius2 = Uniform(r, 20, 300);
+             ellipse->degrees = Uniform(r, 10, 270);
+             engine::GameObject* b = engine::GameObject::Create("b", &o.transform());
+             auto* helix = b->AddComponent<Helix>();
+             helix->radius = SignedUniform(r, 50, 200);
+             helix->degrees = Uniform(r, 360, 720);
+             auto* c = o.template AddComponent<CurveCombiner>();
+             c->curve1 = a;
+             c->curve2 = b;
+         },
+         true},
     };
 }
 
