@@ -1,5 +1,6 @@
 #include <engine/core/GameObject.h>
 #include <engine/signals/Signals.h>
+#include <game/GameData.h>
 #include <game/SaveLoad.h>
 #include <ui/menus/CurrencyChangedTransaction.h>
 #include <ui/menus/StatsLineUi.h>
@@ -21,10 +22,13 @@ void StatsUi::ShowLines(const game::Ship& ship, bool owned) {
     std::vector<StatsLineUi*> lines = gameObject().GetComponentsInChildren<StatsLineUi>(true);
     const float values[] = {ship.GetSpeed(), ship.GetAcceleration(), ship.GetBoost(), ship.GetWeapons()};
     for (int i = 0; i < game::Ship::StatCount && i < static_cast<int>(lines.size()); ++i) {
-        lines[static_cast<std::size_t>(i)]->Init(values[i], *ship.Level(i), i,
+        int level = *ship.Level(i);
+        lines[static_cast<std::size_t>(i)]->Init(values[i], level, i,
                                                  [this](int statIndex) { OnUpgradeClicked(statIndex); });
         if (engine::Button* button = lines[static_cast<std::size_t>(i)]->UpgradeButton) {
-            button->interactable = owned;
+            // A stat at "MAX" has nothing left to buy: its button shows as off.
+            bool maxed = level >= static_cast<int>(game::GameData::Current().upgradeCosts.size());
+            button->interactable = owned && !maxed;
         }
     }
 }

@@ -84,6 +84,14 @@ TEST_F(UpgradePanelTest, AnUpgradeSpendsCreditsAnnouncesThemAndFillsThePip) {
     EXPECT_EQ(announced.size(), 1u);
     EXPECT_EQ(Player().Wallet.credits, 5);
 
+    // A stat at MAX has nothing left to buy: its button is off, the others stay on.
+    game::Ship maxedSpeed = *game::User::GetShip("ship_01");
+    maxedSpeed.speedUpgradeLevel = static_cast<int>(game::GameData::Current().upgradeCosts.size());
+    stats->Init(maxedSpeed);
+    EXPECT_EQ(lines[0]->CostValue->text, "MAX");
+    EXPECT_FALSE(lines[0]->UpgradeButton->interactable);
+    EXPECT_TRUE(lines[1]->UpgradeButton->interactable);
+
     stats->InitNotOwned(game::GameData::Current().cars[2]);
     EXPECT_FALSE(lines[0]->UpgradeButton->interactable);
     Player().Wallet.credits = 1000;
