@@ -4,6 +4,7 @@
 #include <engine/render/Material.h>
 #include <engine/render/MeshFilter.h>
 #include <engine/render/MeshRenderer.h>
+#include <engine/render/ParticleSystem.h>
 #include <engine/render/Primitives.h>
 #include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
@@ -24,7 +25,9 @@
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -58,6 +61,47 @@ GameObject* BuildStartBox() {
     return root;
 }
 
+// Boost streaks: a ring of emitters ahead of the chase camera, off the line of sight, whose sparks
+// fly back past it; as they live in the world, the ship's own speed draws them out into a rush. The HUD
+// opens the flow while the player's ship boosts (RaceUI::SetBoostingFraction).
+engine::ParticleSystem* BuildBoostParticles(GameObject& camera) {
+    GameObject* object = GameObject::Create("BoostParticles", &camera.transform());
+    constexpr int kSides = 12;
+    constexpr float kNear = 8.0f;
+    constexpr float kFar = 40.0f;
+    constexpr float kInner = 2.5f;
+    constexpr float kOuter = 5.5f;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<int> triangles;
+    for (int side = 0; side < kSides; ++side) {
+        float angle = 6.2831853f * static_cast<float>(side) / static_cast<float>(kSides);
+        Vector3 inner{kInner * std::cos(angle), kInner * std::sin(angle), 0.0f};
+        Vector3 outer{kOuter * std::cos(angle), kOuter * std::sin(angle), 0.0f};
+        int first = static_cast<int>(vertices.size());
+        for (Vector3 corner : {inner + Vector3{0.0f, 0.0f, kNear}, outer + Vector3{0.0f, 0.0f, kNear},
+                               inner + Vector3{0.0f, 0.0f, kFar}, outer + Vector3{0.0f, 0.0f, kFar}}) {
+            vertices.push_back(corner);
+            // Towards the camera: the sparks fly back along the view.
+            normals.push_back({0.0f, 0.0f, -1.0f});
+        }
+        triangles.insert(triangles.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
+    }
+    auto shape = std::make_shared<engine::Mesh>();
+    shape->SetVertices(std::move(vertices));
+    shape->SetNormals(std::move(normals));
+    shape->SetTriangles(std::move(triangles));
+    auto* sparks = object->AddComponent<engine::ParticleSystem>();
+    sparks->SetShapeMesh(std::move(shape));
+    sparks->rateOverTime = 0.0f;
+    sparks->startLifetime = 0.9f;
+    sparks->startSpeed = 20.0f;
+    sparks->startSize = 0.35f;
+    sparks->startColor = Color{0.45f, 0.95f, 1.0f, 1.0f};
+    sparks->maxParticles = 400;
+    return sparks;
+}
+
 } // namespace
 
 race::RaceController& RaceScene::Build(const Settings& settings) {
@@ -72,6 +116,7 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     cameraObject->AddComponent<ship::CameraController>();
 
     RaceUI& hud = RaceHudLayout::BuildRaceUI();
+    hud.BoostPS = BuildBoostParticles(*cameraObject);
     RaceHudLayout::BuildCurrencyBar(nullptr, true);
     MovementTutorial& movementLesson = RaceHudLayout::BuildLessonPanel(false);
     MovementTutorial& weaponLesson = RaceHudLayout::BuildLessonPanel(true);

@@ -182,6 +182,20 @@ TEST_F(RaceFlowTest, QuittingFromThePausePanelLeavesTheProfileAsItWasAndTheClock
     EXPECT_TRUE(analytics.Named("RACE_ENDED").empty());
 }
 
+TEST_F(RaceFlowTest, BoostSparksFlowAheadOfTheCameraOnlyWhileThePlayerBoosts) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    manager->LoadTutorial();
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->BoostPS, nullptr);
+    EXPECT_EQ(hud->BoostPS->rateOverTime, 0.0f);
+    EXPECT_EQ(hud->BoostPS->particleCount(), 0);
+    hud->SetBoostingFraction(1.0f);
+    hud->BoostPS->Simulate(0.1f);
+    EXPECT_GT(hud->BoostPS->particleCount(), 0);
+}
+
 TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
