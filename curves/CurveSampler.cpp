@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 namespace curves {
@@ -204,10 +205,22 @@ template <typename Rotation, typename Width>
 struct SampleWriter {
     std::vector<Sample>& storage;
     std::size_t count = 0;
+    // The midpoints that the bend tests evaluated and dropped, in parameter order. Only for the
+    // families in kRemembersPositions.
+    std::vector<Sample>* evaluated = nullptr;
+    Sample* evaluatedSlots = nullptr;
+    std::size_t evaluatedCount = 0;
 
     void Reserve(std::size_t more) {
         if (storage.size() < count + more) {
             storage.resize(std::max(storage.size() * 2, count + more));
+        }
+        // Every interval drops at most its one midpoint: at most one per sample to come, and the last.
+        if (evaluated != nullptr && evaluated->size() < evaluatedCount + more + 1) {
+            evaluated->resize(std::max(evaluated->size() * 2, evaluatedCount + more + 1));
+        }
+        if (evaluated != nullptr) {
+            evaluatedSlots = evaluated->data();
         }
     }
     // Field by field: the sample was just written that way, and reading it back as one block would
@@ -218,7 +231,29 @@ struct SampleWriter {
         slot.s = sample.s;
         slot.position = sample.position;
     }
+    void Remember(const Sample& sample) {
+        assert(evaluatedCount < evaluated->size() && "the angle pass reserves for every position it evaluates");
+        Sample& slot = evaluatedSlots[evaluatedCount++];
+        slot.s = sample.s;
+        slot.position = sample.position;
+    }
 };
+
+// The families whose refinement asks mostly for parameters that the angle pass evaluated and
+// dropped: a turn over hills bends evenly, so between two kept samples the refinement's midpoint is
+// nearly always one the angle pass rejected. Those positions are kept for it (its formula costs three
+// trigonometric calls); other families' refinement seldom meets such a parameter, so they skip the
+// bookkeeping.
+template <typename Curve>
+inline constexpr bool kRemembersPositions = std::is_same_v<Curve, CircleParabolicHeight>;
+
+// A midpoint that the angle pass evaluated for a bend test and does not keep.
+template <typename Curve>
+[[gnu::always_inline]] inline void Drop([[maybe_unused]] SampleWriter& out, [[maybe_unused]] const Sample& sample) {
+    if constexpr (kRemembersPositions<Curve>) {
+        out.Remember(sample);
+    }
+}
 
 template <typename Curve>
 void DescendAngle(const Curve& curve, const Sample& a, const Sample& b, const Sample& c, int depth, SampleWriter& out);
@@ -234,6 +269,7 @@ template <typename Curve>
     float fB = a.s + (c.s - a.s) * 0.5f;
     Sample b{fB, ToLanes(curve.GetLocalPositionAtDistance(fB))};
     if (AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold) {
+        Drop<Curve>(out, b);
         return;
     }
     depth += 1;
@@ -284,6 +320,8 @@ void AnglePassFromTop(const Curve& curve, const Sample& start, const Sample& end
             // the right ends still to come.
             out.Reserve(2047 + static_cast<std::size_t>(kTopIntervals - k));
             DescendAngle(curve, a, b, c, 6, out);
+        } else {
+            Drop<Curve>(out, b);
         }
         if (k + 1 < kTopIntervals) {
             out.Push(c);
@@ -455,6 +493,57 @@ std::size_t CleanSamples(const Sample* samples, std::size_t count, std::vector<K
     return length > 1e-5f ? v / Splat(length) : Lanes{};
 }
 
+// Samples sorted by parameter, searched for an exact parameter. The refinement asks in nearly rising
+// order (each pair's midpoints lie between its ends, and the pairs come in order), so each search
+// walks from where the last one ended.
+class SortedSamples {
+public:
+    SortedSamples(const Sample* first, const Sample* last) : _first(first), _last(last), _cursor(first) {}
+
+    // The sample at exactly s, or null.
+    const Sample* Find(float s) {
+        while (_cursor != _last && _cursor->s < s) {
+            ++_cursor;
+        }
+        while (_cursor != _first && !((_cursor - 1)->s < s)) {
+            --_cursor;
+        }
+        return _cursor != _last && _cursor->s == s ? _cursor : nullptr;
+    }
+
+private:
+    const Sample* _first;
+    const Sample* _last;
+    const Sample* _cursor;
+};
+
+// Positions the angle pass already evaluated: the samples it kept (cleaning may have dropped some of
+// them since) and the midpoints its bend tests dropped. A refinement midpoint found among them is
+// taken from there (the same formula at the same float, so the same floats) instead of being worked
+// out again. Unused for the families that do not keep them.
+class KnownPositions {
+public:
+    KnownPositions(SortedSamples kept, SortedSamples dropped, bool known)
+        : _kept(kept), _dropped(dropped), _known(known) {}
+
+    Lanes At(const IFormulaicCurve& curve, float s) {
+        if (_known) {
+            if (const Sample* found = _dropped.Find(s)) {
+                return found->position;
+            }
+            if (const Sample* found = _kept.Find(s)) {
+                return found->position;
+            }
+        }
+        return ToLanes(curve.GetLocalPositionAtDistance(s));
+    }
+
+private:
+    SortedSamples _kept;
+    SortedSamples _dropped;
+    bool _known;
+};
+
 [[gnu::always_inline]] inline bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
     if (AngleForOneDegreeTest(a.bankedUp, a.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
             Utils::upAngleTheshold ||
@@ -471,35 +560,37 @@ std::size_t CleanSamples(const Sample* samples, std::size_t count, std::vector<K
 
 template <typename Rotation, typename Width, typename Emit>
 void SplitPair(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width, const Frame& a,
-               Frame& middle, const Frame& b, int depth, Emit& emit);
+               Frame& middle, const Frame& b, int depth, Emit& emit, KnownPositions& known);
 
 // The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
 // handed to `emit` sorted by dist between a and b. Most pairs do not split, so the test is made
 // where the pair is met and only a split pair goes on to the recursion.
 template <typename Rotation, typename Width, typename Emit>
 [[gnu::always_inline]] inline void Refine(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
-                                          const Frame& a, const Frame& b, int depth, Emit& emit) {
+                                          const Frame& a, const Frame& b, int depth, Emit& emit,
+                                          KnownPositions& known) {
     // Plain averages of the ends, not normalised; the position is asked of the formula only on a split.
     Frame middle;
     FillFrame(middle, a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / Splat(2.0f),
               (a.up + b.up) / Splat(2.0f), rotation, width);
     if (ShouldSplit(a, b, middle)) {
-        SplitPair(curve, rotation, width, a, middle, b, depth, emit);
+        SplitPair(curve, rotation, width, a, middle, b, depth, emit, known);
     }
 }
 
 template <typename Rotation, typename Width, typename Emit>
 [[gnu::noinline]] void SplitPair(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
-                                 const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit) {
-    middle.position = ToLanes(curve.GetLocalPositionAtDistance(middle.dist));
+                                 const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit,
+                                 KnownPositions& known) {
+    middle.position = known.At(curve, middle.dist);
     depth += 1;
     if (depth > 6) {
         emit(middle);
         return;
     }
-    Refine(curve, rotation, width, a, middle, depth, emit);
+    Refine(curve, rotation, width, a, middle, depth, emit, known);
     emit(middle);
-    Refine(curve, rotation, width, middle, b, depth, emit);
+    Refine(curve, rotation, width, middle, b, depth, emit, known);
 }
 
 // Vector3::Cross, lane for lane.
@@ -615,6 +706,10 @@ struct Scratch {
     std::vector<Sample> samples;
     std::vector<KeptSample> kept;
     std::vector<Frame> base;
+    // The angle pass's evaluated positions, for the families that keep them (else empty).
+    std::vector<Sample> evaluated;
+    std::size_t evaluatedCount = 0;
+    std::size_t sampleCount = 0;
 };
 
 Scratch& SamplerScratch() {
@@ -715,9 +810,12 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
     PointWriter emit(points, normalise, first.position);
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
+    KnownPositions known{SortedSamples{scratch.samples.data(), scratch.samples.data() + scratch.sampleCount},
+                         SortedSamples{scratch.evaluated.data(), scratch.evaluated.data() + scratch.evaluatedCount},
+                         scratch.evaluatedCount != 0};
     emit(base[0]);
     for (std::size_t i = 1; i < n; ++i) {
-        Refine(curve, rotation, width, base[i - 1], base[i], 0, emit);
+        Refine(curve, rotation, width, base[i - 1], base[i], 0, emit, known);
         emit(base[i]);
     }
 
@@ -759,12 +857,17 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     Sample start{0.0f, ToLanes(curve.GetLocalPositionAtDistance(0.0f))};
     Sample end{1.0f, ToLanes(curve.GetLocalPositionAtDistance(1.0f))};
     SampleWriter samples{scratch.samples};
+    if (TypeIndex<CircleParabolicHeight>(typeid(curve)) == 0) {
+        samples.evaluated = &scratch.evaluated;
+    }
     samples.Reserve(1);
     samples.Push(start);
     AnglePassOfFamily<Straight, Circle, Helix, OrthogonalSine, SineCurve, Ellipse, CrazySine, Sinc, BezierCurveSimple,
                       Figure8Curve, PolarFigureEight, CircleParabolicHeight, ExponentialSine, Parabola, RandomCurve>(
         curve, start, end, samples);
     samples.Push(end);
+    scratch.evaluatedCount = samples.evaluatedCount;
+    scratch.sampleCount = samples.count;
     const std::size_t n = CleanSamples(samples.storage.data(), samples.count, scratch.kept);
     // The common roll profiles by type; any other through its interface.
     const int type = TypeIndex<RotationIdentity, RotationLinear, RotationSine>(typeid(rotation));
