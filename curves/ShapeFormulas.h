@@ -335,7 +335,17 @@ inline engine::Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s
 }
 
 inline engine::Vector3 CurveCombiner::Blend(const engine::Vector3& first, const engine::Vector3& second, float s) {
-    float weight = engine::Mathf::Clamp01(std::cos(kFullTurnRadians * s) + 0.5f);
+    // cos(2πs) + 1/2 is clamped to [0, 1]: it is clearly above 1 within a sixth of a turn of either
+    // end and clearly below 0 across the middle third, where the clamp alone decides the weight and
+    // the cosine is not needed (the margins are far wider than the cosine's rounding).
+    float weight;
+    if ((s > -0.1f && s < 0.1666f) || (s > 0.8334f && s < 1.1f)) {
+        weight = 1.0f;
+    } else if (s > 0.3334f && s < 0.6666f) {
+        weight = 0.0f;
+    } else {
+        weight = engine::Mathf::Clamp01(std::cos(kFullTurnRadians * s) + 0.5f);
+    }
     return first + weight * (second - first);
 }
 
