@@ -207,7 +207,8 @@ struct SampleWriter {
     std::size_t count = 0;
     // The midpoints that the bend tests evaluated and dropped, in parameter order. Only for the
     // families in kRemembersPositions.
-    std::vector<Sample>* evaluated = nullptr;
+    std::vector<Sample>& evaluated;
+    bool remembers = false;
     Sample* evaluatedSlots = nullptr;
     std::size_t evaluatedCount = 0;
 
@@ -216,11 +217,11 @@ struct SampleWriter {
             storage.resize(std::max(storage.size() * 2, count + more));
         }
         // Every interval drops at most its one midpoint: at most one per sample to come, and the last.
-        if (evaluated != nullptr && evaluated->size() < evaluatedCount + more + 1) {
-            evaluated->resize(std::max(evaluated->size() * 2, evaluatedCount + more + 1));
-        }
-        if (evaluated != nullptr) {
-            evaluatedSlots = evaluated->data();
+        if (remembers) {
+            if (evaluated.size() < evaluatedCount + more + 1) {
+                evaluated.resize(std::max(evaluated.size() * 2, evaluatedCount + more + 1));
+            }
+            evaluatedSlots = evaluated.data();
         }
     }
     // Field by field: the sample was just written that way, and reading it back as one block would
@@ -232,7 +233,8 @@ struct SampleWriter {
         slot.position = sample.position;
     }
     void Remember(const Sample& sample) {
-        assert(evaluatedCount < evaluated->size() && "the angle pass reserves for every position it evaluates");
+        assert(remembers && evaluatedCount < evaluated.size() &&
+               "the angle pass reserves for every position it evaluates");
         Sample& slot = evaluatedSlots[evaluatedCount++];
         slot.s = sample.s;
         slot.position = sample.position;
@@ -428,6 +430,7 @@ void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const 
         if (family != index++) {
             return false;
         }
+        out.remembers = kRemembersPositions<Families>;
         AnglePassFromTop(static_cast<const Families&>(curve), start, end, out);
         return true;
     }() || ...);
@@ -520,20 +523,17 @@ private:
 // Positions the angle pass already evaluated: the samples it kept (cleaning may have dropped some of
 // them since) and the midpoints its bend tests dropped. A refinement midpoint found among them is
 // taken from there (the same formula at the same float, so the same floats) instead of being worked
-// out again. Unused for the families that do not keep them.
+// out again.
 class KnownPositions {
 public:
-    KnownPositions(SortedSamples kept, SortedSamples dropped, bool known)
-        : _kept(kept), _dropped(dropped), _known(known) {}
+    KnownPositions(SortedSamples kept, SortedSamples dropped) : _kept(kept), _dropped(dropped) {}
 
     Lanes At(const IFormulaicCurve& curve, float s) {
-        if (_known) {
-            if (const Sample* found = _dropped.Find(s)) {
-                return found->position;
-            }
-            if (const Sample* found = _kept.Find(s)) {
-                return found->position;
-            }
+        if (const Sample* found = _dropped.Find(s)) {
+            return found->position;
+        }
+        if (const Sample* found = _kept.Find(s)) {
+            return found->position;
         }
         return ToLanes(curve.GetLocalPositionAtDistance(s));
     }
@@ -541,7 +541,12 @@ public:
 private:
     SortedSamples _kept;
     SortedSamples _dropped;
-    bool _known;
+};
+
+// For the families that keep no positions: the refinement asks the formula every time, with nothing
+// to look through first.
+struct NothingKnown {
+    Lanes At(const IFormulaicCurve& curve, float s) const { return ToLanes(curve.GetLocalPositionAtDistance(s)); }
 };
 
 [[gnu::always_inline]] inline bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
@@ -558,17 +563,16 @@ private:
     return LongerThan(SqrMagnitude(a.position - b.position), Utils::minEuclideanDistanceBetweenPoints);
 }
 
-template <typename Rotation, typename Width, typename Emit>
+template <typename Rotation, typename Width, typename Emit, typename Known>
 void SplitPair(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width, const Frame& a,
-               Frame& middle, const Frame& b, int depth, Emit& emit, KnownPositions& known);
+               Frame& middle, const Frame& b, int depth, Emit& emit, Known& known);
 
 // The refinement pass in parameter order: the same points as BisectBasedOnAdditionalAugmentations,
 // handed to `emit` sorted by dist between a and b. Most pairs do not split, so the test is made
 // where the pair is met and only a split pair goes on to the recursion.
-template <typename Rotation, typename Width, typename Emit>
+template <typename Rotation, typename Width, typename Emit, typename Known>
 [[gnu::always_inline]] inline void Refine(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
-                                          const Frame& a, const Frame& b, int depth, Emit& emit,
-                                          KnownPositions& known) {
+                                          const Frame& a, const Frame& b, int depth, Emit& emit, Known& known) {
     // Plain averages of the ends, not normalised; the position is asked of the formula only on a split.
     Frame middle;
     FillFrame(middle, a.dist + (b.dist - a.dist) * 0.5f, (a.tangent + b.tangent) / Splat(2.0f),
@@ -578,10 +582,9 @@ template <typename Rotation, typename Width, typename Emit>
     }
 }
 
-template <typename Rotation, typename Width, typename Emit>
+template <typename Rotation, typename Width, typename Emit, typename Known>
 [[gnu::noinline]] void SplitPair(const IFormulaicCurve& curve, const Rotation& rotation, const Width& width,
-                                 const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit,
-                                 KnownPositions& known) {
+                                 const Frame& a, Frame& middle, const Frame& b, int depth, Emit& emit, Known& known) {
     middle.position = known.At(curve, middle.dist);
     depth += 1;
     if (depth > 6) {
@@ -810,13 +813,21 @@ CurvePointList FramePoints(const IFormulaicCurve& curve, const Rotation& rotatio
     PointWriter emit(points, normalise, first.position);
 
     // 4-5. Refinement between neighbours; emitting in parameter order keeps the list sorted by dist.
-    KnownPositions known{SortedSamples{scratch.samples.data(), scratch.samples.data() + scratch.sampleCount},
-                         SortedSamples{scratch.evaluated.data(), scratch.evaluated.data() + scratch.evaluatedCount},
-                         scratch.evaluatedCount != 0};
-    emit(base[0]);
-    for (std::size_t i = 1; i < n; ++i) {
-        Refine(curve, rotation, width, base[i - 1], base[i], 0, emit, known);
-        emit(base[i]);
+    auto refineAll = [&](auto& known) {
+        emit(base[0]);
+        for (std::size_t i = 1; i < n; ++i) {
+            Refine(curve, rotation, width, base[i - 1], base[i], 0, emit, known);
+            emit(base[i]);
+        }
+    };
+    if (scratch.evaluatedCount != 0) {
+        KnownPositions known{
+            SortedSamples{scratch.samples.data(), scratch.samples.data() + scratch.sampleCount},
+            SortedSamples{scratch.evaluated.data(), scratch.evaluated.data() + scratch.evaluatedCount}};
+        refineAll(known);
+    } else {
+        NothingKnown known;
+        refineAll(known);
     }
 
     emit.Complete();
@@ -856,10 +867,7 @@ CurvePointList FormulaicCurveUtils::ComputeAllVectorsNew(const IFormulaicCurve& 
     // 1. Parameters: the angle pass from [0, 1], then cleaning.
     Sample start{0.0f, ToLanes(curve.GetLocalPositionAtDistance(0.0f))};
     Sample end{1.0f, ToLanes(curve.GetLocalPositionAtDistance(1.0f))};
-    SampleWriter samples{scratch.samples};
-    if (TypeIndex<CircleParabolicHeight>(typeid(curve)) == 0) {
-        samples.evaluated = &scratch.evaluated;
-    }
+    SampleWriter samples{scratch.samples, 0, scratch.evaluated};
     samples.Reserve(1);
     samples.Push(start);
     AnglePassOfFamily<Straight, Circle, Helix, OrthogonalSine, SineCurve, Ellipse, CrazySine, Sinc, BezierCurveSimple,
