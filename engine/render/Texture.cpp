@@ -119,4 +119,13 @@ void RenderTexture::Resize(int width, int height) {
     Apply();
 }
 
+bool Texture::Decodes(const std::filesystem::path& path) {
+    try {
+        LoadFromFile(path);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 } // namespace engine

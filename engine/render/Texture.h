@@ -25,6 +25,8 @@ public:
 
     // Reads a PNG (or any format stb_image knows); throws std::runtime_error naming the file.
     static Texture LoadFromFile(const std::filesystem::path& path);
+    // Whether `path` holds a picture LoadFromFile can read: how caches of pictures tell a damaged file.
+    static bool Decodes(const std::filesystem::path& path);
 
     int width() const { return _width; }
     int height() const { return _height; }

@@ -53,15 +53,6 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
     return text.str();
 }
 
-bool Decodes(const std::filesystem::path& file) {
-    try {
-        engine::Texture::LoadFromFile(file);
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
 // The pictures in `folder` are the ones these ships need: the stamp matches and every picture decodes.
 bool Current(const std::filesystem::path& folder, const std::vector<std::string>& ids) {
     std::optional<std::string> stamp = ReadText(folder / ShipPictureCache::kStampFile);
@@ -71,7 +62,7 @@ bool Current(const std::filesystem::path& folder, const std::vector<std::string>
     for (const std::string& id : ids) {
         std::error_code error;
         std::filesystem::path picture = PictureFile(folder, id);
-        if (!std::filesystem::is_regular_file(picture, error) || !Decodes(picture)) {
+        if (!std::filesystem::is_regular_file(picture, error) || !engine::Texture::Decodes(picture)) {
             engine::Log::Warning("Ship picture {0} is missing or damaged: filming the ships again", picture.string());
             return false;
         }

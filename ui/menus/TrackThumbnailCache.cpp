@@ -69,15 +69,6 @@ std::optional<std::string> ReadStamp(const std::filesystem::path& file) {
     return stamp;
 }
 
-bool Decodes(const std::filesystem::path& file) {
-    try {
-        engine::Texture::LoadFromFile(file);
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
 // The filmed picture replaced by the finished thumbnail, written beside it and renamed over it so that a run
 // stopped half-way never leaves half a picture behind; then the stamp. False after one error line.
 bool FinishThumbnail(const std::filesystem::path& folder, const std::string& id, const std::string& stamp) {
@@ -136,7 +127,7 @@ std::vector<std::string> TrackThumbnailCache::Stale(const std::filesystem::path&
         std::error_code error;
         if (!expected || !stamp || *stamp != *expected || !std::filesystem::is_regular_file(picture, error)) {
             stale.push_back(id);
-        } else if (!Decodes(picture)) {
+        } else if (!engine::Texture::Decodes(picture)) {
             engine::Log::Warning("Track thumbnail {0} is damaged: filming it again", picture.string());
             stale.push_back(id);
         }
