@@ -365,6 +365,31 @@ struct CombinedFormula {
     }
 };
 
+// A straight run blended into a circle, as the tracks' combiners mostly are. The circle's turn in
+// degrees with its sense is worked out once (the same product the circle forms first at every
+// position). Across the middle third the blend weighs the circle by 0, which leaves the straight's
+// position exactly when both sides' positions are finite and the straight's are no negative zero; the
+// circle is then not evaluated there. Segments whose sizes could break that keep the full blend.
+struct StraightIntoCircle {
+    const Straight& straight;
+    const Circle& circle;
+    float signedDegrees = circle.degrees * engine::Mathf::Sign(circle.radius);
+    // Sizes far below overflow and a straight whose length * s cannot round to zero: its x and y are
+    // +0, and any position of the circle is then finite.
+    bool middleIsStraight = std::fabs(straight.length) >= 1e-30f && std::fabs(straight.length) < 1e30f &&
+                            std::fabs(circle.radius) < 1e30f && std::fabs(circle.degrees) < 1e30f;
+
+    Vector3 GetLocalPositionAtDistance(float s) const {
+        Vector3 first = straight.GetLocalPositionAtDistance(s);
+        if (middleIsStraight && s > 0.3334f && s < 0.6666f) {
+            return first;
+        }
+        float theta = signedDegrees * s * engine::Mathf::Deg2Rad;
+        Vector3 second{circle.radius * std::sin(theta), 0.0f, circle.radius * std::cos(theta)};
+        return CurveCombiner::Blend(first, second, s);
+    }
+};
+
 // The angle pass of a combiner whose second side is of a known family, for a first side of one of
 // `Firsts`. False when the first side is of none of them.
 template <typename Second, typename... Firsts>
@@ -401,8 +426,7 @@ bool AnglePassOfCombiner(const CurveCombiner& combiner, const Sample& start, con
     const int family = TypeIndex<Circle, SineCurve, CrazySine, Sinc>(typeid(*second));
     switch (family) {
     case 0:
-        AnglePassFromTop(CombinedFormula<Straight, Circle>{straight, static_cast<const Circle&>(*second)}, start, end,
-                         out);
+        AnglePassFromTop(StraightIntoCircle{straight, static_cast<const Circle&>(*second)}, start, end, out);
         return true;
     case 1:
         AnglePassFromTop(CombinedFormula<Straight, SineCurve>{straight, static_cast<const SineCurve&>(*second)}, start,
