@@ -7,7 +7,6 @@
 
 #include <concepts>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,9 +18,6 @@ namespace engine {
 // bottom-left corner, as in Texture.
 class ShapePainter {
 public:
-    using Distance = std::function<float(float x, float y)>;
-    using Shade = std::function<Color(float x, float y)>;
-
     ShapePainter(int width, int height);
 
     // Inlined per pixel: a picture is hundreds of thousands of calls to its distance and shade.

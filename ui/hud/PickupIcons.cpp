@@ -18,18 +18,15 @@ Color WithAlpha(Color color, float alpha) {
     return color;
 }
 
-Color Lighter(Color c, float amount) {
-    return Color{c.r + (1.0f - c.r) * amount, c.g + (1.0f - c.g) * amount, c.b + (1.0f - c.b) * amount, c.a};
-}
-
 // Each icon is a bright core in its colour with a soft glow of the same colour around it.
-std::shared_ptr<engine::Texture> Glowing(int size, const ShapePainter::Distance& shape, Color color) {
+template <class Shape>
+std::shared_ptr<engine::Texture> Glowing(int size, const Shape& shape, Color color) {
     ShapePainter paint(size, size);
     float s = static_cast<float>(paint.width());
     paint.Halo(shape, WithAlpha(color, 0.55f), s * 0.12f);
     paint.Fill(shape, [=](float, float y) {
         // Lit from above, as the menus' panels are.
-        return Color::Lerp(color, Lighter(color, 0.55f), std::clamp(y / s, 0.0f, 1.0f));
+        return Color::Lerp(color, Color::Lerp(color, Color{1.0f, 1.0f, 1.0f, color.a}, 0.55f), y / s);
     });
     return paint.Finish();
 }

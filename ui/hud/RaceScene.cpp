@@ -1,5 +1,6 @@
 #include <curves/CurveInterfaces.h>
 #include <engine/core/GameObject.h>
+#include <engine/math/Mathf.h>
 #include <engine/render/Camera.h>
 #include <engine/render/Material.h>
 #include <engine/render/MeshFilter.h>
@@ -75,7 +76,7 @@ engine::ParticleSystem* BuildBoostParticles(GameObject& camera) {
     std::vector<Vector3> normals;
     std::vector<int> triangles;
     for (int side = 0; side < kSides; ++side) {
-        float angle = 6.2831853f * static_cast<float>(side) / static_cast<float>(kSides);
+        float angle = 2.0f * engine::Mathf::PI * static_cast<float>(side) / static_cast<float>(kSides);
         Vector3 inner{kInner * std::cos(angle), kInner * std::sin(angle), 0.0f};
         Vector3 outer{kOuter * std::cos(angle), kOuter * std::sin(angle), 0.0f};
         int first = static_cast<int>(vertices.size());
