@@ -260,16 +260,13 @@ template <typename Curve>
 template <typename Curve>
 void DescendAngle(const Curve& curve, const Sample& a, const Sample& b, const Sample& c, int depth, SampleWriter& out);
 
-// The angle pass in parameter order with every position evaluated once: the same parameters as
-// BisectRecursiveBasedOnAngle, already sorted. Half of the intervals are met only to find that they
-// do not split, so that test is made in the parent and only a split interval costs a call.
+// The angle pass at an interval whose midpoint `b` is already evaluated: the same parameters as
+// BisectRecursiveBasedOnAngle, already sorted.
 template <typename Curve>
-[[gnu::always_inline]] inline void AnglePass(const Curve& curve, const Sample& a, const Sample& c, int depth,
-                                             SampleWriter& out) {
+[[gnu::always_inline]] inline void AnglePass(const Curve& curve, const Sample& a, const Sample& b, const Sample& c,
+                                             int depth, SampleWriter& out) {
     // Levels 0 to 5 (those that always split and the first bend tests) are AnglePassFromTop's.
     assert(depth > 5);
-    float fB = a.s + (c.s - a.s) * 0.5f;
-    Sample b{fB, ToLanes(curve.GetLocalPositionAtDistance(fB))};
     if (AngleForOneDegreeTest(b.position - a.position, c.position - b.position) <= Utils::angleThreshold) {
         Drop<Curve>(out, b);
         return;
@@ -282,12 +279,20 @@ template <typename Curve>
     DescendAngle(curve, a, b, c, depth, out);
 }
 
+// Below an interval (a, c) that bends at b, both halves' midpoints are always asked for. They are
+// worked out together, before either bend test: the formula's work for the second does not wait on
+// the outcome of the first test (close to a coin toss on a curved segment, which the processor
+// often guesses wrong, throwing away whatever it had started after it).
 template <typename Curve>
 [[gnu::noinline]] void DescendAngle(const Curve& curve, const Sample& a, const Sample& b, const Sample& c, int depth,
                                     SampleWriter& out) {
-    AnglePass(curve, a, b, depth, out);
+    float fFirst = a.s + (b.s - a.s) * 0.5f;
+    float fSecond = b.s + (c.s - b.s) * 0.5f;
+    Sample first{fFirst, ToLanes(curve.GetLocalPositionAtDistance(fFirst))};
+    Sample second{fSecond, ToLanes(curve.GetLocalPositionAtDistance(fSecond))};
+    AnglePass(curve, a, first, b, depth, out);
     out.Push(b);
-    AnglePass(curve, b, c, depth, out);
+    AnglePass(curve, b, second, c, depth, out);
 }
 
 // The angle pass from [0, 1]. The first five levels always split, and halving is exact on their

@@ -178,6 +178,45 @@ void BM_CurveCombiner(benchmark::State& state) {
     });
 }
 
+// A shape blended into a straight run of the same length, as the shipped tracks' combiners are.
+template <typename Shape>
+void SampleShapeIntoStraight(benchmark::State& state, const std::function<void(Shape&)>& shape) {
+    SampleFamily(state, [&shape](engine::GameObject& o) {
+        engine::GameObject* a = engine::GameObject::Create("middleShape", &o.transform());
+        auto* first = Add<Shape>(*a);
+        shape(*first);
+        engine::GameObject* b = engine::GameObject::Create("endShape", &o.transform());
+        Add<Straight>(*b)->length = first->length;
+        auto* c = Add<CurveCombiner>(o);
+        c->curve1 = a;
+        c->curve2 = b;
+        return c;
+    });
+}
+void BM_CurveCombinerSineIntoStraight(benchmark::State& state) {
+    SampleShapeIntoStraight<SineCurve>(state, [](SineCurve& sine) {
+        sine.length = 300;
+        sine.wavelength = 150;
+        sine.amplitude = 14;
+    });
+}
+void BM_CurveCombinerCrazySineIntoStraight(benchmark::State& state) {
+    SampleShapeIntoStraight<CrazySine>(state, [](CrazySine& sine) {
+        sine.length = 300;
+        sine.min_freq = 1;
+        sine.max_freq = 3;
+        sine.base_amplitude = 30;
+    });
+}
+void BM_CurveCombinerSincIntoStraight(benchmark::State& state) {
+    SampleShapeIntoStraight<Sinc>(state, [](Sinc& sinc) {
+        sinc.length = 350;
+        sinc.wavelength1 = 0.5f;
+        sinc.wavelength2 = 1;
+        sinc.amplitude = 25;
+    });
+}
+
 BENCHMARK(BM_Straight);
 BENCHMARK(BM_Circle);
 BENCHMARK(BM_Ellipse);
@@ -194,6 +233,9 @@ BENCHMARK(BM_RandomCurve);
 BENCHMARK(BM_CircleParabolicHeight);
 BENCHMARK(BM_BezierCurveSimple);
 BENCHMARK(BM_CurveCombiner);
+BENCHMARK(BM_CurveCombinerSineIntoStraight);
+BENCHMARK(BM_CurveCombinerCrazySineIntoStraight);
+BENCHMARK(BM_CurveCombinerSincIntoStraight);
 
 // A straight piece of n points one unit apart, in one batch as a sampled segment would be.
 CurvePointList Line(int count) {
