@@ -395,20 +395,55 @@ struct StraightIntoCircle {
     }
 };
 
-// The angle pass of a combiner whose second side is of a known family, for a first side of one of
-// `Firsts`. False when the first side is of none of them.
-template <typename Second, typename... Firsts>
-bool AnglePassOfCombinedFirst(const IFormulaicCurve& first, const Second& second, const Sample& start,
-                              const Sample& end, SampleWriter& out) {
-    const int family = TypeIndex<Firsts...>(typeid(first));
+// The families a combiner's sides are looked for among (the tracks blend these into straight runs).
+template <typename... Types>
+struct TypeList {};
+using CombinedSides = TypeList<Straight, Circle, SineCurve, CrazySine, Sinc>;
+constexpr int kStraightSide = 0;
+constexpr int kCircleSide = 1;
+
+// The angle pass of a combiner of a first side of the family at `firstFamily` among CombinedSides
+// into a straight run.
+template <typename... Firsts>
+bool AnglePassIntoStraight(TypeList<Firsts...>, int firstFamily, const IFormulaicCurve& first, const Straight& second,
+                           const Sample& start, const Sample& end, SampleWriter& out) {
     int index = 0;
     return ([&] {
-        if (family != index++) {
+        if (firstFamily != index++) {
             return false;
         }
-        AnglePassFromTop(CombinedFormula<Firsts, Second>{static_cast<const Firsts&>(first), second}, start, end, out);
+        AnglePassFromTop(CombinedFormula<Firsts, Straight>{static_cast<const Firsts&>(first), second}, start, end, out);
         return true;
     }() || ...);
+}
+
+// The same for a straight run into a second side of the family at `secondFamily`.
+template <typename... Seconds>
+bool AnglePassOutOfStraight(TypeList<Seconds...>, int secondFamily, const Straight& first,
+                            const IFormulaicCurve& second, const Sample& start, const Sample& end, SampleWriter& out) {
+    if (secondFamily == kCircleSide) {
+        AnglePassFromTop(StraightIntoCircle{first, static_cast<const Circle&>(second)}, start, end, out);
+        return true;
+    }
+    int index = 0;
+    return ([&] {
+        if (secondFamily != index++) {
+            return false;
+        }
+        // Two straights are blended as a straight into a straight; a circle as above.
+        if constexpr (std::is_same_v<Seconds, Straight> || std::is_same_v<Seconds, Circle>) {
+            return false;
+        } else {
+            AnglePassFromTop(CombinedFormula<Straight, Seconds>{first, static_cast<const Seconds&>(second)}, start, end,
+                             out);
+            return true;
+        }
+    }() || ...);
+}
+
+template <typename... Sides>
+int SideFamily(TypeList<Sides...>, const IFormulaicCurve& side) {
+    return TypeIndex<Sides...>(typeid(side));
 }
 
 // The angle pass of a combiner with its sides' formulas inlined where the pair of families is a
@@ -420,40 +455,31 @@ bool AnglePassOfCombiner(const CurveCombiner& combiner, const Sample& start, con
     if (first == nullptr || second == nullptr) {
         return false;
     }
-    if (TypeIndex<Straight>(typeid(*second)) == 0) {
-        return AnglePassOfCombinedFirst<Straight, Straight, Circle, SineCurve, CrazySine, Sinc>(
-            *first, static_cast<const Straight&>(*second), start, end, out);
+    const int firstFamily = SideFamily(CombinedSides{}, *first);
+    const int secondFamily = SideFamily(CombinedSides{}, *second);
+    if (secondFamily == kStraightSide) {
+        return AnglePassIntoStraight(CombinedSides{}, firstFamily, *first, static_cast<const Straight&>(*second), start,
+                                     end, out);
     }
-    if (TypeIndex<Straight>(typeid(*first)) != 0) {
-        return false;
+    if (firstFamily == kStraightSide) {
+        return AnglePassOutOfStraight(CombinedSides{}, secondFamily, static_cast<const Straight&>(*first), *second,
+                                      start, end, out);
     }
-    const Straight& straight = static_cast<const Straight&>(*first);
-    const int family = TypeIndex<Circle, SineCurve, CrazySine, Sinc>(typeid(*second));
-    switch (family) {
-    case 0:
-        AnglePassFromTop(StraightIntoCircle{straight, static_cast<const Circle&>(*second)}, start, end, out);
-        return true;
-    case 1:
-        AnglePassFromTop(CombinedFormula<Straight, SineCurve>{straight, static_cast<const SineCurve&>(*second)}, start,
-                         end, out);
-        return true;
-    case 2:
-        AnglePassFromTop(CombinedFormula<Straight, CrazySine>{straight, static_cast<const CrazySine&>(*second)}, start,
-                         end, out);
-        return true;
-    case 3:
-        AnglePassFromTop(CombinedFormula<Straight, Sinc>{straight, static_cast<const Sinc&>(*second)}, start, end, out);
-        return true;
-    default:
-        return false;
-    }
+    return false;
 }
 
 // The angle pass with the formula of its concrete family inlined; a family not listed (or a
-// combiner of an uncommon pair) is asked through its interface.
+// combiner of an uncommon pair) is asked through its interface. The combiner is looked for with the
+// families, so that finding either costs no comparison of type names.
 template <typename... Families>
 void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const Sample& end, SampleWriter& out) {
-    const int family = TypeIndex<Families...>(typeid(curve));
+    const int family = TypeIndex<Families..., CurveCombiner>(typeid(curve));
+    if (family == static_cast<int>(sizeof...(Families))) {
+        if (!AnglePassOfCombiner(static_cast<const CurveCombiner&>(curve), start, end, out)) {
+            AnglePassFromTop(curve, start, end, out);
+        }
+        return;
+    }
     int index = 0;
     bool known = ([&] {
         if (family != index++) {
@@ -463,14 +489,9 @@ void AnglePassOfFamily(const IFormulaicCurve& curve, const Sample& start, const 
         AnglePassFromTop(static_cast<const Families&>(curve), start, end, out);
         return true;
     }() || ...);
-    if (known) {
-        return;
+    if (!known) {
+        AnglePassFromTop(curve, start, end, out);
     }
-    if (TypeIndex<CurveCombiner>(typeid(curve)) == 0 &&
-        AnglePassOfCombiner(static_cast<const CurveCombiner&>(curve), start, end, out)) {
-        return;
-    }
-    AnglePassFromTop(curve, start, end, out);
 }
 
 // CleanPoints on sorted samples, in one pass: the left neighbour of a candidate is always the last
