@@ -69,9 +69,9 @@ void FormulaicCurveUtils::ConvertLocalCurveDefinitionToGlobal(const engine::Tran
 CurvePointPtr FormulaicCurveUtils::GetGlobalCurvePointFromLocal(const engine::Transform& segment,
                                                                 const CurvePoint& point) {
     Quaternion rotation = segment.Rotation();
-    return std::make_shared<CurvePoint>(point.dist, rotation * point.position + segment.Position(),
-                                        rotation * point.tangent, rotation * point.up, point.leftWidth,
-                                        point.rightWidth, point.cumDist, true, true, 0.0f);
+    return MakeCurvePoint(CurvePoint(point.dist, rotation * point.position + segment.Position(),
+                                     rotation * point.tangent, rotation * point.up, point.leftWidth, point.rightWidth,
+                                     point.cumDist, true, true, 0.0f));
 }
 
 CurveDefinitionPtr FormulaicCurveUtils::CombineCurveDefinitions(const std::vector<CurveDefinitionPtr>& definitions) {
@@ -141,7 +141,7 @@ void FormulaicCurveUtils::InterpolateBetweenTwoPoints(const CurvePointPtr& p1, c
 
 CurvePointPtr FormulaicCurveUtils::InterpolateBetweenTwoPoints(const CurvePointPtr& p1, const CurvePointPtr& p2,
                                                                float fraction) {
-    auto result = std::make_shared<CurvePoint>(BlankPoint());
+    CurvePointPtr result = MakeCurvePoint(BlankPoint());
     InterpolateBetweenTwoPoints(p1, p2, fraction, *result);
     return result;
 }

@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include <memory>
+
 namespace curves {
 
 using engine::Vector3;
@@ -45,15 +47,49 @@ std::string CurvePoint::ToString() const {
                        leftWidth, rightWidth, cumDist);
 }
 
-CurvePointList ShareCurvePointBatch(std::vector<CurvePoint>&& points) {
-    // Moving the vector keeps its elements where they are, so the handles below stay valid.
-    auto batch = std::make_shared<std::vector<CurvePoint>>(std::move(points));
-    CurvePointList handles;
-    handles.reserve(batch->size());
-    for (CurvePoint& point : *batch) {
-        handles.emplace_back(batch, &point);
+// Makes the batches behind the handles; the only code that counts handles it has not copied.
+class CurvePointBatches {
+public:
+    static CurvePointList Share(std::vector<CurvePoint>&& points) {
+        CurvePointList handles;
+        if (points.empty()) {
+            return handles;
+        }
+        handles.reserve(points.size());
+        auto batch = std::make_unique<Batch>();
+        // Moving the vector keeps its elements where they are, so the handles below stay valid.
+        batch->points = std::move(points);
+        batch->handles = batch->points.size();
+        for (CurvePoint& point : batch->points) {
+            handles.push_back(CurvePointPtr(&point, batch.get()));
+        }
+        batch.release();
+        return handles;
     }
-    return handles;
+
+    static CurvePointPtr Make(CurvePoint&& point) {
+        auto single = std::make_unique<Single>(std::move(point));
+        single->handles = 1;
+        CurvePoint* made = &single->point;
+        return CurvePointPtr(made, single.release());
+    }
+
+private:
+    struct Batch final : CurvePointBatchCount {
+        std::vector<CurvePoint> points;
+    };
+    struct Single final : CurvePointBatchCount {
+        explicit Single(CurvePoint&& made) : point(std::move(made)) {}
+        CurvePoint point;
+    };
+};
+
+CurvePointList ShareCurvePointBatch(std::vector<CurvePoint>&& points) {
+    return CurvePointBatches::Share(std::move(points));
+}
+
+CurvePointPtr MakeCurvePoint(CurvePoint&& point) {
+    return CurvePointBatches::Make(std::move(point));
 }
 
 } // namespace curves

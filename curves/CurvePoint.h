@@ -2,8 +2,9 @@
 
 #include <engine/math/Vector3.h>
 
-#include <memory>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace curves {
@@ -24,9 +25,70 @@ public:
 };
 
 class CurvePoint;
+
+// The head of a block of points made together (one sampled segment, one resampling, one point): it
+// counts the handles to its points and is freed with the last of them.
+struct CurvePointBatchCount {
+    std::size_t handles = 0;
+
+    CurvePointBatchCount() = default;
+    CurvePointBatchCount(const CurvePointBatchCount&) = delete;
+    CurvePointBatchCount& operator=(const CurvePointBatchCount&) = delete;
+    virtual ~CurvePointBatchCount() = default;
+};
+
 // Points are shared by identity between a segment, its track piece and the lookups, so they are only
-// ever handled through shared handles (see ShareCurvePointBatch for how they are allocated).
-using CurvePointPtr = std::shared_ptr<CurvePoint>;
+// ever handled through these handles, which behave as shared pointers into their batch. The count
+// is a plain integer: points belong to the game thread, and a sampled segment hands out a handle per
+// point, for which an atomic count cost a tenth of the sampling time.
+class CurvePointPtr {
+public:
+    constexpr CurvePointPtr() noexcept = default;
+    constexpr CurvePointPtr(std::nullptr_t) noexcept {}
+    CurvePointPtr(const CurvePointPtr& other) noexcept : _point(other._point), _batch(other._batch) {
+        if (_batch != nullptr) {
+            ++_batch->handles;
+        }
+    }
+    CurvePointPtr(CurvePointPtr&& other) noexcept : _point(other._point), _batch(other._batch) {
+        other._point = nullptr;
+        other._batch = nullptr;
+    }
+    // Copies and moves alike: the old point is let go when `other` ends.
+    CurvePointPtr& operator=(CurvePointPtr other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~CurvePointPtr() {
+        if (_batch != nullptr && --_batch->handles == 0) {
+            delete _batch;
+        }
+    }
+
+    CurvePoint* get() const noexcept { return _point; }
+    CurvePoint& operator*() const noexcept { return *_point; }
+    CurvePoint* operator->() const noexcept { return _point; }
+    explicit operator bool() const noexcept { return _point != nullptr; }
+    void reset() noexcept { CurvePointPtr().swap(*this); }
+    void swap(CurvePointPtr& other) noexcept {
+        std::swap(_point, other._point);
+        std::swap(_batch, other._batch);
+    }
+    // Handles to points of this handle's batch, this one included (0 for an empty handle).
+    std::size_t BatchHandleCount() const noexcept { return _batch == nullptr ? 0 : _batch->handles; }
+
+    friend bool operator==(const CurvePointPtr& a, const CurvePointPtr& b) noexcept { return a._point == b._point; }
+    friend bool operator==(const CurvePointPtr& a, std::nullptr_t) noexcept { return a._point == nullptr; }
+
+private:
+    friend class CurvePointBatches;
+    // Takes over one of the handles already counted in `batch`.
+    CurvePointPtr(CurvePoint* point, CurvePointBatchCount* batch) noexcept : _point(point), _batch(batch) {}
+
+    CurvePoint* _point = nullptr;
+    CurvePointBatchCount* _batch = nullptr;
+};
+
 using CurvePointList = std::vector<CurvePointPtr>;
 
 // One sampled point of a track centre line with its surface frame, edges and markup.
@@ -103,5 +165,7 @@ private:
 // Hands out shared handles to points that were made together (one sampled segment, one resampling):
 // the points live in one allocation that stays alive while any of its handles does.
 CurvePointList ShareCurvePointBatch(std::vector<CurvePoint>&& points);
+// A handle to a point of its own.
+CurvePointPtr MakeCurvePoint(CurvePoint&& point);
 
 } // namespace curves

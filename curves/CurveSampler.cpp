@@ -1022,9 +1022,9 @@ void FormulaicCurveUtils::BisectBasedOnAdditionalAugmentations(const CurvePoint&
     if (!split) {
         return;
     }
-    auto middle = std::make_shared<CurvePoint>(fM, curve.GetLocalPositionAtDistance(fM), tangent, up,
-                                               width.GetLeftWidthAtFraction(fM), width.GetRightWidthAtFraction(fM),
-                                               0.0f, true, true, 0.0f);
+    CurvePointPtr middle = MakeCurvePoint(CurvePoint(fM, curve.GetLocalPositionAtDistance(fM), tangent, up,
+                                                     width.GetLeftWidthAtFraction(fM),
+                                                     width.GetRightWidthAtFraction(fM), 0.0f, true, true, 0.0f));
     extraPoints.push_back(middle);
     depth += 1;
     if (depth > 6) {

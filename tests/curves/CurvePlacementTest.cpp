@@ -19,8 +19,8 @@ using testing::ExpectNear;
 using Utils = FormulaicCurveUtils;
 
 CurvePointPtr PointAt(float z, float cumDist, float leftWidth = 5.0f, float rightWidth = 5.0f) {
-    return std::make_shared<CurvePoint>(0.0f, Vector3{0, 0, z}, Vector3::Forward(), Vector3::Up(), leftWidth,
-                                        rightWidth, cumDist, true, true, 0.0f);
+    return MakeCurvePoint(CurvePoint(0.0f, Vector3{0, 0, z}, Vector3::Forward(), Vector3::Up(), leftWidth, rightWidth,
+                                     cumDist, true, true, 0.0f));
 }
 
 CurveDefinitionPtr Sample(const IFormulaicCurve& curve, float width) {

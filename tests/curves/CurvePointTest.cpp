@@ -92,18 +92,48 @@ TEST(CurvePointTest, BatchHandlesShareOneLifetimeAndBorrowedZonesFollowTheOwner)
     made.push_back(Flat(1, 1, 1));
     CurvePointList points = ShareCurvePointBatch(std::move(made));
     ASSERT_EQ(points.size(), 2u);
-    std::weak_ptr<CurvePoint> watch = points[0];
+    EXPECT_EQ(points[0].BatchHandleCount(), 2u);
+    CurvePointPtr second = points[1];
+    EXPECT_EQ(points[0].BatchHandleCount(), 3u);
 
     CurvePoint borrower = Flat(0.5f, 1, 1);
     borrower.ShareCollisionZonesOf(points[0]);
+    EXPECT_EQ(second.BatchHandleCount(), 4u);
     points[0]->collisionZones().push_back({CollisionZone::AreaType::Boost, 1.0f, 1.0f});
     EXPECT_EQ(borrower.collisionZones().size(), 1u);
     EXPECT_TRUE(borrower.SharesCollisionZonesWith(*points[0]));
 
-    // The borrower keeps the list's owner (and its batch) alive on its own.
+    // The borrower keeps the list's owner (and its batch) alive on its own (the sanitizer build would
+    // report the zone list read below if it did not).
     points.clear();
-    EXPECT_FALSE(watch.expired());
+    second.reset();
+    EXPECT_EQ(second.BatchHandleCount(), 0u);
     EXPECT_EQ(borrower.collisionZones().size(), 1u);
+    EXPECT_EQ(borrower.collisionZones()[0].leftWidth, 1.0f);
+}
+
+TEST(CurvePointTest, HandlesCountCopiesAndMovesAndCompareByPoint) {
+    std::vector<CurvePoint> made;
+    made.push_back(Flat(0, 1, 1));
+    made.push_back(Flat(1, 1, 1));
+    CurvePointList points = ShareCurvePointBatch(std::move(made));
+    CurvePointPtr copy = points[0];
+    CurvePointPtr moved = std::move(copy);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(copy == nullptr);
+    EXPECT_EQ(moved.BatchHandleCount(), 3u);
+    EXPECT_TRUE(moved == points[0]);
+    EXPECT_TRUE(moved != points[1]);
+    moved = points[1];
+    EXPECT_EQ(moved.get(), points[1].get());
+    EXPECT_EQ(moved.BatchHandleCount(), 3u);
+    moved = nullptr;
+    EXPECT_EQ(points[0].BatchHandleCount(), 2u);
+
+    CurvePointPtr single = MakeCurvePoint(Flat(2, 3, 4));
+    EXPECT_EQ(single.BatchHandleCount(), 1u);
+    EXPECT_EQ(single->leftWidth, 3.0f);
+    EXPECT_TRUE(ShareCurvePointBatch({}).empty());
 }
 
 TEST(CurveDefinitionTest, NewDefinitionIsLayerZeroWithNoLinks) {

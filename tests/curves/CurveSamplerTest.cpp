@@ -265,9 +265,8 @@ TEST(CurveSamplerTest, RacingLineAveragesTwentyPointsAhead) {
     CurvePointList points;
     for (int i = 0; i < 10; ++i) {
         Vector3 tangent = Quaternion::AngleAxis(-static_cast<float>(i * i), Vector3::Up()) * Vector3::Forward();
-        points.push_back(std::make_shared<CurvePoint>(0.0f, Vector3{0, 0, static_cast<float>(i)}, tangent,
-                                                      Vector3::Up(), 1.0f, 1.0f, static_cast<float>(i), true, true,
-                                                      0.0f));
+        points.push_back(MakeCurvePoint(CurvePoint(0.0f, Vector3{0, 0, static_cast<float>(i)}, tangent, Vector3::Up(),
+                                                   1.0f, 1.0f, static_cast<float>(i), true, true, 0.0f)));
     }
     std::vector<float> raw(10, 0.0f);
     for (int i = 1; i < 10; ++i) {
@@ -290,9 +289,8 @@ TEST(CurveSamplerTest, RacingLineWindowIsTwentyPointsOnLongLists) {
     for (int i = 0; i < 30; ++i) {
         // Only the last point turns: it shows in the means of the twenty points up to it.
         Vector3 tangent = i == 29 ? Quaternion::AngleAxis(-10, Vector3::Up()) * Vector3::Forward() : Vector3::Forward();
-        points.push_back(std::make_shared<CurvePoint>(0.0f, Vector3{0, 0, static_cast<float>(i)}, tangent,
-                                                      Vector3::Up(), 1.0f, 1.0f, static_cast<float>(i), true, true,
-                                                      0.0f));
+        points.push_back(MakeCurvePoint(CurvePoint(0.0f, Vector3{0, 0, static_cast<float>(i)}, tangent, Vector3::Up(),
+                                                   1.0f, 1.0f, static_cast<float>(i), true, true, 0.0f)));
     }
     Utils::GenerateRacingLine(points);
     float turn = Vector3::Dot(points[29]->tangent, points[28]->left) * 100.0f;

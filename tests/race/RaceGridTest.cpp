@@ -17,8 +17,8 @@ curves::CurveDefinition StraightPiece(float length) {
     curves::CurveDefinition piece;
     for (float z = 0.0f; z <= length; z += 10.0f) {
         piece.curvePoints.push_back(
-            std::make_shared<curves::CurvePoint>(10.0f, Vector3{0.0f, 0.0f, z}, Vector3{0.0f, 0.0f, 1.0f},
-                                                 Vector3{0.0f, 1.0f, 0.0f}, 15.0f, 15.0f, z, true, true, 0.0f));
+            curves::MakeCurvePoint(curves::CurvePoint(10.0f, Vector3{0.0f, 0.0f, z}, Vector3{0.0f, 0.0f, 1.0f},
+                                                      Vector3{0.0f, 1.0f, 0.0f}, 15.0f, 15.0f, z, true, true, 0.0f)));
     }
     return piece;
 }
