@@ -40,7 +40,7 @@ struct CurvePointBatchCount {
 // Points are shared by identity between a segment, its track piece and the lookups, so they are only
 // ever handled through these handles, which behave as shared pointers into their batch. The count
 // is a plain integer: points belong to the game thread, and a sampled segment hands out a handle per
-// point, for which an atomic count cost a tenth of the sampling time.
+// point, for which atomic counts cost about 5% of the sampling time.
 class CurvePointPtr {
 public:
     constexpr CurvePointPtr() noexcept = default;
