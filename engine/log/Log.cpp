@@ -30,6 +30,11 @@ void Log::Write(Level level, std::string_view message) {
     }
 }
 
+bool Log::IsHeard(Level level) {
+    const LogState& state = State();
+    return level >= state.consoleLevel || !state.captures.empty();
+}
+
 void Log::SetConsoleLevel(Level level) {
     State().consoleLevel = level;
 }

@@ -16,18 +16,27 @@ public:
 
     template <typename... Args>
     static void Info(fmt::format_string<Args...> format, Args&&... args) {
-        Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+        if (IsHeard(Level::Info)) {
+            Write(Level::Info, fmt::format(format, std::forward<Args>(args)...));
+        }
     }
     template <typename... Args>
     static void Warning(fmt::format_string<Args...> format, Args&&... args) {
-        Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+        if (IsHeard(Level::Warning)) {
+            Write(Level::Warning, fmt::format(format, std::forward<Args>(args)...));
+        }
     }
     template <typename... Args>
     static void Error(fmt::format_string<Args...> format, Args&&... args) {
-        Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+        if (IsHeard(Level::Error)) {
+            Write(Level::Error, fmt::format(format, std::forward<Args>(args)...));
+        }
     }
 
     static void Write(Level level, std::string_view message);
+    // Whether a line of the level would be written anywhere (the console or a capture); lines that
+    // nobody would see are not even formatted.
+    static bool IsHeard(Level level);
     // Lines below this level are not written to stderr (captures still see them). Default: Info.
     static void SetConsoleLevel(Level level);
 };
