@@ -599,11 +599,20 @@ struct NothingKnown {
     Lanes At(const IFormulaicCurve& curve, float s) const { return ToLanes(curve.GetLocalPositionAtDistance(s)); }
 };
 
+// The three components equal as numbers.
+[[gnu::always_inline]] inline bool Equal(Lanes a, Lanes b) {
+    auto same = a == b;
+    return (same[0] & same[1] & same[2]) != 0;
+}
+
 [[gnu::always_inline]] inline bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
-    if (AngleForOneDegreeTest(a.bankedUp, a.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
-            Utils::upAngleTheshold ||
-        AngleForOneDegreeTest(b.bankedUp, b.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
-            Utils::upAngleTheshold) {
+    // On an unbanked stretch in one plane every up is the same vector, and a vector is 0° from one
+    // equal to it (the dot product is then the squared length itself), so only other pairs are measured.
+    bool flat = Equal(a.bankedUp, middle.bankedUp) && Equal(b.bankedUp, middle.bankedUp);
+    if (!flat && (AngleForOneDegreeTest(a.bankedUp, a.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
+                      Utils::upAngleTheshold ||
+                  AngleForOneDegreeTest(b.bankedUp, b.bankedUpSquared, middle.bankedUp, middle.bankedUpSquared) >
+                      Utils::upAngleTheshold)) {
         return true;
     }
     if (std::fabs(a.totalWidth + (b.totalWidth - a.totalWidth) * 0.5f - middle.totalWidth) >
