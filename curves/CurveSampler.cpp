@@ -1,3 +1,4 @@
+#include <curves/BlendSlopeWeights.h>
 #include <curves/FormulaicCurveUtils.h>
 #include <curves/Profiles.h>
 #include <curves/ShapeFormulas.h>
@@ -383,15 +384,17 @@ struct StraightIntoCircle {
     // +0, and any position of the circle is then finite.
     bool middleIsStraight = std::fabs(straight.length) >= 1e-30f && std::fabs(straight.length) < 1e30f &&
                             std::fabs(circle.radius) < 1e30f && std::fabs(circle.degrees) < 1e30f;
+    // The blend's weight without its cosine (the circle has its own to work out).
+    const BlendSlopeWeights& weights = BlendSlopeWeights::Get();
 
-    Vector3 GetLocalPositionAtDistance(float s) const {
+    [[gnu::always_inline]] Vector3 GetLocalPositionAtDistance(float s) const {
         Vector3 first = straight.GetLocalPositionAtDistance(s);
         if (middleIsStraight && s > 0.3334f && s < 0.6666f) {
             return first;
         }
         float theta = signedDegrees * s * engine::Mathf::Deg2Rad;
         Vector3 second{circle.radius * std::sin(theta), 0.0f, circle.radius * std::cos(theta)};
-        return CurveCombiner::Blend(first, second, s);
+        return CurveCombiner::Mix(first, second, weights.At(s));
     }
 };
 

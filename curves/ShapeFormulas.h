@@ -219,8 +219,15 @@ public:
     // The two formulas found by Init (null for a side without one).
     const IFormulaicCurve* formula1() const { return _formula1; }
     const IFormulaicCurve* formula2() const { return _formula2; }
-    // The position at s from the two sides' positions there.
+    // The position at s from the two sides' positions there: Mix with the Weight at s.
     static engine::Vector3 Blend(const engine::Vector3& first, const engine::Vector3& second, float s);
+    // How much of curve2 the blend takes at s: all of it near both ends, none across the middle third,
+    // and a cosine slope between.
+    static float Weight(float s);
+    // first + weight · (second − first).
+    static engine::Vector3 Mix(const engine::Vector3& first, const engine::Vector3& second, float weight) {
+        return first + weight * (second - first);
+    }
 
 private:
     const IFormulaicCurve* _formula1 = nullptr;
@@ -334,19 +341,21 @@ inline engine::Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s
     return centreOfCurve + arm + engine::Vector3{0.0f, height, 0.0f};
 }
 
-inline engine::Vector3 CurveCombiner::Blend(const engine::Vector3& first, const engine::Vector3& second, float s) {
+inline float CurveCombiner::Weight(float s) {
     // cos(2πs) + 1/2 is clamped to [0, 1]: it is clearly above 1 within a sixth of a turn of either
     // end and clearly below 0 across the middle third, where the clamp alone decides the weight and
     // the cosine is not needed (the margins are far wider than the cosine's rounding).
-    float weight;
     if ((s > -0.1f && s < 0.1666f) || (s > 0.8334f && s < 1.1f)) {
-        weight = 1.0f;
-    } else if (s > 0.3334f && s < 0.6666f) {
-        weight = 0.0f;
-    } else {
-        weight = engine::Mathf::Clamp01(std::cos(kFullTurnRadians * s) + 0.5f);
+        return 1.0f;
     }
-    return first + weight * (second - first);
+    if (s > 0.3334f && s < 0.6666f) {
+        return 0.0f;
+    }
+    return engine::Mathf::Clamp01(std::cos(kFullTurnRadians * s) + 0.5f);
+}
+
+inline engine::Vector3 CurveCombiner::Blend(const engine::Vector3& first, const engine::Vector3& second, float s) {
+    return Mix(first, second, Weight(s));
 }
 
 inline engine::Vector3 BezierCurveSimple::GetLocalPositionAtDistance(float s) const {
