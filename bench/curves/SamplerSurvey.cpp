@@ -2,11 +2,12 @@
 // survey of segments, each float as its bits in hex. The sampler is tuned for speed in ways that must
 // not move a single point: write a survey before a change and one after it, and compare them with cmp.
 //
-// The survey: every formula family (with its defaults, then 51 seeded parameter sets in the designers'
-// ranges, each with one of the width and roll profiles), the shipped tracks' shape-into-straight
-// combiners, both explicit families, and then placement, world conversion, combination with the
-// racing line, equidistant resampling and interpolation over the first segments. The seed and the
-// order of the random draws are part of the survey: add new cases at the end of a list.
+// The survey: the families a designer meets first with their defaults; then 51 seeded cases of every
+// segment of the property tests' designer ranges and of the shipped tracks' shape-into-straight
+// combiners, each with one of the width and roll profiles; both explicit families; and placement,
+// world conversion, combination with the racing line, equidistant resampling and interpolation over
+// the first segments. The seed and the order of the random draws are part of the survey: a survey
+// only compares with one written from the same survey code.
 #include <curves/CurveDefinition.h>
 #include <curves/ExplicitFormulas.h>
 #include <curves/FormulaicCurveUtils.h>
@@ -18,10 +19,11 @@
 #include <engine/log/Log.h>
 #include <engine/math/Quaternion.h>
 
+#include <tests/curves/DesignerRangeSegments.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -73,19 +75,8 @@ private:
     std::FILE* _file;
 };
 
-float Uniform(std::mt19937& random, float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random);
-}
-float SignedUniform(std::mt19937& random, float low, float high) {
-    return (random() % 2 == 0 ? 1.0f : -1.0f) * Uniform(random, low, high);
-}
-
-struct Family {
-    std::string name;
-    std::function<void(std::mt19937&, GameObject&)> build;
-    // The family's own defaults for the first case (null: the first case is drawn like the others).
-    std::function<void(GameObject&)> defaults;
-};
+using testing::SignedUniform;
+using testing::Uniform;
 
 // A side of a combiner: a child object with one formula.
 template <typename Formula>
@@ -94,177 +85,58 @@ Formula* Side(GameObject& combined, const char* name) {
     return side->AddComponent<Formula>();
 }
 
-void Combine(GameObject& object, IFormulaicCurve* first, IFormulaicCurve* second) {
-    auto* combiner = object.AddComponent<CurveCombiner>();
-    combiner->curve1 = &first->gameObject();
-    combiner->curve2 = &second->gameObject();
+// A shape blended into a straight run of its own length or of another, as the shipped tracks'
+// combiners are; `draw` sets the shape's parameters.
+template <typename Shape>
+testing::Segment IntoStraight(const char* name, void (*draw)(std::mt19937&, Shape&)) {
+    return {name, [draw](std::mt19937& r, GameObject& o) {
+                auto* shape = Side<Shape>(o, "a");
+                draw(r, *shape);
+                auto* straight = Side<Straight>(o, "b");
+                straight->length = r() % 2 ? shape->length : Uniform(r, 100, 600);
+                auto* combiner = o.AddComponent<CurveCombiner>();
+                combiner->curve1 = &shape->gameObject();
+                combiner->curve2 = &straight->gameObject();
+            }};
 }
 
-std::vector<Family> Families() {
-    std::vector<Family> families;
-    families.push_back({"Straight",
-                        [](auto& r, auto& o) { o.template AddComponent<Straight>()->length = Uniform(r, 10, 500); },
-                        [](auto& o) { o.template AddComponent<Straight>()->length = 120; }});
-    families.push_back({"Circle",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<Circle>();
-                            c->radius = SignedUniform(r, 20, 300);
-                            c->degrees = Uniform(r, 10, 360);
-                        },
-                        nullptr});
-    families.push_back({"Ellipse",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<Ellipse>();
-                            c->radius1 = Uniform(r, 20, 300);
-                            c->radius2 = Uniform(r, 20, 300);
-                            c->startTheta = Uniform(r, 0, 90);
-                            c->degrees = Uniform(r, 10, 270);
-                        },
-                        nullptr});
-    families.push_back({"Helix",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<Helix>();
-                            c->radius = SignedUniform(r, 50, 200);
-                            c->degrees = Uniform(r, 360, 1800);
-                            c->dropPerRevolution = Uniform(r, 0, 20);
-                        },
-                        [](auto& o) { o.template AddComponent<Helix>(); }});
-    families.push_back({"SineCurve",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<SineCurve>();
-                            c->length = Uniform(r, 100, 600);
-                            c->offset = Uniform(r, 0, 100);
-                            c->wavelength = Uniform(r, 100, 400);
-                            c->amplitude = Uniform(r, 0, 40);
-                            c->multiplicationFactor = Uniform(r, 0.5f, 2);
-                        },
-                        [](auto& o) { o.template AddComponent<SineCurve>(); }});
-    families.push_back({"CrazySine",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<CrazySine>();
-                            c->length = Uniform(r, 100, 600);
-                            c->min_freq = Uniform(r, 0.5f, 2);
-                            c->max_freq = Uniform(r, 2, 5);
-                            c->base_amplitude = Uniform(r, 5, 30);
-                        },
-                        nullptr});
-    families.push_back({"ExponentialSine",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<ExponentialSine>();
-                            c->length = 1;
-                            c->offset = Uniform(r, 0, 1);
-                            c->wavelength = Uniform(r, 0.2f, 2);
-                            c->amplitude = Uniform(r, 1, 50);
-                            c->exponentialConstant = Uniform(r, 0.2f, 2);
-                        },
-                        nullptr});
-    families.push_back({"OrthogonalSine",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<OrthogonalSine>();
-                            c->length = Uniform(r, 100, 600);
-                            c->offset_x = Uniform(r, 0, 100);
-                            c->wavelength_x = Uniform(r, 100, 400);
-                            c->amplitude_x = Uniform(r, 0, 30);
-                            c->offset_y = Uniform(r, 0, 100);
-                            c->wavelength_y = Uniform(r, 100, 400);
-                            c->amplitude_y = Uniform(r, 0, 30);
-                        },
-                        nullptr});
-    families.push_back({"Sinc",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<Sinc>();
-                            c->length = Uniform(r, 100, 600);
-                            c->wavelength1 = Uniform(r, 0.3f, 2);
-                            c->wavelength2 = Uniform(r, 0.3f, 2);
-                            c->amplitude = Uniform(r, 0, 40);
-                        },
-                        nullptr});
-    families.push_back({"Figure8Curve",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<Figure8Curve>();
-                            c->width = Uniform(r, 50, 200);
-                            c->height = Uniform(r, 50, 200);
-                            c->bridgeHeight = Uniform(r, 5, 30);
-                        },
-                        nullptr});
-    families.push_back(
-        {"PolarFigureEight",
-         [](auto& r, auto& o) { o.template AddComponent<PolarFigureEight>()->size = Uniform(r, 50, 200); },
-         [](auto& o) { o.template AddComponent<PolarFigureEight>(); }});
-    families.push_back({"Parabola",
-                        [](auto& r, auto& o) { o.template AddComponent<Parabola>()->length = Uniform(r, 10, 300); },
-                        nullptr});
-    families.push_back({"RandomCurve", [](auto&, auto& o) { o.template AddComponent<RandomCurve>(); }, nullptr});
-    families.push_back({"CircleParabolicHeight",
-                        [](auto& r, auto& o) {
-                            auto* c = o.template AddComponent<CircleParabolicHeight>();
-                            c->radius = SignedUniform(r, 20, 200);
-                            c->degrees = Uniform(r, 30, 270);
-                        },
-                        [](auto& o) { o.template AddComponent<CircleParabolicHeight>(); }});
-    families.push_back(
-        {"BezierCurveSimple",
-         [](auto& r, auto& o) {
-             GameObject* start = GameObject::Create("start", &o.transform());
-             GameObject* end = GameObject::Create("end", &o.transform());
-             end->transform().SetLocalPosition({Uniform(r, -200, 200), Uniform(r, -30, 30), Uniform(r, 100, 400)});
-             end->transform().SetLocalRotation(Quaternion::Euler(0, Uniform(r, -90, 90), 0));
-             auto* c = o.template AddComponent<BezierCurveSimple>();
-             c->lengthOfHandles = Uniform(r, 20, 150);
-             c->startPoint = &start->transform();
-             c->endPoint = &end->transform();
-         },
-         nullptr});
-    families.push_back({"CurveCombiner",
-                        [](auto& r, auto& o) {
-                            auto* straight = Side<Straight>(o, "a");
-                            straight->length = Uniform(r, 100, 400);
-                            auto* circle = Side<Circle>(o, "b");
-                            circle->radius = Uniform(r, 50, 200);
-                            circle->degrees = Uniform(r, 30, 180);
-                            Combine(o, straight, circle);
-                        },
-                        nullptr});
-    // The shipped tracks' combiners: a shape blended into a straight run, of its length or not.
-    families.push_back({"SineIntoStraight",
-                        [](auto& r, auto& o) {
-                            auto* sine = Side<SineCurve>(o, "a");
-                            sine->length = Uniform(r, 100, 600);
-                            sine->offset = Uniform(r, 0, 100);
-                            sine->wavelength = SignedUniform(r, 50, 400);
-                            sine->amplitude = Uniform(r, 0, 40);
-                            sine->multiplicationFactor = Uniform(r, 0.5f, 2);
-                            auto* straight = Side<Straight>(o, "b");
-                            straight->length = r() % 2 ? sine->length : Uniform(r, 100, 600);
-                            Combine(o, sine, straight);
-                        },
-                        nullptr});
-    families.push_back({"CrazySineIntoStraight",
-                        [](auto& r, auto& o) {
-                            auto* sine = Side<CrazySine>(o, "a");
-                            sine->length = Uniform(r, 100, 600);
-                            sine->min_freq = Uniform(r, 0.5f, 2);
-                            sine->max_freq = Uniform(r, 2, 5);
-                            sine->base_amplitude = SignedUniform(r, 5, 30);
-                            auto* straight = Side<Straight>(o, "b");
-                            straight->length = r() % 2 ? sine->length : Uniform(r, 100, 600);
-                            Combine(o, sine, straight);
-                        },
-                        nullptr});
-    families.push_back({"SincIntoStraight",
-                        [](auto& r, auto& o) {
-                            auto* sinc = Side<Sinc>(o, "a");
-                            sinc->length = Uniform(r, 100, 600);
-                            sinc->wavelength1 = SignedUniform(r, 0.3f, 2);
-                            sinc->wavelength2 = Uniform(r, 0.3f, 2);
-                            sinc->amplitude = Uniform(r, 0, 40);
-                            auto* straight = Side<Straight>(o, "b");
-                            straight->length = r() % 2 ? sinc->length : Uniform(r, 100, 600);
-                            Combine(o, sinc, straight);
-                        },
-                        nullptr});
-    return families;
+// The designers' ranges of every family, then the shipped tracks' three kinds of combiner.
+std::vector<testing::Segment> Segments() {
+    std::vector<testing::Segment> segments = testing::DesignerRangeSegments();
+    segments.push_back(IntoStraight<SineCurve>("SineIntoStraight", [](std::mt19937& r, SineCurve& sine) {
+        sine.length = Uniform(r, 100, 600);
+        sine.offset = Uniform(r, 0, 100);
+        sine.wavelength = SignedUniform(r, 50, 400);
+        sine.amplitude = Uniform(r, 0, 40);
+        sine.multiplicationFactor = Uniform(r, 0.5f, 2);
+    }));
+    segments.push_back(IntoStraight<CrazySine>("CrazySineIntoStraight", [](std::mt19937& r, CrazySine& sine) {
+        sine.length = Uniform(r, 100, 600);
+        sine.min_freq = Uniform(r, 0.5f, 2);
+        sine.max_freq = Uniform(r, 2, 5);
+        sine.base_amplitude = SignedUniform(r, 5, 30);
+    }));
+    segments.push_back(IntoStraight<Sinc>("SincIntoStraight", [](std::mt19937& r, Sinc& sinc) {
+        sinc.length = Uniform(r, 100, 600);
+        sinc.wavelength1 = SignedUniform(r, 0.3f, 2);
+        sinc.wavelength2 = Uniform(r, 0.3f, 2);
+        sinc.amplitude = Uniform(r, 0, 40);
+    }));
+    return segments;
 }
+
+// The families whose defaults a designer meets first, sampled as they come.
+struct Defaults {
+    const char* name;
+    void (*make)(GameObject&);
+};
+const Defaults kDefaults[] = {
+    {"Straight", [](GameObject& o) { o.AddComponent<Straight>()->length = 120; }},
+    {"Helix", [](GameObject& o) { o.AddComponent<Helix>(); }},
+    {"SineCurve", [](GameObject& o) { o.AddComponent<SineCurve>(); }},
+    {"PolarFigureEight", [](GameObject& o) { o.AddComponent<PolarFigureEight>(); }},
+    {"CircleParabolicHeight", [](GameObject& o) { o.AddComponent<CircleParabolicHeight>(); }},
+};
 
 std::unique_ptr<IFormulaicWidth> MakeWidth(std::mt19937& r, int kind) {
     switch (kind % 6) {
@@ -343,33 +215,29 @@ std::unique_ptr<IFormulaicRotation> MakeRoll(std::mt19937& r, int kind) {
 void Survey(SurveyWriter& out) {
     engine::World world;
     std::mt19937 random(424242);
-    constexpr int kCasesPerFamily = 52;
-    // The first segments of the families, kept for the whole-track operations below.
+    constexpr int kCasesPerSegment = 51;
+    for (const Defaults& defaults : kDefaults) {
+        GameObject* object = GameObject::Create(defaults.name);
+        defaults.make(*object);
+        auto* curve = object->GetComponent<IFormulaicCurve>();
+        curve->Init();
+        out.Write(std::string(defaults.name) + " defaults",
+                  Utils::ComputeAllVectors(*curve, RotationIdentity{}, WidthFixed{}));
+    }
+    // The first segments of each kind, kept for the whole-track operations below.
     std::vector<CurveDefinitionPtr> definitions;
     std::vector<GameObject*> objects;
-    for (const Family& family : Families()) {
-        for (int trial = 0; trial < kCasesPerFamily; ++trial) {
-            GameObject* object = GameObject::Create(family.name);
-            std::unique_ptr<IFormulaicWidth> width;
-            std::unique_ptr<IFormulaicRotation> roll;
-            if (trial == 0) {
-                if (family.defaults) {
-                    family.defaults(*object);
-                } else {
-                    family.build(random, *object);
-                }
-                width = std::make_unique<WidthFixed>();
-                roll = std::make_unique<RotationIdentity>();
-            } else {
-                family.build(random, *object);
-                width = MakeWidth(random, trial);
-                roll = MakeRoll(random, trial / 6 + trial);
-            }
+    for (const testing::Segment& segment : Segments()) {
+        for (int trial = 0; trial < kCasesPerSegment; ++trial) {
+            GameObject* object = GameObject::Create(segment.name);
+            segment.build(random, *object);
+            std::unique_ptr<IFormulaicWidth> width = MakeWidth(random, trial);
+            std::unique_ptr<IFormulaicRotation> roll = MakeRoll(random, trial / 6 + trial);
             auto* curve = object->GetComponent<IFormulaicCurve>();
             curve->Init();
             CurvePointList points = Utils::ComputeAllVectors(*curve, *roll, *width);
-            out.Write(family.name + "#" + std::to_string(trial), points);
-            if (trial < 3) {
+            out.Write(segment.name + "#" + std::to_string(trial), points);
+            if (trial < 2) {
                 auto definition = std::make_shared<CurveDefinition>();
                 definition->curvePoints = points;
                 definitions.push_back(definition);
