@@ -11,8 +11,8 @@ namespace ui {
 
 // The menus' generated pictures: panels, icons, ship badges and track thumbnails drawn in code in the game's
 // neon-on-dark look, at the pixel size they are shown at (the UI stretches pictures, so each panel gets its
-// own). Until the ship thumbnail writer has produced real pictures, MenuSprites draws ship pictures through
-// PaintSprite; track thumbnails come from the thumbnail cache (TrackThumbnailCache).
+// own). Ship pictures are filmed into the ship picture cache (ShipPictureCache), with PaintSprite's badges
+// only where nothing was filmed (a headless run); track thumbnails come from TrackThumbnailCache.
 class MenuArt {
 public:
     // The game's colours.
