@@ -2,6 +2,7 @@
 #include <engine/math/Color.h>
 #include <engine/render/Material.h>
 #include <engine/resources/Resources.h>
+#include <mesh/AutoFacet.h>
 #include <mesh/BarrierMesh.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshComponents.h>
@@ -29,6 +30,8 @@ void RegisterMeshComponents() {
     registry.Register<MeshGeneratorTriangleStrips>("MeshGeneratorTriangleStrips");
     registry.Register<BarrierMesh>("BarrierMesh");
     registry.Register<CollisionMesh>("CollisionMesh");
+    // A designer command only: the faceted mesh it makes is what gets saved.
+    registry.Register<AutoFacet>("AutoFacet");
 
     engine::Resources::RegisterAsset<Material>("TrackSurface", [] {
         // Dark blue-grey facets: the neon barriers and pads carry the colour of the track.
