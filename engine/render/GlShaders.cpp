@@ -89,12 +89,16 @@ void main() {
         // Barycentric coordinates over their change per pixel are distances to the three edges in
         // pixels: a sharp core of uWireWidth pixels and a soft halo around it, whatever the distance.
         vec3 corner = vec3(vUv3, 1.0 - vUv3.x - vUv3.y);
-        vec3 pixels = corner / max(fwidth(corner), vec3(1e-6));
+        vec3 change = max(fwidth(corner), vec3(1e-6));
+        vec3 pixels = corner / change;
         float edge = min(pixels.x, min(pixels.y, pixels.z));
         float core = 1.0 - smoothstep(uWireWidth - 0.75, uWireWidth + 0.75, edge);
-        float halo = 0.45 * exp(-edge / (2.0 * uWireWidth + 1.0));
+        float halo = 0.4 * exp(-edge / (2.0 * uWireWidth + 1.0));
+        // Far away, where facets shrink to a few pixels, the edges dim instead of washing into one glare.
+        float facetPixels = 1.0 / max(change.x, max(change.y, change.z));
+        float dim = mix(0.3, 1.0, smoothstep(3.0, 14.0, facetPixels));
         vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
-        rgb = body + wire * (core + halo) + uEmission.rgb;
+        rgb = body + wire * (core + halo) * dim + uEmission.rgb;
         alpha = albedo.a;
     } else {
         albedo *= vColor;
