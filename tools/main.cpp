@@ -1,6 +1,7 @@
 // halvane-tools: designer and authoring commands.
 #include "AuthoringCommands.h"
 #include "CurveSampleCommand.h"
+#include "MeshCommandLine.h"
 #include "TrackCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
         "generate", "Hang the cables of a PowerLineGenerator or of a body segment's walls; print a JSON summary");
     addBakeOptions(generate, "a PowerLineGenerator or a MeshGeneratorTrianglesOnly");
 
+    tools::MeshCommandLine meshCommands(app);
     CLI11_PARSE(app, argc, argv);
+    if (meshCommands.parsed()) {
+        return meshCommands.Run(std::cout);
+    }
 
     if (create->parsed() || generate->parsed()) {
         const CLI::App* command = create->parsed() ? create : generate;
