@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mesh/BakedBody.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ namespace mesh {
 // What a baked track body is made from, so that a bake can tell when it has gone stale.
 struct BakeInputs {
     // The bake's outputs among the segment's children, which its inputs leave out.
-    static constexpr std::string_view kBodyChild = "TrackBody";
+    static constexpr std::string_view kBodyChild = BakedBody::kChildName;
     static constexpr std::string_view kPowerLinesChild = "PowerlinesRoot";
 
     // 64-bit FNV-1a: the same text gives the same number on every machine and run.
