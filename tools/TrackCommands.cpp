@@ -178,6 +178,9 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
             problems.push_back(std::move(problem));
         }
     }
+    for (std::string& problem : track::TrackValidation::ValidateBakes(*loaded->resource, file)) {
+        problems.push_back(std::move(problem));
+    }
     for (const std::string& problem : problems) {
         engine::Log::Error("{0}: {1}", file, problem);
     }
