@@ -161,8 +161,12 @@ TEST_F(AuthoringCommandsTest, AFailedCommandLeavesTheTrackAsItWas) {
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Nowhere", false, std::nullopt}, out), 1);
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Grid", false, std::nullopt}, out), 1);
     EXPECT_EQ(ReadFile(file), before);
-    ASSERT_FALSE(log.Lines().empty());
-    EXPECT_NE(log.Lines().front().message.find("would both bake into Tracks/twins/bend.glb"), std::string::npos);
+    bool named = false;
+    for (const engine::LogLine& line : log.Lines()) {
+        named = named || (line.level == engine::Log::Level::Error &&
+                          line.message.find("would both bake into Tracks/twins/bend.glb") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
 }
 
 TEST_F(AuthoringCommandsTest, ValidateTellsMissingStaleAndUnnamedBodies) {
