@@ -169,6 +169,31 @@ TEST_F(AuthoringCommandsTest, AFailedCommandLeavesTheTrackAsItWas) {
     EXPECT_TRUE(named);
 }
 
+TEST_F(AuthoringCommandsTest, PillarCablesAreSavedUnderTheirGenerator) {
+    const fs::path file = WriteTrack("pillars");
+    std::string text = ReadFile(file);
+    ordered_json track = ordered_json::parse(text);
+    // The lap is 942 long: three spans of 314, two cables.
+    track["children"][0]["children"].push_back(
+        {{"name", "Pillars"},
+         {"components", {{{"type", "PowerLineGenerator"}, {"TargetCurve", "../Grid"}, {"pillar_spacing", 300}}}}});
+    std::ofstream(file, std::ios::binary) << TrackFileText::Dump(track, 1) << "\n";
+
+    std::ostringstream out;
+    ASSERT_EQ(RunPowerLinesGenerate({file.string(), "Track/Pillars", false, std::nullopt}, out), 0);
+    const ordered_json after = ordered_json::parse(ReadFile(file));
+    const ordered_json& pillars = after["children"][0]["children"][1];
+    ASSERT_EQ(pillars["children"].size(), 2u);
+    for (const ordered_json& cable : pillars["children"]) {
+        ASSERT_EQ(cable["components"].size(), 1u);
+        EXPECT_EQ(cable["components"][0]["type"], "PowerLine");
+        EXPECT_TRUE(cable["components"][0].contains("_p3"));
+    }
+    EXPECT_NEAR(pillars["components"][0]["pillar_spacing"].get<double>(), 942.48 / 3.0, 0.05);
+    EXPECT_EQ(RunTrackValidate(file.string(), 0, out), 1)
+        << "it loads with its cables; only the two unbaked halves are reported";
+}
+
 TEST_F(AuthoringCommandsTest, ValidateTellsMissingStaleAndUnnamedBodies) {
     const fs::path file = WriteTrack("checked");
     std::ostringstream out;
