@@ -234,14 +234,17 @@ void MeshGeneratorTrianglesOnly::GeneratePowerLinePoints(const CurvePointList& c
 
     // The cables are hung once every copy stands, so the placement's draws come first and in one run.
     // They run to the track's power supply, or without one towards the template's final position.
+    _stats.powerLines = 0;
+    if (cables.empty()) {
+        return;
+    }
     const track::PowerSupply* supply = engine::World::Current().FindObjectOfType<track::PowerSupply>();
     engine::GameObject* marker = nullptr;
-    if (supply == nullptr && !cables.empty()) {
+    if (supply == nullptr) {
         marker = engine::GameObject::Create("lineFinish");
         marker->transform().SetPosition(cables.front()->finalPosition);
     }
     const engine::Transform& finish = supply != nullptr ? supply->transform() : marker->transform();
-    _stats.powerLines = 0;
     for (track::PowerLine2* cable : cables) {
         if (cable->Init(finish)) {
             ++_stats.powerLines;
