@@ -82,10 +82,12 @@ protected:
             },
             600.0f));
     }
-    // Holds a finger on the screen until the results take it (the banner ignores the first second).
+    // Taps the screen once the banner takes taps (it ignores the first second).
     void TapThroughTheBanner() {
+        Seconds(1.2f);
+        engine::Input::BeginFrame(1.0f / 60.0f);
         engine::Input::InjectTouchDown(1, {640.0f, 360.0f});
-        Seconds(1.5f);
+        loop.RunFrame(1.0f / 60.0f);
         engine::Input::InjectTouchUp(1, {640.0f, 360.0f});
         Frames(2);
     }
