@@ -285,7 +285,10 @@ void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
     if (hud == nullptr || car == nullptr) {
         return;
     }
-    hud->UpdateTime();
+    // The race clock starts at "Go!": the grid's own update (on the long loading frame) adds nothing.
+    if (_isInPlay) {
+        hud->UpdateTime();
+    }
     hud->SetLapDebugText(car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist());
     hud->SetBoostingFraction(car->GetIsBoosting() ? 1.0f : 0.0f);
     if (car->GetLapCount() >= noLaps) {

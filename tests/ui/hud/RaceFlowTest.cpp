@@ -252,6 +252,27 @@ TEST_F(RaceFlowTest, CountdownTimelineFromTheSceneStart) {
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the lesson pauses the race";
 }
 
+TEST_F(RaceFlowTest, TheRaceClockStartsAtGo) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 2;
+    settings.laps = 1;
+    race::RaceController& controller = RaceScene::Build(settings);
+    auto* hud = dynamic_cast<RaceUI*>(controller.raceUI);
+    // The track is built in the scene's first frame, so the frame after it is long (the clock caps it at
+    // 1/3 s); in it the grid stands.
+    Frames(1);
+    Frames(1, 0.5f);
+    ASSERT_TRUE(controller.IsInit());
+    EXPECT_EQ(hud->LapTime->text, "0:00.000");
+    ASSERT_TRUE(RunUntil([&] { return controller.IsInPlay(); }, 4.0f));
+    EXPECT_EQ(hud->LapTime->text, "0:00.000") << "\"3\", \"2\" and \"1\" are not raced";
+    EXPECT_EQ(hud->lapTime(), 0.0f);
+    Seconds(1.0f);
+    EXPECT_NEAR(hud->lapTime(), 1.0f, 1.0f / 60.0f + 1e-4f);
+}
+
 TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
