@@ -59,6 +59,7 @@ float RaceController::GridLateralOffset(int slot, int perRow, float gaps, const 
 
 void RaceController::Start() {
     _instance = this;
+    ship::ITrafficSpawner::SetCurrent(this);
     if (engine::GameObject* inputManager = engine::GameObject::Find(kInputManagerObject)) {
         engine::Log::Info("Removing the input manager: the race HUD drives the player's ship");
         engine::Destroy(inputManager);
@@ -111,6 +112,9 @@ void RaceController::Start() {
 void RaceController::OnDestroy() {
     if (_instance == this) {
         _instance = nullptr;
+    }
+    if (ship::ITrafficSpawner::Current() == this) {
+        ship::ITrafficSpawner::SetCurrent(nullptr);
     }
 }
 
@@ -194,10 +198,32 @@ ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& start
                                                  const engine::Vector3& startPosition, bool generateStartBox,
                                                  const game::RacerDefinition& racerDefinition, int carNo,
                                                  int gridSlot) {
+    if (_startCurveDef == nullptr) {
+        return nullptr;
+    }
+    return GenerateCarOn(*_startCurveDef, startPoint, startPosition, generateStartBox, racerDefinition, carNo,
+                         gridSlot);
+}
+
+ship::CarController* RaceController::SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
+                                                     const engine::Vector3& position) {
+    // After the finish the player's ship laps on under the AI behind the results: it brings no more traffic.
+    if (_isRaceOver) {
+        return nullptr;
+    }
+    // Put on the start piece, as the grid is, a ship passing the marker on a later piece would be
+    // projected onto a point far behind it and flung there by the hover spring.
+    return GenerateCarOn(piece, point, position, false, game::RacerDefinition(false, "", 1, ""), -1, -1);
+}
+
+ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
+                                                   const engine::Vector3& startPosition, bool generateStartBox,
+                                                   const game::RacerDefinition& racerDefinition, int carNo,
+                                                   int gridSlot) {
     if (_shipTemplate == nullptr) {
         _shipTemplate = LoadShipTemplate();
     }
-    if (_shipTemplate == nullptr || _startCurveDef == nullptr) {
+    if (_shipTemplate == nullptr) {
         return nullptr;
     }
     engine::GameObject* shipObject =
@@ -213,7 +239,7 @@ ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& start
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
-    car->Init(*_startCurveDef, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
+    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
               game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {

@@ -14,6 +14,7 @@
 #include <race/RaceNodeResults.h>
 #include <race/RankingEntryDefinition.h>
 #include <race/Results.h>
+#include <ship/TrafficSpawner.h>
 
 #include <optional>
 #include <string>
@@ -32,7 +33,8 @@ namespace race {
 // Runs one race of the race scene: loads and builds the track, puts the ships on a staggered grid, counts
 // down, keeps the HUD and the race order current, ends the race when the player completes the last lap,
 // hands the result to the profile and opens the results (or, after the tutorial, the race select).
-class RaceController : public engine::Component {
+// While its race runs it is the one that spawns the tutorial's traffic.
+class RaceController : public engine::Component, public ship::ITrafficSpawner {
 public:
     static constexpr const char* kBlankTrack = "blank";
     static constexpr const char* kShipTemplate = "ContinuousCar";
@@ -89,6 +91,10 @@ public:
     ship::CarController* GenerateCar(const curves::CurvePoint& startPoint, const engine::Vector3& startPosition,
                                      bool generateStartBox, const game::RacerDefinition& racerDefinition, int carNo,
                                      int gridSlot);
+    // Tutorial traffic beside the player: a ship as GenerateCar makes one, but following `piece`, the piece
+    // the player is on, and joining AllCars; none once the race is over.
+    ship::CarController* SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
+                                         const engine::Vector3& position) override;
     // A new point interpolated `gapBetweenRows` × `row` along the piece; null when the piece is too short.
     curves::CurvePointPtr GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const;
     void SortCars();
@@ -113,6 +119,9 @@ private:
     void Init();
     engine::Routine Countdown(int delay);
     float AiSkill() const;
+    ship::CarController* GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
+                                       const engine::Vector3& startPosition, bool generateStartBox,
+                                       const game::RacerDefinition& racerDefinition, int carNo, int gridSlot);
     // Pays the finished race into the cup and keeps both standings tables for the results screen.
     void CompleteCupRace();
 

@@ -100,13 +100,15 @@ struct TestSpawner : ITrafficSpawner {
     curves::CurveDefinition* piece = nullptr;
     std::vector<CarController*> spawned;
     std::vector<engine::Vector3> positions;
-    CarController* SpawnTrafficCar(const engine::Vector3& position) override {
+    CarController* SpawnTrafficCar(curves::CurveDefinition& on, const curves::CurvePoint& point,
+                                   const engine::Vector3& position) override {
+        EXPECT_EQ(&on, piece) << "traffic follows the player's piece";
         positions.push_back(position);
         engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
         auto* car = ship->GetComponent<CarController>();
         game::RacerDefinition racer;
         racer.CarID = "ship_01";
-        car->Init(*piece, position, -1, false, 3, racer, "", -1, 1.0f);
+        car->Init(on, position + point.up, -1, false, 3, racer, "", -1, 1.0f);
         spawned.push_back(car);
         return car;
     }
