@@ -21,6 +21,7 @@
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
 #include <track/StartFinishBannerSimple.h>
+#include <track/StartGrid.h>
 
 #include <algorithm>
 
@@ -45,17 +46,6 @@ constexpr const char* kTutorialTrackId = "tutorialTrack";
 constexpr const char* kInputManagerObject = "InputManager";
 
 } // namespace
-
-int RaceController::ShipsPerRow(float width, float gaps) {
-    return std::min(static_cast<int>(width / gaps), kMaxShipsPerRow);
-}
-
-float RaceController::GridLateralOffset(int slot, int perRow, float gaps, const curves::CurvePoint& p) {
-    int row = slot / perRow;
-    int column = (slot - row * perRow) - perRow / 2;
-    return gaps * static_cast<float>(column) + (row % 2 == 0 ? gaps * 0.5f : 0.0f) + gaps * 0.25f +
-           (p.leftWidth - p.rightWidth) * 0.5f;
-}
 
 void RaceController::Start() {
     _instance = this;
@@ -134,8 +124,8 @@ void RaceController::Init() {
         engine::Log::Error("No start piece: the race has no grid");
         return;
     }
-    const curves::CurvePoint& first = *_startCurveDef->curvePoints.front();
-    int perRow = ShipsPerRow(first.leftWidth + first.rightWidth, lateralGaps);
+    const track::StartGrid grid{gapBetweenRows, lateralGaps};
+    const int perRow = grid.ShipsPerRow(*_startCurveDef);
     if (perRow <= 0) {
         engine::Log::Error("Start piece narrower than one grid column: the race has no grid");
         return;
@@ -151,14 +141,13 @@ void RaceController::Init() {
         _isCupRace && manager != nullptr && manager->RaceDefinition() != nullptr ? &manager->RaceDefinition()->AIDrivers
                                                                                  : nullptr;
     for (int slot = 0; slot < noCars; ++slot) {
-        int row = slot / perRow;
-        curves::CurvePointPtr point = GetStartPosition(*_startCurveDef, row + kFirstGridRow);
-        if (!point) {
-            engine::Log::Error("Start piece too short for grid row {0}", row);
+        std::optional<track::StartGrid::Slot> place = grid.SlotAt(*_startCurveDef, slot);
+        if (!place) {
+            engine::Log::Error("Start piece too short for grid row {0}", slot / perRow);
             break;
         }
-        float lateral = GridLateralOffset(slot, perRow, lateralGaps, *point);
-        engine::Vector3 gridPosition = point->position + point->left * lateral + point->up * 0.3f;
+        const curves::CurvePoint* point = place->point.get();
+        const engine::Vector3& gridPosition = place->position;
         int carNo = (!raceAsAI && slot < numPlayers) ? slot : -1;
         if (cupDrivers != nullptr && static_cast<std::size_t>(slot) < cupDrivers->size()) {
             // The cup's drivers fill the grid in their order, the player's in slot 0.
@@ -182,16 +171,7 @@ void RaceController::Init() {
 }
 
 curves::CurvePointPtr RaceController::GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const {
-    float distance = gapBetweenRows * static_cast<float>(row);
-    const curves::CurvePointList& points = curveDefinition.curvePoints;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (points[i]->cumDist > distance) {
-            const curves::CurvePoint& before = *points[i - 1];
-            float fraction = (distance - before.cumDist) / (points[i]->cumDist - before.cumDist);
-            return curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[i - 1], points[i], fraction);
-        }
-    }
-    return nullptr;
+    return track::StartGrid::PointAtDistance(curveDefinition, gapBetweenRows * static_cast<float>(row));
 }
 
 ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& startPoint,

@@ -15,6 +15,7 @@
 #include <race/RankingEntryDefinition.h>
 #include <race/Results.h>
 #include <ship/TrafficSpawner.h>
+#include <track/StartGrid.h>
 
 #include <optional>
 #include <string>
@@ -43,9 +44,6 @@ public:
     // Seconds between the scene's start and the grid: the track is built and the loading overlay hides.
     static constexpr float kInitDelay = 0.1f;
     static constexpr int kCountdownFrom = 3;
-    static constexpr int kMaxShipsPerRow = 5;
-    // The first grid row lies this many row gaps along the start piece.
-    static constexpr int kFirstGridRow = 6;
     // The race order is sorted every fifth frame.
     static constexpr int kSortInterval = 5;
     static constexpr float kRollingStartPush = 100.0f;
@@ -62,8 +60,9 @@ public:
     engine::GameObject* chaseCamera = nullptr;
     IRaceUI* raceUI = nullptr;
     bool skipCountdown = false;
-    float gapBetweenRows = 20.0f;
-    float lateralGaps = 7.0f;
+    // The grid (track::StartGrid) on the start piece.
+    float gapBetweenRows = track::StartGrid::kGapBetweenRows;
+    float lateralGaps = track::StartGrid::kLateralGaps;
     RaceNodeResults* raceNodeResults = nullptr;
     // The cup's two-page results: the race's standings, then the cup's.
     Results* cupResults = nullptr;
@@ -99,11 +98,6 @@ public:
     curves::CurvePointPtr GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const;
     void SortCars();
     void UpdateRaceUI(IRaceUI* hud, ship::CarController* car);
-
-    // Ships per grid row on a start piece `width` wide, at most five.
-    static int ShipsPerRow(float width, float lateralGaps);
-    // The sideways offset of grid slot `slot` (positive to the left of the centre line) at point `p`.
-    static float GridLateralOffset(int slot, int perRow, float lateralGaps, const curves::CurvePoint& p);
 
     const std::optional<game::RaceResult>& raceResult() const { return _raceResult; }
     curves::CurveDefinition* startCurveDefinition() const { return _startCurveDef; }
