@@ -1,4 +1,3 @@
-#include <curves/FormulaicCurveUtils.h>
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
