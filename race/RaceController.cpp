@@ -1,4 +1,3 @@
-#include <curves/FormulaicCurveUtils.h>
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
@@ -21,6 +20,7 @@
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
 #include <track/StartFinishBannerSimple.h>
+#include <track/StartGrid.h>
 
 #include <algorithm>
 
@@ -46,19 +46,9 @@ constexpr const char* kInputManagerObject = "InputManager";
 
 } // namespace
 
-int RaceController::ShipsPerRow(float width, float gaps) {
-    return std::min(static_cast<int>(width / gaps), kMaxShipsPerRow);
-}
-
-float RaceController::GridLateralOffset(int slot, int perRow, float gaps, const curves::CurvePoint& p) {
-    int row = slot / perRow;
-    int column = (slot - row * perRow) - perRow / 2;
-    return gaps * static_cast<float>(column) + (row % 2 == 0 ? gaps * 0.5f : 0.0f) + gaps * 0.25f +
-           (p.leftWidth - p.rightWidth) * 0.5f;
-}
-
 void RaceController::Start() {
     _instance = this;
+    ship::ITrafficSpawner::SetCurrent(this);
     if (engine::GameObject* inputManager = engine::GameObject::Find(kInputManagerObject)) {
         engine::Log::Info("Removing the input manager: the race HUD drives the player's ship");
         engine::Destroy(inputManager);
@@ -112,6 +102,9 @@ void RaceController::OnDestroy() {
     if (_instance == this) {
         _instance = nullptr;
     }
+    if (ship::ITrafficSpawner::Current() == this) {
+        ship::ITrafficSpawner::SetCurrent(nullptr);
+    }
 }
 
 engine::Routine RaceController::DelayedInit() {
@@ -130,8 +123,8 @@ void RaceController::Init() {
         engine::Log::Error("No start piece: the race has no grid");
         return;
     }
-    const curves::CurvePoint& first = *_startCurveDef->curvePoints.front();
-    int perRow = ShipsPerRow(first.leftWidth + first.rightWidth, lateralGaps);
+    const track::StartGrid grid{gapBetweenRows, lateralGaps};
+    const int perRow = grid.ShipsPerRow(*_startCurveDef);
     if (perRow <= 0) {
         engine::Log::Error("Start piece narrower than one grid column: the race has no grid");
         return;
@@ -147,14 +140,13 @@ void RaceController::Init() {
         _isCupRace && manager != nullptr && manager->RaceDefinition() != nullptr ? &manager->RaceDefinition()->AIDrivers
                                                                                  : nullptr;
     for (int slot = 0; slot < noCars; ++slot) {
-        int row = slot / perRow;
-        curves::CurvePointPtr point = GetStartPosition(*_startCurveDef, row + kFirstGridRow);
-        if (!point) {
-            engine::Log::Error("Start piece too short for grid row {0}", row);
+        std::optional<track::StartGrid::Slot> place = grid.SlotAt(*_startCurveDef, slot);
+        if (!place) {
+            engine::Log::Error("Start piece too short for grid row {0}", slot / perRow);
             break;
         }
-        float lateral = GridLateralOffset(slot, perRow, lateralGaps, *point);
-        engine::Vector3 gridPosition = point->position + point->left * lateral + point->up * 0.3f;
+        const curves::CurvePoint* point = place->point.get();
+        const engine::Vector3& gridPosition = place->position;
         int carNo = (!raceAsAI && slot < numPlayers) ? slot : -1;
         if (cupDrivers != nullptr && static_cast<std::size_t>(slot) < cupDrivers->size()) {
             // The cup's drivers fill the grid in their order, the player's in slot 0.
@@ -178,26 +170,39 @@ void RaceController::Init() {
 }
 
 curves::CurvePointPtr RaceController::GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const {
-    float distance = gapBetweenRows * static_cast<float>(row);
-    const curves::CurvePointList& points = curveDefinition.curvePoints;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (points[i]->cumDist > distance) {
-            const curves::CurvePoint& before = *points[i - 1];
-            float fraction = (distance - before.cumDist) / (points[i]->cumDist - before.cumDist);
-            return curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[i - 1], points[i], fraction);
-        }
-    }
-    return nullptr;
+    return track::StartGrid::PointAtDistance(curveDefinition, gapBetweenRows * static_cast<float>(row));
 }
 
 ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& startPoint,
                                                  const engine::Vector3& startPosition, bool generateStartBox,
                                                  const game::RacerDefinition& racerDefinition, int carNo,
                                                  int gridSlot) {
+    if (_startCurveDef == nullptr) {
+        return nullptr;
+    }
+    return GenerateCarOn(*_startCurveDef, startPoint, startPosition, generateStartBox, racerDefinition, carNo,
+                         gridSlot);
+}
+
+ship::CarController* RaceController::SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
+                                                     const engine::Vector3& position) {
+    // After the finish the player's ship laps on under the AI behind the results: it brings no more traffic.
+    if (_isRaceOver) {
+        return nullptr;
+    }
+    // Put on the start piece, as the grid is, a ship passing the marker on a later piece would be
+    // projected onto a point far behind it and flung there by the hover spring.
+    return GenerateCarOn(piece, point, position, false, game::RacerDefinition(false, "", 1, ""), -1, -1);
+}
+
+ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
+                                                   const engine::Vector3& startPosition, bool generateStartBox,
+                                                   const game::RacerDefinition& racerDefinition, int carNo,
+                                                   int gridSlot) {
     if (_shipTemplate == nullptr) {
         _shipTemplate = LoadShipTemplate();
     }
-    if (_shipTemplate == nullptr || _startCurveDef == nullptr) {
+    if (_shipTemplate == nullptr) {
         return nullptr;
     }
     engine::GameObject* shipObject =
@@ -213,7 +218,7 @@ ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& start
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
-    car->Init(*_startCurveDef, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
+    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
               game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
@@ -285,7 +290,10 @@ void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
     if (hud == nullptr || car == nullptr) {
         return;
     }
-    hud->UpdateTime();
+    // The race clock starts at "Go!": the grid's own update (on the long loading frame) adds nothing.
+    if (_isInPlay) {
+        hud->UpdateTime();
+    }
     hud->SetLapDebugText(car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist());
     hud->SetBoostingFraction(car->GetIsBoosting() ? 1.0f : 0.0f);
     if (car->GetLapCount() >= noLaps) {

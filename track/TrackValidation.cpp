@@ -205,7 +205,7 @@ std::vector<std::string> TrackValidation::ValidateJoins(const MasterTrackBuilder
 }
 
 float TrackValidation::GridLength(float width, int cars) {
-    const int perRow = std::min(static_cast<int>(width / kLateralGaps), kMaxShipsPerRow);
+    const int perRow = StartGrid::ShipsPerRow(width, kLateralGaps);
     if (perRow < 1) {
         return -1.0f;
     }

@@ -99,8 +99,9 @@ void RaceUI::Update() {
         }
         _buttonTurnDirection = std::clamp(_buttonTurnDirection, -1.0f, 1.0f);
     }
-    // A keyboard or gamepad player taps through with the same button that confirms menus.
-    if (_gameOver && (engine::Input::GetPointer() || engine::Input::GetButton("Fire1"))) {
+    // A keyboard or gamepad player taps through with the same button that confirms menus. Only a fresh
+    // press counts: gamepad A is also boost, and a finger or button still held over the line is no tap.
+    if (_gameOver && (engine::Input::GetPointerDown() || engine::Input::GetButtonDown("Fire1"))) {
         if (std::function<void()> callback = std::exchange(_onResultsSkipped, nullptr)) {
             callback();
         }

@@ -20,6 +20,7 @@
 #include <race/Results.h>
 #include <race/WeaponsController.h>
 #include <ship/CarController.h>
+#include <ship/CurveFollowController.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
@@ -82,10 +83,12 @@ protected:
             },
             600.0f));
     }
-    // Holds a finger on the screen until the results take it (the banner ignores the first second).
+    // Taps the screen once the banner takes taps (it ignores the first second).
     void TapThroughTheBanner() {
+        Seconds(1.2f);
+        engine::Input::BeginFrame(1.0f / 60.0f);
         engine::Input::InjectTouchDown(1, {640.0f, 360.0f});
-        Seconds(1.5f);
+        loop.RunFrame(1.0f / 60.0f);
         engine::Input::InjectTouchUp(1, {640.0f, 360.0f});
         Frames(2);
     }
@@ -199,7 +202,8 @@ TEST_F(RaceFlowTest, BoostSparksFlowAheadOfTheCameraOnlyWhileThePlayerBoosts) {
 TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
-    settings.trackName = "tutorial";
+    // Not the tutorial track, whose marker brings traffic in beside the player.
+    settings.trackName = "mesa_switchback";
     settings.cars = 1;
     settings.laps = 1;
     settings.skipCountdown = true;
@@ -250,6 +254,59 @@ TEST_F(RaceFlowTest, CountdownTimelineFromTheSceneStart) {
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the lesson pauses the race";
 }
 
+TEST_F(RaceFlowTest, TheRaceClockStartsAtGo) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 2;
+    settings.laps = 1;
+    race::RaceController& controller = RaceScene::Build(settings);
+    auto* hud = dynamic_cast<RaceUI*>(controller.raceUI);
+    // The track is built in the scene's first frame, so the frame after it is long (the clock caps it at
+    // 1/3 s); in it the grid stands.
+    Frames(1);
+    Frames(1, 0.5f);
+    ASSERT_TRUE(controller.IsInit());
+    EXPECT_EQ(hud->LapTime->text, "0:00.000");
+    ASSERT_TRUE(RunUntil([&] { return controller.IsInPlay(); }, 4.0f));
+    EXPECT_EQ(hud->LapTime->text, "0:00.000") << "\"3\", \"2\" and \"1\" are not raced";
+    EXPECT_EQ(hud->lapTime(), 0.0f);
+    Seconds(1.0f);
+    EXPECT_NEAR(hud->lapTime(), 1.0f, 1.0f / 60.0f + 1e-4f);
+}
+
+TEST_F(RaceFlowTest, TutorialTrafficJoinsBesideThePlayerOnThePlayersPiece) {
+    // Both lessons seen: neither pauses the race on the way to the marker.
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    Prefs::SetInt(PrefKeys::WeaponTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 1;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ship::CarController* player = Race()->playerCars.front();
+    player->SetRaceOver();
+    ASSERT_TRUE(RunUntil([] { return Race()->AllCars.size() > 1; }, 120.0f)) << "the marker brought no traffic";
+    ASSERT_EQ(Race()->AllCars.size(), 6u);
+    const curves::CurveDefinition* piece = player->GetCurveFollowController()->GetCurrentCurveDefinition();
+    EXPECT_NE(piece, Race()->startCurveDefinition()) << "the marker lies beyond the start piece";
+    for (ship::CarController* car : Race()->AllCars) {
+        if (car == player) {
+            continue;
+        }
+        EXPECT_FALSE(car->IsPlayer());
+        EXPECT_TRUE(car->IsRaceStarted());
+        EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCurveDefinition(), piece);
+        EXPECT_LT((car->transform().Position() - player->transform().Position()).Magnitude(), 15.0f)
+            << "traffic comes in ten to the left of the player";
+    }
+    Seconds(3.0f);
+    for (ship::CarController* car : Race()->AllCars) {
+        EXPECT_EQ(car->GetCarMode(), ship::CarController::CarMode::Track);
+        EXPECT_EQ(car->GetDoomCount(), 0);
+    }
+}
+
 TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
@@ -293,9 +350,11 @@ TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
 
 TEST_F(RaceFlowTest, ACupRacesItsTracksWithItsDriversShowsBothStandingsAndEndsInTheRaceSelect) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
-    // Two one-lap races of three ships: the cup's own drivers, the player first.
-    game::CupDefinition cup({game::TrackDefinition("tutorial", 1, 3, 1), game::TrackDefinition("tutorial", 1, 3, 1)}, 0,
-                            "Test Cup", 0);
+    // Two one-lap races of three ships: the cup's own drivers, the player first (on a track without the
+    // tutorial's traffic marker, so that the cup's drivers are the whole field).
+    game::CupDefinition cup(
+        {game::TrackDefinition("mesa_switchback", 1, 3, 1), game::TrackDefinition("mesa_switchback", 1, 3, 1)}, 0,
+        "Test Cup", 0);
     cup.AIDrivers.resize(3);
     // A race node raced before the cup must neither set up the cup's races nor be paid for them.
     const game::MapArea& area = game::GameData::Current().mapAreas.front();
@@ -309,7 +368,7 @@ TEST_F(RaceFlowTest, ACupRacesItsTracksWithItsDriversShowsBothStandingsAndEndsIn
         ASSERT_FALSE(Race()->IsRaceOver()) << "a new race scene for every race of the cup";
         RaceToTheEnd();
         ASSERT_TRUE(Race()->IsCupRace());
-        EXPECT_EQ(Race()->trackName, "tutorial");
+        EXPECT_EQ(Race()->trackName, "mesa_switchback");
         EXPECT_EQ(Race()->noLaps, 1);
         const std::vector<game::RacerDefinition>& drivers = manager->RaceDefinition()->AIDrivers;
         ASSERT_EQ(Race()->AllCars.size(), 3u);

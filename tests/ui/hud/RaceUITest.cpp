@@ -42,6 +42,14 @@ class RaceUITest : public testing::HudFixture {
 protected:
     RaceUITest() : hud(RaceHudLayout::BuildRaceUI()) { Frames(1); }
 
+    // One frame in which `input` happens, after the frame's input edges were cleared.
+    template <typename Input>
+    void FrameWith(Input input) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        input();
+        loop.RunFrame(1.0f / 60.0f);
+    }
+
     RaceUI& hud;
 };
 
@@ -211,13 +219,36 @@ TEST_F(RaceUITest, FinalBannerIgnoresTapsForASecondThenCallsTheResultsOnce) {
     EXPECT_TRUE(hud.FinalPlacingHolder->activeSelf());
     EXPECT_EQ(hud.FinalPlacingText->text, "1st Place!");
     EXPECT_EQ(hud.Position->text, "1");
-    engine::Input::InjectPointerDown({640.0f, 360.0f});
-    Seconds(0.5f);
-    EXPECT_EQ(skipped, 0);
+    const engine::Vector2 middle{640.0f, 360.0f};
+    FrameWith([&] { engine::Input::InjectPointerDown(middle); });
+    Seconds(1.5f);
+    EXPECT_EQ(skipped, 0) << "a press begun during the first second does not count once it is over";
+    FrameWith([&] { engine::Input::InjectPointerUp(middle); });
+    FrameWith([&] { engine::Input::InjectPointerDown(middle); });
+    EXPECT_EQ(skipped, 1) << "a fresh tap afterwards does";
     Seconds(1.0f);
-    EXPECT_EQ(skipped, 1) << "a press held past the first second counts";
-    Seconds(1.0f);
-    EXPECT_EQ(skipped, 1) << "a long press calls the results once only";
+    FrameWith([&] { engine::Input::InjectPointerUp(middle); });
+    FrameWith([&] { engine::Input::InjectPointerDown(middle); });
+    EXPECT_EQ(skipped, 1) << "the results are called once only";
+}
+
+TEST_F(RaceUITest, FinalBannerTakesAFreshPadPressNotBoostStillHeldOverTheLine) {
+    int skipped = 0;
+    hud.SetOnResultsSkipped([&skipped] { ++skipped; });
+    const int pad = 3;
+    engine::Input::InjectGamepadConnected(pad);
+    auto buttonA = [pad](bool down) {
+        return [pad, down] { engine::Input::InjectGamepadButton(pad, engine::GamepadButton::A, down); };
+    };
+    // Gamepad A is both boost and "Fire1": the player holds it over the line.
+    FrameWith(buttonA(true));
+    hud.SetFinalPosition(3, 8);
+    Seconds(2.0f);
+    EXPECT_TRUE(hud.gameOver());
+    EXPECT_EQ(skipped, 0) << "boost still held is no press";
+    FrameWith(buttonA(false));
+    FrameWith(buttonA(true));
+    EXPECT_EQ(skipped, 1) << "pressed again";
 }
 
 TEST_F(RaceUITest, PauseStopsGameTimeAndTheBannerLockWaitsForIt) {
