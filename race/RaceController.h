@@ -113,8 +113,9 @@ private:
     void Init();
     engine::Routine Countdown(int delay);
     float AiSkill() const;
-    // Pays the finished race into the cup and keeps both standings tables for the results screen.
-    void CompleteCupRace();
+    // Pays the finished race into the cup, keeps both standings tables for the results screen and, after
+    // the cup's last race, records the cup's result.
+    void CompleteCupRace(float playerRaceTime);
 
     static inline RaceController* _instance = nullptr;
 
@@ -124,6 +125,8 @@ private:
     bool _isInPlay = false;
     bool _isRaceOver = false;
     int _count = 0;
+    // The player's 0-based place when the race ended.
+    int _finalPosition = 0;
     std::optional<game::RaceNode> _raceNode;
     std::optional<game::RaceResult> _raceResult;
     engine::GameObject* _shipTemplate = nullptr;
