@@ -183,8 +183,21 @@ void RaceSelect::OnCarSelectDeactivated() {
     }
     SetPanelLive(TrackPanel, true);
     SetPanelLive(CarPanel, false);
-    SetTitleText("");
+    // The header goes back to what the track chooser showed: the chosen cup or track, else the ship.
+    SetTitleText(TrackModeTitle());
     TransitionUi(true);
+}
+
+std::string RaceSelect::TrackModeTitle() const {
+    const std::vector<game::CupData>& cups = game::GameData::Current().cups;
+    if (auto chosen = CupToTrackIndex.find(_cupNo);
+        chosen != CupToTrackIndex.end() && _cupNo >= 0 && _cupNo < static_cast<int>(cups.size())) {
+        return RaceSelectUtils::BuildTitleString(cups, _cupNo, chosen->second);
+    }
+    if (_carData.empty()) {
+        return {};
+    }
+    return _carData[static_cast<std::size_t>(std::clamp(_carNo, 0, static_cast<int>(_carData.size()) - 1))].car_name;
 }
 
 void RaceSelect::TransitionUi(bool carSelect) {

@@ -93,6 +93,8 @@ public:
 
 private:
     void SetPanelLive(engine::CanvasGroup* panel, bool live);
+    // The header of the track chooser: the chosen cup or track of the shown cup, else the shown ship's name.
+    std::string TrackModeTitle() const;
 
     SelectMode _selectMode = SelectMode::Track;
     int _cupNo = 0;

@@ -456,6 +456,9 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     for (int i = 0; i < 4; ++i) {
         BuildStatsLine(stats, static_cast<float>(3 - i) * 44.0f, kPanelWidth - 24.0f);
     }
+    screen.StatsUi->Message = W::Label(carPanel, "StatsMessage", 14.0f, 186.0f, kPanelWidth - 28.0f, 32.0f,
+                                       StatsUi::kExplanation, 11.0f, Align::MiddleCenter, StatsUi::kExplanationColor);
+    screen.StatsUi->Message->wrap = true;
 
     // --- the ship preview, shared by both: small on the track chooser, large on the ship chooser ---
     auto previewTexture = std::make_shared<engine::RenderTexture>(440, 264);

@@ -6,7 +6,11 @@
 #include <ui/menus/CarHolder.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/CarSelectBar.h>
+#include <ui/menus/RaceSelectUtils.h>
 #include <ui/menus/ShipPreviewBadge.h>
+#include <ui/menus/StatsUi.h>
+
+#include <fmt/format.h>
 
 namespace ui {
 namespace {
@@ -181,6 +185,59 @@ TEST_F(RaceSelectSceneTest, TheHangarTurntableShowsTheChosenShipsHullAndSpinsUnd
     preview = session.Find<RaceSelect>()->CarPreviewGenerator;
     expectShown(2);
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+}
+
+TEST_F(RaceSelectSceneTest, TheHeaderComesBackFromTheShipChooserAsItWas) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    const std::string ship = game::GameData::Current().cars.front().car_name;
+    engine::Button* garage = engine::GameObject::Find("Garage")->GetComponent<engine::Button>();
+    engine::Button* back = hub->StartButtonText->GetComponentInParent<engine::Button>();
+    auto roundTrip = [&] {
+        session.Tap(*garage);
+        session.RunFrames(40);
+        EXPECT_EQ(hub->CupTitle->text, ship);
+        session.Tap(*back);
+        session.RunFrames(40);
+        ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+    };
+    EXPECT_EQ(hub->CupTitle->text, ship);
+    roundTrip();
+    EXPECT_EQ(hub->CupTitle->text, ship);
+    // With a track of the cup chosen, the header names it, and does again after the ship chooser.
+    hub->TrackSelect->ButtonClicked(1);
+    const std::string track = RaceSelectUtils::BuildTitleString(game::GameData::Current().cups, 0, 1);
+    EXPECT_EQ(hub->CupTitle->text, track);
+    roundTrip();
+    EXPECT_EQ(hub->CupTitle->text, track);
+}
+
+TEST_F(RaceSelectSceneTest, AnUpgradeThePlayerCannotAffordSaysWhyAndTheStatsSayWhatTheyMean) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    session.Tap(*engine::GameObject::Find("Garage")->GetComponent<engine::Button>());
+    session.RunFrames(30);
+    ASSERT_NE(hub->StatsUi->Message, nullptr);
+    EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
+    std::vector<StatsLineUi*> lines = hub->StatsUi->GetComponentsInChildren<StatsLineUi>();
+    ASSERT_EQ(lines.size(), 4u);
+    // A new profile holds 100 credits; the first boost upgrade costs more.
+    const int price = game::GameData::Current().upgradeCosts[0];
+    const int credits = game::SaveLoad::GetUser().Wallet.credits;
+    ASSERT_LT(credits, price);
+    session.Tap(*lines[2]->UpgradeButton);
+    EXPECT_EQ(hub->StatsUi->Message->text,
+              fmt::format("Not enough credits: the Boost upgrade costs {0}, you have {1} ({2} short).", price, credits,
+                          price - credits));
+    EXPECT_EQ(hub->StatsUi->Message->color, StatsUi::kRefusalColor);
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, credits);
+    // Once it is bought, the line says what the numbers mean again.
+    game::SaveLoad::GetUser().Wallet.credits = price;
+    session.Tap(*lines[2]->UpgradeButton);
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, 0);
+    EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
 }
 
 TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {
