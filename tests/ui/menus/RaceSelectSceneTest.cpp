@@ -240,6 +240,50 @@ TEST_F(RaceSelectSceneTest, AnUpgradeThePlayerCannotAffordSaysWhyAndTheStatsSayW
     EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
 }
 
+// Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
+// when every area it races is unlocked.
+TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    const game::GameData& data = game::GameData::Current();
+    const game::CupData& cup = data.cups.front();
+    ASSERT_EQ(hub->TrackChoiceLocks.size(), 5u);
+    // The first cup's last track lies in the second area, which a new profile has not unlocked.
+    const game::MapArea& second = data.mapAreas[1];
+    ASSERT_EQ(RaceSelectUtils::LockingArea(data, cup, 3, game::SaveLoad::GetUser()), &second);
+    auto locked = [hub](int choice) {
+        return hub->TrackChoiceLocks[static_cast<std::size_t>(choice + 1)]->activeSelf();
+    };
+    EXPECT_TRUE(locked(-1));
+    EXPECT_FALSE(locked(0));
+    EXPECT_TRUE(locked(3));
+    engine::Button* start = hub->StartButtonText->GetComponentInParent<engine::Button>();
+
+    hub->TrackSelect->ButtonClicked(3);
+    EXPECT_EQ(hub->CupHint->text, "Unlock " + second.name + " on the map to race this track.");
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect") << "a locked track starts nothing";
+    hub->TrackSelect->ButtonClicked(-1);
+    EXPECT_EQ(hub->CupHint->text, "Unlock " + second.name + " on the map to race this cup.");
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect");
+
+    // Unlocking the area on the map opens the cup at once.
+    game::SaveLoad::GetUser().Wallet.trophyCount = second.unlockRequirement;
+    hub->MapAreas[1]->TryToUnlock();
+    EXPECT_FALSE(locked(-1));
+    EXPECT_FALSE(locked(3));
+    EXPECT_EQ(hub->CupHint->text, RaceSelect::kCupHint);
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    ASSERT_NE(session.Manager().RaceDefinition(), nullptr);
+    EXPECT_EQ(session.Manager().RaceDefinition()->CupName, cup.name);
+}
+
 TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {
     HubSession session;
     session.Manager();
