@@ -227,9 +227,9 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
                                  14.0f, Align::MiddleLeft, Color{0.7f, 0.7f, 0.8f, 0.5f});
     hud.DebugLapInfo->gameObject().SetActive(false);
 
-    // Markers over the ships ahead: one per race position, showing that position.
+    // Markers over the nearest ships ahead, each showing that ship's position.
     GameObject& markers = MakeFill("PositionMarkers", root);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < RaceUI::kMaxPositionMarkers; ++i) {
         engine::Text& marker =
             MakeText("Marker" + std::to_string(i + 1), markers.transform(), kBottomLeft, {0.5f, 0.0f}, {},
                      {60.0f, 30.0f}, std::to_string(i + 1), 22.0f, Align::MiddleCenter, kMagenta);
