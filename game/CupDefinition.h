@@ -22,7 +22,7 @@ public:
 
     CupDefinition() = default;
     // Fills AIDrivers with CupDefinitionUtils::noCars entries: the player from the current profile, then
-    // generated AI drivers.
+    // generated AI drivers, every name distinct.
     CupDefinition(std::vector<TrackDefinition> tracks, int cupProgress, std::string cupName, int difficulty);
 
     const TrackDefinition& GetTrackDefinition() const;

@@ -23,6 +23,7 @@
 #include <track/StartFinishBannerSimple.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace race {
 
@@ -215,7 +216,16 @@ ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& start
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
-    car->Init(*_startCurveDef, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
+    // Every driver of the field goes by a name of their own.
+    game::RacerDefinition driver = racerDefinition;
+    std::unordered_set<std::string> names;
+    for (const ship::CarController* other : AllCars) {
+        if (other->GetRacerDefinition()) {
+            names.insert(other->GetRacerDefinition()->Name);
+        }
+    }
+    driver.TakeDistinctName(names);
+    car->Init(*_startCurveDef, startPosition + startPoint.up, carNo, true, noLaps, driver,
               game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -299,6 +300,26 @@ TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     // The HUD reads the order before that frame's sort, so the count shows at the next update.
     Frames(5);
     EXPECT_EQ(hud->TotalCars->text, "/3");
+}
+
+TEST_F(RaceFlowTest, AShipThatJoinsTheFieldGoesByANameOfItsOwn) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    // Traffic beside the player, as the tutorial trigger adds it, with the name of a ship already racing.
+    ship::CarController* ai = Race()->AllCars.back()->IsPlayer() ? Race()->AllCars.front() : Race()->AllCars.back();
+    game::RacerDefinition twin = *ai->GetRacerDefinition();
+    const curves::CurvePoint& start = *Race()->startCurveDefinition()->curvePoints.front();
+    ship::CarController* joined = Race()->GenerateCar(start, start.position, false, twin, -1, -1);
+    ASSERT_NE(joined, nullptr);
+    std::set<std::string> names;
+    for (ship::CarController* car : Race()->AllCars) {
+        EXPECT_TRUE(names.insert(car->GetRacerDefinition()->Name).second) << car->GetRacerDefinition()->Name;
+    }
+    EXPECT_EQ(names.size(), 5u);
 }
 
 TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
