@@ -284,6 +284,25 @@ TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
     EXPECT_EQ(session.Manager().RaceDefinition()->CupName, cup.name);
 }
 
+TEST_F(RaceSelectSceneTest, BestFinishShowsTheBestRecordedForTheChosenTrackOrCup) {
+    HubSession session;
+    session.Manager();
+    const game::CupData& cup = game::GameData::Current().cups.front();
+    game::User& user = game::SaveLoad::GetUser();
+    // As the race over and the cup's end record them: 0-based, the better finish kept.
+    user.SetTrackProgress(cup.tracks[1], 0, 6, 90.0f);
+    user.SetTrackProgress(cup.tracks[1], 0, 2, 95.0f);
+    user.SetCupProgress(cup.name, 0, 10, 400.0f);
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    hub->TrackSelect->ButtonClicked(1);
+    EXPECT_EQ(hub->BestFinish->text, "3rd");
+    hub->TrackSelect->ButtonClicked(-1);
+    EXPECT_EQ(hub->BestFinish->text, "11th");
+    hub->TrackSelect->ButtonClicked(0);
+    EXPECT_EQ(hub->BestFinish->text, "-");
+}
+
 TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {
     HubSession session;
     session.Manager();
