@@ -142,7 +142,28 @@ void BM_RaceStartTrack(benchmark::State& state, const std::string& id) {
     engine::Resources::SetAssetsRoot(previous);
 }
 
+// One body file read and checked, as the track loader does for each baked segment.
+void BM_ReadBakedBody(benchmark::State& state) {
+    BakedFixture& fixture = Fixture();
+    if (!fixture.ready) {
+        state.SkipWithError("the fixture tracks could not be made");
+        return;
+    }
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(fixture.root / "Tracks" / "baked")) {
+        file = entry.path();
+    }
+    int vertices = 0;
+    for (auto _ : state) {
+        MeshAsset asset = MeshAsset::Read(file);
+        vertices = asset.mesh->vertexCount();
+        benchmark::DoNotOptimize(asset.mesh.get());
+    }
+    state.counters["vertices"] = vertices;
+}
+
 const int kRegistered = [] {
+    benchmark::RegisterBenchmark("BM_ReadBakedBody", BM_ReadBakedBody)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_RaceStartTrack/without_bodies", BM_RaceStartTrack, std::string("plain"))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_RaceStartTrack/two_baked_bodies", BM_RaceStartTrack, std::string("baked"))
