@@ -8,6 +8,7 @@
 #include <engine/render/MeshRenderer.h>
 #include <engine/render/ParticleSystem.h>
 #include <engine/resources/Resources.h>
+#include <mesh/BakedBody.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
 #include <mesh/TrackBody.h>
 
@@ -233,6 +234,12 @@ void MeshGeneratorTriangleStrips::GenerateMesh(const CurvePointList& curvePoints
         if (isMainTrack && GetComponent<engine::MeshRenderer>() == nullptr) {
             auto* renderer = gameObject().AddComponent<engine::MeshRenderer>();
             renderer->SetSharedMaterial(engine::Resources::LoadAsset<engine::Material>("TrackSurface"));
+        }
+        if (isMainTrack) {
+            // A baked body replaces the strip on screen, never both (see BakedBody.h).
+            if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+                renderer->SetEnabled(BakedBody::Show(gameObject()) == nullptr);
+            }
         }
     }
 }

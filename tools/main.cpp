@@ -1,5 +1,6 @@
 // halvane-tools: designer and authoring commands.
 #include "CurveSampleCommand.h"
+#include "MeshCommandLine.h"
 #include "TrackCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -39,7 +40,11 @@ int main(int argc, char** argv) {
     render->add_option("--width", pictureWidth, "Picture width")->check(CLI::Range(64, 8192));
     render->add_option("--height", pictureHeight, "Picture height")->check(CLI::Range(64, 8192));
 
+    tools::MeshCommandLine meshCommands(app);
     CLI11_PARSE(app, argc, argv);
+    if (meshCommands.parsed()) {
+        return meshCommands.Run(std::cout);
+    }
 
     if (build->parsed()) {
         return tools::RunTrackBuild(trackFile, std::cout);
