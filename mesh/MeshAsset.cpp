@@ -544,6 +544,13 @@ MeshAsset ReadModel(const fs::path& file, const tinygltf::Model& model) {
 } // namespace
 
 void MeshAsset::Write(const fs::path& file, const Mesh& mesh, const MeshAssetInfo& info) {
+    // glTF has no empty accessors: a mesh without triangles has nothing to store.
+    if (mesh.vertexCount() == 0 || mesh.triangles().empty()) {
+        throw MeshAssetError(file.string() + ": the mesh has no triangles to store");
+    }
+    if (!mesh.IsValid()) {
+        throw MeshAssetError(file.string() + ": the mesh's indices or attribute lists do not fit its vertices");
+    }
     tinygltf::Model model;
     BufferWriter buffer(model);
     const std::string name = file.stem().string();
@@ -565,7 +572,8 @@ void MeshAsset::WriteScene(const fs::path& file, const std::vector<MeshAssetNode
     BufferWriter buffer(model);
     tinygltf::Scene scene;
     for (const MeshAssetNode& object : nodes) {
-        if (object.mesh == nullptr) {
+        if (object.mesh == nullptr || object.mesh->vertexCount() == 0 || object.mesh->triangles().empty() ||
+            !object.mesh->IsValid()) {
             continue;
         }
         tinygltf::Node node;

@@ -1,4 +1,3 @@
-#include <curves/FormulaicCurveUtils.h>
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
@@ -21,8 +20,10 @@
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
 #include <track/StartFinishBannerSimple.h>
+#include <track/StartGrid.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace race {
 
@@ -41,24 +42,16 @@ engine::GameObject* LoadShipTemplate() {
 // A race scene without a race node races at full skill.
 constexpr float kDefaultAiSkill = 1.0f;
 constexpr const char* kTutorialTrackId = "tutorialTrack";
+// The best results the race select shows are kept at difficulty 0, the only difficulty the game races.
+constexpr int kBestResultsDifficulty = 0;
 // The mobile input library's scene object has no part in this game; a scene that carries one drops it.
 constexpr const char* kInputManagerObject = "InputManager";
 
 } // namespace
 
-int RaceController::ShipsPerRow(float width, float gaps) {
-    return std::min(static_cast<int>(width / gaps), kMaxShipsPerRow);
-}
-
-float RaceController::GridLateralOffset(int slot, int perRow, float gaps, const curves::CurvePoint& p) {
-    int row = slot / perRow;
-    int column = (slot - row * perRow) - perRow / 2;
-    return gaps * static_cast<float>(column) + (row % 2 == 0 ? gaps * 0.5f : 0.0f) + gaps * 0.25f +
-           (p.leftWidth - p.rightWidth) * 0.5f;
-}
-
 void RaceController::Start() {
     _instance = this;
+    ship::ITrafficSpawner::SetCurrent(this);
     if (engine::GameObject* inputManager = engine::GameObject::Find(kInputManagerObject)) {
         engine::Log::Info("Removing the input manager: the race HUD drives the player's ship");
         engine::Destroy(inputManager);
@@ -112,6 +105,9 @@ void RaceController::OnDestroy() {
     if (_instance == this) {
         _instance = nullptr;
     }
+    if (ship::ITrafficSpawner::Current() == this) {
+        ship::ITrafficSpawner::SetCurrent(nullptr);
+    }
 }
 
 engine::Routine RaceController::DelayedInit() {
@@ -130,8 +126,8 @@ void RaceController::Init() {
         engine::Log::Error("No start piece: the race has no grid");
         return;
     }
-    const curves::CurvePoint& first = *_startCurveDef->curvePoints.front();
-    int perRow = ShipsPerRow(first.leftWidth + first.rightWidth, lateralGaps);
+    const track::StartGrid grid{gapBetweenRows, lateralGaps};
+    const int perRow = grid.ShipsPerRow(*_startCurveDef);
     if (perRow <= 0) {
         engine::Log::Error("Start piece narrower than one grid column: the race has no grid");
         return;
@@ -147,14 +143,13 @@ void RaceController::Init() {
         _isCupRace && manager != nullptr && manager->RaceDefinition() != nullptr ? &manager->RaceDefinition()->AIDrivers
                                                                                  : nullptr;
     for (int slot = 0; slot < noCars; ++slot) {
-        int row = slot / perRow;
-        curves::CurvePointPtr point = GetStartPosition(*_startCurveDef, row + kFirstGridRow);
-        if (!point) {
-            engine::Log::Error("Start piece too short for grid row {0}", row);
+        std::optional<track::StartGrid::Slot> place = grid.SlotAt(*_startCurveDef, slot);
+        if (!place) {
+            engine::Log::Error("Start piece too short for grid row {0}", slot / perRow);
             break;
         }
-        float lateral = GridLateralOffset(slot, perRow, lateralGaps, *point);
-        engine::Vector3 gridPosition = point->position + point->left * lateral + point->up * 0.3f;
+        const curves::CurvePoint* point = place->point.get();
+        const engine::Vector3& gridPosition = place->position;
         int carNo = (!raceAsAI && slot < numPlayers) ? slot : -1;
         if (cupDrivers != nullptr && static_cast<std::size_t>(slot) < cupDrivers->size()) {
             // The cup's drivers fill the grid in their order, the player's in slot 0.
@@ -178,26 +173,39 @@ void RaceController::Init() {
 }
 
 curves::CurvePointPtr RaceController::GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const {
-    float distance = gapBetweenRows * static_cast<float>(row);
-    const curves::CurvePointList& points = curveDefinition.curvePoints;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (points[i]->cumDist > distance) {
-            const curves::CurvePoint& before = *points[i - 1];
-            float fraction = (distance - before.cumDist) / (points[i]->cumDist - before.cumDist);
-            return curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[i - 1], points[i], fraction);
-        }
-    }
-    return nullptr;
+    return track::StartGrid::PointAtDistance(curveDefinition, gapBetweenRows * static_cast<float>(row));
 }
 
 ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& startPoint,
                                                  const engine::Vector3& startPosition, bool generateStartBox,
                                                  const game::RacerDefinition& racerDefinition, int carNo,
                                                  int gridSlot) {
+    if (_startCurveDef == nullptr) {
+        return nullptr;
+    }
+    return GenerateCarOn(*_startCurveDef, startPoint, startPosition, generateStartBox, racerDefinition, carNo,
+                         gridSlot);
+}
+
+ship::CarController* RaceController::SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
+                                                     const engine::Vector3& position) {
+    // After the finish the player's ship laps on under the AI behind the results: it brings no more traffic.
+    if (_isRaceOver) {
+        return nullptr;
+    }
+    // Put on the start piece, as the grid is, a ship passing the marker on a later piece would be
+    // projected onto a point far behind it and flung there by the hover spring.
+    return GenerateCarOn(piece, point, position, false, game::RacerDefinition(false, "", 1, ""), -1, -1);
+}
+
+ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
+                                                   const engine::Vector3& startPosition, bool generateStartBox,
+                                                   const game::RacerDefinition& racerDefinition, int carNo,
+                                                   int gridSlot) {
     if (_shipTemplate == nullptr) {
         _shipTemplate = LoadShipTemplate();
     }
-    if (_shipTemplate == nullptr || _startCurveDef == nullptr) {
+    if (_shipTemplate == nullptr) {
         return nullptr;
     }
     engine::GameObject* shipObject =
@@ -213,7 +221,16 @@ ship::CarController* RaceController::GenerateCar(const curves::CurvePoint& start
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
-    car->Init(*_startCurveDef, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
+    // Every driver of the field goes by a name of their own.
+    game::RacerDefinition driver = racerDefinition;
+    std::unordered_set<std::string> names;
+    for (const ship::CarController* other : AllCars) {
+        if (other->GetRacerDefinition()) {
+            names.insert(other->GetRacerDefinition()->Name);
+        }
+    }
+    driver.TakeDistinctName(names);
+    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, driver,
               game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
@@ -285,7 +302,10 @@ void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
     if (hud == nullptr || car == nullptr) {
         return;
     }
-    hud->UpdateTime();
+    // The race clock starts at "Go!": the grid's own update (on the long loading frame) adds nothing.
+    if (_isInPlay) {
+        hud->UpdateTime();
+    }
     hud->SetLapDebugText(car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist());
     hud->SetBoostingFraction(car->GetIsBoosting() ? 1.0f : 0.0f);
     if (car->GetLapCount() >= noLaps) {
@@ -329,6 +349,7 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
     carController->SetRaceOver();
     _isRaceOver = true;
     int finalPosition = static_cast<int>(std::find(AllCars.begin(), AllCars.end(), carController) - AllCars.begin());
+    _finalPosition = finalPosition;
     if (hud != nullptr) {
         hud->SetFinalPosition(finalPosition, static_cast<int>(AllCars.size()));
         hud->SetLapCount(noLaps - 1);
@@ -341,13 +362,15 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
         }
     }
     if (_isCupRace) {
-        CompleteCupRace();
+        game::SaveLoad::GetUser().SetTrackProgress(trackName, kBestResultsDifficulty, finalPosition, raceTime);
+        CompleteCupRace(raceTime);
         return;
     }
     game::GameManager* manager = game::GameManager::Instance();
     if (manager != nullptr && manager->MapArea() && _raceNode) {
-        _raceResult = game::SaveLoad::GetUser().RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1,
-                                                             raceTime, weaponsUsed);
+        game::User& user = game::SaveLoad::GetUser();
+        _raceResult = user.RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1, raceTime, weaponsUsed);
+        user.SetTrackProgress(_raceNode->trackId, kBestResultsDifficulty, finalPosition, raceTime);
         return;
     }
     if (!engine::Prefs::HasKey(game::PrefKeys::TutorialRaceComplete)) {
@@ -376,7 +399,13 @@ void RaceController::ShowResultsPopup() {
         return;
     }
     if (!manager->MapArea() || !_raceResult) {
-        manager->LoadLevelSelect();
+        // The tutorial race: its placing and a word of what it taught, then the race select.
+        if (raceNodeResults != nullptr && !manager->MapArea() && _raceNode) {
+            raceNodeResults->gameObject().SetActive(true);
+            engine::StartRoutine(*raceNodeResults, raceNodeResults->InitTutorial(_finalPosition + 1));
+        } else {
+            manager->LoadLevelSelect();
+        }
         return;
     }
     if (raceNodeResults != nullptr) {
@@ -388,12 +417,13 @@ void RaceController::ShowResultsPopup() {
     }
 }
 
-void RaceController::CompleteCupRace() {
+void RaceController::CompleteCupRace(float playerRaceTime) {
     game::GameManager* manager = game::GameManager::Instance();
     if (manager == nullptr || manager->RaceDefinition() == nullptr) {
         return;
     }
-    std::vector<game::RacerDefinition>& drivers = manager->RaceDefinition()->AIDrivers;
+    game::CupDefinition& cup = *manager->RaceDefinition();
+    std::vector<game::RacerDefinition>& drivers = cup.AIDrivers;
     std::vector<int> raceOrder;
     std::vector<RankedShip> raceShips;
     for (const ship::CarController* car : AllCars) {
@@ -405,6 +435,13 @@ void RaceController::CompleteCupRace() {
         raceShips.push_back(RankedShip{car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist(), nullptr});
     }
     CupStandings::AwardRace(drivers, raceOrder);
+    cup.PlayerCupTime += playerRaceTime;
+    // A whole cup ends with its last race: the player's standing then is the cup's result. A single race of
+    // a cup counts for its track only.
+    if (cup.IsThisFinalTrack() && !cup.IsSingleRace() && !drivers.empty()) {
+        game::SaveLoad::GetUser().SetCupProgress(cup.CupName, kBestResultsDifficulty, drivers.front().Rank,
+                                                 cup.PlayerCupTime);
+    }
     // The racers are pointed at only after the award: the driver list is final by then.
     for (std::size_t k = 0; k < AllCars.size(); ++k) {
         auto driver = _cupDriverOfCar.find(AllCars[k]);

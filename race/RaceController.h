@@ -14,6 +14,8 @@
 #include <race/RaceNodeResults.h>
 #include <race/RankingEntryDefinition.h>
 #include <race/Results.h>
+#include <ship/TrafficSpawner.h>
+#include <track/StartGrid.h>
 
 #include <optional>
 #include <string>
@@ -32,7 +34,8 @@ namespace race {
 // Runs one race of the race scene: loads and builds the track, puts the ships on a staggered grid, counts
 // down, keeps the HUD and the race order current, ends the race when the player completes the last lap,
 // hands the result to the profile and opens the results (or, after the tutorial, the race select).
-class RaceController : public engine::Component {
+// While its race runs it is the one that spawns the tutorial's traffic.
+class RaceController : public engine::Component, public ship::ITrafficSpawner {
 public:
     static constexpr const char* kBlankTrack = "blank";
     static constexpr const char* kShipTemplate = "ContinuousCar";
@@ -41,9 +44,6 @@ public:
     // Seconds between the scene's start and the grid: the track is built and the loading overlay hides.
     static constexpr float kInitDelay = 0.1f;
     static constexpr int kCountdownFrom = 3;
-    static constexpr int kMaxShipsPerRow = 5;
-    // The first grid row lies this many row gaps along the start piece.
-    static constexpr int kFirstGridRow = 6;
     // The race order is sorted every fifth frame.
     static constexpr int kSortInterval = 5;
     static constexpr float kRollingStartPush = 100.0f;
@@ -60,8 +60,9 @@ public:
     engine::GameObject* chaseCamera = nullptr;
     IRaceUI* raceUI = nullptr;
     bool skipCountdown = false;
-    float gapBetweenRows = 20.0f;
-    float lateralGaps = 7.0f;
+    // The grid (track::StartGrid) on the start piece.
+    float gapBetweenRows = track::StartGrid::kGapBetweenRows;
+    float lateralGaps = track::StartGrid::kLateralGaps;
     RaceNodeResults* raceNodeResults = nullptr;
     // The cup's two-page results: the race's standings, then the cup's.
     Results* cupResults = nullptr;
@@ -89,15 +90,14 @@ public:
     ship::CarController* GenerateCar(const curves::CurvePoint& startPoint, const engine::Vector3& startPosition,
                                      bool generateStartBox, const game::RacerDefinition& racerDefinition, int carNo,
                                      int gridSlot);
+    // Tutorial traffic beside the player: a ship as GenerateCar makes one, but following `piece`, the piece
+    // the player is on, and joining AllCars; none once the race is over.
+    ship::CarController* SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
+                                         const engine::Vector3& position) override;
     // A new point interpolated `gapBetweenRows` × `row` along the piece; null when the piece is too short.
     curves::CurvePointPtr GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const;
     void SortCars();
     void UpdateRaceUI(IRaceUI* hud, ship::CarController* car);
-
-    // Ships per grid row on a start piece `width` wide, at most five.
-    static int ShipsPerRow(float width, float lateralGaps);
-    // The sideways offset of grid slot `slot` (positive to the left of the centre line) at point `p`.
-    static float GridLateralOffset(int slot, int perRow, float lateralGaps, const curves::CurvePoint& p);
 
     const std::optional<game::RaceResult>& raceResult() const { return _raceResult; }
     curves::CurveDefinition* startCurveDefinition() const { return _startCurveDef; }
@@ -113,8 +113,12 @@ private:
     void Init();
     engine::Routine Countdown(int delay);
     float AiSkill() const;
-    // Pays the finished race into the cup and keeps both standings tables for the results screen.
-    void CompleteCupRace();
+    ship::CarController* GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
+                                       const engine::Vector3& startPosition, bool generateStartBox,
+                                       const game::RacerDefinition& racerDefinition, int carNo, int gridSlot);
+    // Pays the finished race into the cup, keeps both standings tables for the results screen and, after
+    // the cup's last race, records the cup's result.
+    void CompleteCupRace(float playerRaceTime);
 
     static inline RaceController* _instance = nullptr;
 
@@ -124,6 +128,8 @@ private:
     bool _isInPlay = false;
     bool _isRaceOver = false;
     int _count = 0;
+    // The player's 0-based place when the race ended.
+    int _finalPosition = 0;
     std::optional<game::RaceNode> _raceNode;
     std::optional<game::RaceResult> _raceResult;
     engine::GameObject* _shipTemplate = nullptr;

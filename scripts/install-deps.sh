@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libepoxy-dev libbullet-dev nlohmann-json3-dev libglm-dev libstb-dev
     libfmt-dev libcli11-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0
-    libtinygltf-dev
+    git python3 libcgal-dev libgmp-dev libmpfr-dev libtinygltf-dev
 )
 
 missing=()

@@ -341,8 +341,14 @@ void CarController::SetShipLayer(const char* layerName) {
         return;
     }
     gameObject().SetLayer(layer);
+    // The ship's own solid box moves with it; the trigger volumes around the ship (the contact sphere,
+    // the slipstream wake) keep the layers that decide what they meet, or a wake on the ship's layer
+    // would stop cannon shots and collect pickups as if it were the ship.
     for (engine::BoxCollider* box : gameObject().GetComponentsInChildren<engine::BoxCollider>(true)) {
-        box->gameObject().SetLayer(layer);
+        if (!box->IsTrigger()) {
+            box->gameObject().SetLayer(layer);
+            return;
+        }
     }
 }
 

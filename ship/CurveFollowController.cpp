@@ -158,12 +158,13 @@ void CurveFollowController::FixedUpdate() {
     const Quaternion inverse = rotation.Conjugate();
     Vector3 v = inverse * _rigidbody->Velocity();
 
-    const CurvePoint* found = GetClosestCurvePoint();
-    if (found == nullptr) {
+    // A failed search (the ship ran off the end of its piece, as at a jump) leaves no point under the
+    // ship, so no boost or ice zone rides along with it through the flight.
+    _currentCurvePoint = GetClosestCurvePoint();
+    if (_currentCurvePoint == nullptr) {
         return;
     }
-    _currentCurvePoint = found;
-    const CurvePoint& cp = *found;
+    const CurvePoint& cp = *_currentCurvePoint;
     const Vector3 shipForward = rotation * Vector3::Forward();
     const Vector3 shipRight = rotation * Vector3::Right();
     const Vector3 shipUp = rotation * Vector3::Up();

@@ -1,5 +1,4 @@
 #include <curves/CurveDefinition.h>
-#include <curves/FormulaicCurveUtils.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
@@ -17,37 +16,17 @@
 #include <ship/ShipTemplates.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
+#include <track/StartGrid.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace ship {
-
-namespace {
-
-// Grid: rows 10 apart from 20 along the start piece, 3 apart across it, every other row shifted by half.
-constexpr float kFirstRowDistance = 20.0f;
-constexpr float kRowGap = 10.0f;
-constexpr float kColumnGap = 3.0f;
-constexpr float kGridEdgeMargin = 1.5f;
-
-curves::CurvePointPtr PointAtDistance(const curves::CurveDefinition& piece, float distance) {
-    const curves::CurvePointList& points = piece.curvePoints;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (points[i]->cumDist > distance) {
-            const float span = points[i]->cumDist - points[i - 1]->cumDist;
-            const float fraction = span > 0.0f ? (distance - points[i - 1]->cumDist) / span : 0.0f;
-            return curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[i - 1], points[i], fraction);
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 int HeadlessRaceResult::Finished() const {
     return static_cast<int>(std::count_if(ships.begin(), ships.end(), [](const auto& s) { return s.finished; }));
@@ -131,25 +110,22 @@ std::vector<CarController*> HeadlessRace::SpawnShips(int count, float aiSkill, i
     if (_startPiece == nullptr || shipTemplate == nullptr) {
         return _ships;
     }
-    const curves::CurvePoint& first = *_startPiece->curvePoints.front();
-    const float usable = first.leftWidth + first.rightWidth - 2.0f * kGridEdgeMargin;
-    const int perRow = std::max(1, static_cast<int>(usable / kColumnGap) + 1);
+    // The race's own grid, so that the figures describe the start the game uses.
+    const track::StartGrid grid;
+    const int perRow = grid.ShipsPerRow(*_startPiece);
+    if (perRow <= 0) {
+        engine::Log::Error("Tracks/{0}: the start piece is narrower than one grid column", _trackId);
+        return _ships;
+    }
     const std::vector<game::CarData>& cars = game::GameData::Current().cars;
     for (int slot = 0; slot < count; ++slot) {
-        const int row = slot / perRow;
-        const int column = slot % perRow;
-        curves::CurvePointPtr point =
-            PointAtDistance(*_startPiece, kFirstRowDistance + kRowGap * static_cast<float>(row));
-        if (point == nullptr) {
-            engine::Log::Error("Tracks/{0}: the start piece is too short for grid row {1}", _trackId, row);
+        std::optional<track::StartGrid::Slot> place = grid.SlotAt(*_startPiece, slot);
+        if (!place) {
+            engine::Log::Error("Tracks/{0}: the start piece is too short for grid row {1}", _trackId, slot / perRow);
             break;
         }
-        const float shift = row % 2 == 0 ? 0.0f : 0.5f * kColumnGap;
-        const float fromLeft = kGridEdgeMargin + kColumnGap * static_cast<float>(column) + shift;
-        // Lateral offsets along `left`: positive is to the left of the centre line.
-        const float lateral =
-            point->leftWidth - std::min(fromLeft, point->leftWidth + point->rightWidth - kGridEdgeMargin);
-        const engine::Vector3 position = point->position + point->left * lateral + point->up;
+        // One unit above the grid position, as the race spawns its ships.
+        const engine::Vector3 position = place->position + place->point->up;
 
         game::RacerDefinition racer;
         if (!cars.empty()) {

@@ -13,7 +13,7 @@ namespace ship {
 class CarController;
 
 // N AI ships raced on a shipped track without the race controller: the track is loaded and built as a
-// race builds it, the ships are put on a staggered grid on the start piece and started at once, and the
+// race builds it, the ships are put on the race's own grid on the start piece and started at once, and the
 // world is stepped in headless frames until every ship has done its laps or the time runs out. Needs
 // a current world, frame loop and physics world, the game data installed and the ship and track
 // components registered.

@@ -2,6 +2,11 @@
 
 #include <engine/math/Vector3.h>
 
+namespace curves {
+class CurveDefinition;
+class CurvePoint;
+} // namespace curves
+
 namespace ship {
 
 class CarController;
@@ -11,9 +16,11 @@ class CarController;
 class ITrafficSpawner {
 public:
     virtual ~ITrafficSpawner() = default;
-    // A fresh AI ship at `position` (no start box, a random racer, player −1, grid slot −1), set up but
-    // not started; null when none can be made.
-    virtual CarController* SpawnTrafficCar(const engine::Vector3& position) = 0;
+    // A fresh AI ship (no start box, a random racer, player −1, grid slot −1) following `piece`, the piece
+    // the player is on, from one unit above `position` along `point`'s up (`point` is the player's
+    // projected point); set up but not started. Null when none can be made.
+    virtual CarController* SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
+                                           const engine::Vector3& position) = 0;
 
     static ITrafficSpawner* Current();
     // Null removes it.

@@ -53,13 +53,14 @@ void TriggerCollisionHandler::OnTriggerEnter(engine::Collider& other) {
     ITrafficSpawner* spawner = ITrafficSpawner::Current();
     const CurveFollowController* follower = _carController->GetCurveFollowController();
     const curves::CurvePoint* q = follower != nullptr ? follower->GetCurrentCurvePoint() : nullptr;
-    if (spawner == nullptr || q == nullptr) {
+    curves::CurveDefinition* piece = follower != nullptr ? follower->GetCurrentCurveDefinition() : nullptr;
+    if (spawner == nullptr || q == nullptr || piece == nullptr) {
         return;
     }
     // All five start at the same point; the physics and the repulsion spread them.
     const Vector3 position = q->position + q->left * kTrafficOffset;
     for (int i = 0; i < kTrafficShips; ++i) {
-        CarController* traffic = spawner->SpawnTrafficCar(position);
+        CarController* traffic = spawner->SpawnTrafficCar(*piece, *q, position);
         if (traffic == nullptr) {
             return;
         }

@@ -4,6 +4,7 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/math/Quaternion.h>
+#include <mesh/BakedBody.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
 #include <track/BuildStages.h>
@@ -81,6 +82,9 @@ void Curve::Init(float /*pointSeparation*/) {
     stage.emplace(BuildStages::Stage::SurfaceMesh);
     if (auto* strips = GetComponent<mesh::MeshGeneratorTriangleStrips>()) {
         strips->GenerateMesh(_curveDef->curvePoints, true, nullptr, kMeshPointSeparation, false);
+    } else {
+        // A segment drawn by its baked body alone (the strip builder does this for the others).
+        mesh::BakedBody::Show(gameObject());
     }
 
     stage.emplace(BuildStages::Stage::LandingBoxes);

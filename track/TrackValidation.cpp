@@ -281,7 +281,7 @@ std::vector<std::string> TrackValidation::ValidateBakes(const GameObject& root,
 }
 
 float TrackValidation::GridLength(float width, int cars) {
-    const int perRow = std::min(static_cast<int>(width / kLateralGaps), kMaxShipsPerRow);
+    const int perRow = StartGrid::ShipsPerRow(width, kLateralGaps);
     if (perRow < 1) {
         return -1.0f;
     }

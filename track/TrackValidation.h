@@ -1,5 +1,7 @@
 #pragma once
 
+#include <track/StartGrid.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,12 +18,12 @@ class MasterTrackBuilder;
 // object (by its path in the tree) and what is wrong.
 class TrackValidation {
 public:
-    // The grid of the race: rows `kGapBetweenRows` apart starting 6 rows in, `kLateralGaps` between
-    // ships across, at most 5 a row.
-    static constexpr float kGapBetweenRows = 20.0f;
-    static constexpr float kLateralGaps = 7.0f;
-    static constexpr int kMaxShipsPerRow = 5;
-    static constexpr int kFirstGridRow = 6;
+    // The grid of the race (StartGrid): rows `kGapBetweenRows` apart starting 6 rows in, `kLateralGaps`
+    // between ships across, at most 5 a row.
+    static constexpr float kGapBetweenRows = StartGrid::kGapBetweenRows;
+    static constexpr float kLateralGaps = StartGrid::kLateralGaps;
+    static constexpr int kMaxShipsPerRow = StartGrid::kMaxShipsPerRow;
+    static constexpr int kFirstGridRow = StartGrid::kFirstGridRow;
 
     // Structure of every track object (a MasterTrackBuilder) under `root`: segments with their shape,
     // width and roll, one start piece, exits inside the same track object, no piece that nothing leads

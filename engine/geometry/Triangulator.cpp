@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -218,6 +219,23 @@ std::vector<OutlineEdge> OutlineEdges(const Polygon& polygon) {
     throw TriangulationError(fmt::format("outlines cross at ({:g}, {:g})", inserted.x(), inserted.y()));
 }
 
+// Exact test: an outline whose points all lie on one line encloses nothing.
+bool OnOneLine(const std::vector<Vector2>& points, const Polygon::Outline& outline) {
+    Point a = ToPoint(points[outline.first]);
+    std::optional<Point> b;
+    for (int i = 1; i < outline.count; ++i) {
+        Point p = ToPoint(points[outline.first + i]);
+        if (!b) {
+            if (p != a) {
+                b = p;
+            }
+        } else if (CGAL::orientation(a, *b, p) != CGAL::COLLINEAR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Inserts the distinct points, then the outlines as constrained edges between them.
 void Build(Cdt& cdt, const Polygon& polygon, const std::vector<int>& first) {
     const auto& points = polygon.points();
@@ -258,6 +276,9 @@ void Build(Cdt& cdt, const Polygon& polygon, const std::vector<int>& first) {
         }
         if (distinctCorners < 3) {
             throw TriangulationError(fmt::format("outline {} has fewer than three distinct points", k));
+        }
+        if (OnOneLine(points, outline)) {
+            throw TriangulationError(fmt::format("outline {} encloses nothing: its points lie on one line", k));
         }
     }
     // Two outline edges that cross get a vertex at the crossing: the only way the count grows here.

@@ -45,8 +45,8 @@ struct TriangulationOptions {
     bool conformingDelaunay = false;
     // Largest triangle area in the parameter plane; 0 sets no bound. Only with conformingDelaunay.
     float maximumArea = 0.0f;
-    // Smallest angle in degrees a refined triangle should have; 0 sets no bound (at most ~20.7
-    // guarantees termination). Only with conformingDelaunay.
+    // Smallest angle in degrees a refined triangle should have; 0 sets no bound. At most 20.7 (up to
+    // there refinement is sure to finish; more is an error). Only with conformingDelaunay.
     float minimumAngle = 0.0f;
 };
 
@@ -60,7 +60,12 @@ struct Triangulation {
 };
 
 // Constrained triangulation of the outlines' inside, with the free points as further vertices.
-// Throws TriangulationError on input that has no sound triangulation.
+// Inside means within more outlines than holes, so outlines that share an edge are all kept and an
+// outline inside a hole is kept again. A free point outside every outline is used by no triangle; one
+// lying exactly on an outline edge splits that edge (it adds one triangle, not two as inside does).
+// Throws TriangulationError on input that has no sound triangulation: an outline crossing itself or
+// another, NaN or infinite points, outlines of fewer than three distinct points, fewer than three
+// distinct points in all, all points on one line, no outline, and options out of range.
 Triangulation Triangulate(const Polygon& polygon, const TriangulationOptions& options = {});
 
 } // namespace engine::geometry

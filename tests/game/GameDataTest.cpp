@@ -77,6 +77,10 @@ TEST(ShippedGameData, EveryCupGenerates) {
         EXPECT_EQ(cup->CupProgress, 0);
         EXPECT_EQ(cup->Difficulty, 0);
         EXPECT_EQ(cup->AIDrivers.size(), 100u);
+        std::set<std::string> names;
+        for (const RacerDefinition& driver : cup->AIDrivers) {
+            EXPECT_TRUE(names.insert(driver.Name).second) << "a second driver named " << driver.Name;
+        }
     }
     GameData::Install(nullptr);
 }
@@ -177,6 +181,7 @@ TEST_F(CupDefinitionTest, DriversOfACup) {
     EXPECT_EQ(player.CarColor, 1);
     EXPECT_EQ(player.Name, "");
     std::set<std::string> ships;
+    std::set<std::string> names;
     for (std::size_t slot = 1; slot < cup->AIDrivers.size(); ++slot) {
         const RacerDefinition& ai = cup->AIDrivers[slot];
         SCOPED_TRACE(slot);
@@ -186,9 +191,12 @@ TEST_F(CupDefinitionTest, DriversOfACup) {
         EXPECT_TRUE(number >= 1 && number <= 10 && ai.CarID.size() == 7) << ai.CarID;
         EXPECT_TRUE(ai.CarColor >= 1 && ai.CarColor <= 3) << ai.CarColor;
         EXPECT_TRUE(ai.Skill >= 0 && ai.Skill <= 9) << ai.Skill;
-        EXPECT_TRUE(ai.Name == "Arlo Corvane" || ai.Name == "Arlo Dunmere" || ai.Name == "Brisa Corvane" ||
-                    ai.Name == "Brisa Dunmere")
+        // This game data pairs only four names: once they are taken, numbers keep the field's names apart.
+        const std::string pairing = ai.Name.substr(0, ai.Name.find(' ', ai.Name.find(' ') + 1));
+        EXPECT_TRUE(pairing == "Arlo Corvane" || pairing == "Arlo Dunmere" || pairing == "Brisa Corvane" ||
+                    pairing == "Brisa Dunmere")
             << ai.Name;
+        EXPECT_TRUE(names.insert(ai.Name).second) << "a second driver named " << ai.Name;
         EXPECT_EQ(ai.Points, 0);
         EXPECT_EQ(ai.Rank, -1);
         ships.insert(ai.CarID);

@@ -123,6 +123,18 @@ TEST_F(MeshAssetTest, TheFileIsRightHandedWithFacetsStillSeenFromOutside) {
     EXPECT_EQ(model.meshes[0].extras.Get("seed").Get<std::string>(), "18446744073709551557");
 }
 
+TEST_F(MeshAssetTest, AMeshWithNothingToStoreIsRefusedAndNoFileIsLeft) {
+    engine::Mesh empty;
+    engine::Mesh pointsOnly;
+    pointsOnly.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+    engine::Mesh brokenIndex = pointsOnly;
+    brokenIndex.SetTriangles({0, 1, 7});
+    for (const engine::Mesh* mesh : {&empty, &pointsOnly, &brokenIndex}) {
+        EXPECT_THROW(MeshAsset::Write(folder / "nothing.glb", *mesh, kInfo), MeshAssetError);
+    }
+    EXPECT_FALSE(fs::exists(folder / "nothing.glb"));
+}
+
 TEST_F(MeshAssetTest, IdenticalInputGivesIdenticalBytes) {
     MeshAsset::Write(folder / "a.glb", BakedLike(), kInfo);
     MeshAsset::Write(folder / "sub" / "a.glb", BakedLike(), kInfo);

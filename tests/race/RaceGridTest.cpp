@@ -23,23 +23,6 @@ curves::CurveDefinition StraightPiece(float length) {
     return piece;
 }
 
-TEST(RaceGrid, RowsHoldWidthOverGapShipsAndNeverMoreThanFive) {
-    EXPECT_EQ(RaceController::ShipsPerRow(30.0f, 7.0f), 4);
-    EXPECT_EQ(RaceController::ShipsPerRow(300.0f, 7.0f), 5);
-    EXPECT_EQ(RaceController::ShipsPerRow(6.0f, 7.0f), 0);
-}
-
-TEST(RaceGrid, ColumnsOfFourStaggeredOnEvenRows) {
-    curves::CurveDefinition piece = StraightPiece(400.0f);
-    const curves::CurvePoint& p = *piece.curvePoints.front();
-    // Row 0 (even): 7 × (−2, −1, 0, 1) + 1.75 + 3.5; row 1 (odd) without the 3.5.
-    const float expected[] = {-8.75f, -1.75f, 5.25f, 12.25f, -12.25f, -5.25f, 1.75f, 8.75f};
-    for (int slot = 0; slot < 8; ++slot) {
-        SCOPED_TRACE(slot);
-        EXPECT_FLOAT_EQ(RaceController::GridLateralOffset(slot, 4, 7.0f, p), expected[slot]);
-    }
-}
-
 TEST(RaceGrid, FirstRowLiesOneHundredTwentyAlongTheStartPiece) {
     engine::World world;
     engine::GameObject* object = engine::GameObject::Create("Race");

@@ -285,6 +285,25 @@ TEST_F(EdgeTest, AreaTypesUseExclusiveZoneBounds) {
     }
 }
 
+TEST_F(EdgeTest, ShipTakingOffFromAZonedPieceEndLeavesItsZonesBehind) {
+    // Boost and ice all along a piece that ends in a jump: the zones hold on the piece, not in the air.
+    auto landing = StraightPiece({0, -20, 60}, 3, 10.0f, 5.0f, 5.0f);
+    auto jumpPiece = StraightPiece({0, 0, 0}, 3, 10.0f, 5.0f, 5.0f);
+    jumpPiece->jumpChildrenDefinitions = std::vector<CurveDefinition*>{landing.get()};
+    for (const auto& point : jumpPiece->curvePoints) {
+        point->collisionZones().push_back({CollisionZone::AreaType::Boost, 5.0f, 5.0f});
+        point->collisionZones().push_back({CollisionZone::AreaType::Ice, 5.0f, 5.0f});
+    }
+    StepAt(*jumpPiece, 0.0f, 0.6f);
+    using enum CollisionZone::AreaType;
+    EXPECT_EQ(follower->GetAreaTypes(), (std::vector<CollisionZone::AreaType>{Boost, Ice}));
+    MoveTo({0.0f, 1.0f, 20.5f});
+    follower->FixedUpdate();
+    ASSERT_EQ(leftFor.size(), 1u) << "past the end of the piece the ship takes off";
+    EXPECT_EQ(follower->GetCurrentCurvePoint(), nullptr);
+    EXPECT_TRUE(follower->GetAreaTypes().empty());
+}
+
 TEST_F(CurveFollowTest, ShipUnderThrottleRidesAtHeightAndStaysLevel) {
     auto piece = StraightPiece({0, 0, 0}, 60, 10.0f, 6.0f, 6.0f);
     Follow(*piece, {1.0f, 3.0f, 2.0f});

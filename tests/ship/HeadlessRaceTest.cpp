@@ -53,6 +53,27 @@ TEST_F(HeadlessRaceTest, AIShipsLapAShippedTrack) {
     EXPECT_LE(result.DoomsPerShipLap(), 1.0f);
 }
 
+TEST_F(HeadlessRaceTest, ShipsStartOnTheRacesOwnGrid) {
+    engine::LogCapture log;
+    HeadlessRace race;
+    ASSERT_TRUE(race.Load("tutorial"));
+    const std::vector<CarController*> ships = race.SpawnShips(10, 0.9f, 1);
+    ASSERT_EQ(ships.size(), 10u);
+    // The tutorial's start piece is a straight 36 wide: five a row, rows 20 apart from 120 along it,
+    // columns 7 apart with 1.75 to the left of the centre and 3.5 more on even rows; each ship one unit
+    // above its grid position, which lies 0.3 above the surface.
+    const curves::CurvePoint& first = *race.StartPiece()->curvePoints.front();
+    const float along[] = {120, 120, 120, 120, 120, 140, 140, 140, 140, 140};
+    const float left[] = {-8.75f, -1.75f, 5.25f, 12.25f, 19.25f, -12.25f, -5.25f, 1.75f, 8.75f, 15.75f};
+    for (std::size_t slot = 0; slot < ships.size(); ++slot) {
+        SCOPED_TRACE(slot);
+        const engine::Vector3 offset = ships[slot]->transform().Position() - first.position;
+        EXPECT_NEAR(engine::Vector3::Dot(offset, first.tangent), along[slot], 1e-2f);
+        EXPECT_NEAR(engine::Vector3::Dot(offset, first.left), left[slot], 1e-2f);
+        EXPECT_NEAR(engine::Vector3::Dot(offset, first.up), 1.3f, 1e-2f);
+    }
+}
+
 // Ten seconds of four ships on a shipped track in a world of its own; the ships' final poses.
 std::vector<engine::Vector3> ShortRace(std::uint64_t seed) {
     engine::World world;

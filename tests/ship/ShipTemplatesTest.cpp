@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -69,18 +70,45 @@ TEST_F(ShipTemplatesTest, PlayerShipTakesItsModelAndSoundRig) {
     EXPECT_EQ(sounds->Music->GetParameter(0), 1.0f);
 }
 
+TEST_F(ShipTemplatesTest, LeavingAndLandingMoveOnlyTheShipsBodyBetweenLayers) {
+    auto piece = StraightPiece({0, 0, 0}, 10, 10.0f, 6.0f, 6.0f);
+    auto landing = StraightPiece({0, -5, 100}, 10, 10.0f, 6.0f, 6.0f);
+    engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
+    auto* car = ship->GetComponent<CarController>();
+    car->Init(*piece, {0.0f, 1.0f, 5.0f}, -1, false, 3, game::RacerDefinition(), "ship_01", 0, 1.0f);
+    engine::GameObject* contact = &ship->GetComponentInChildren<TriggerCollisionHandler>()->gameObject();
+    engine::GameObject* wake = &ship->GetComponentInChildren<SlipstreamController>()->gameObject();
+    struct Row {
+        const char* name;
+        std::function<void()> event;
+        int shipLayer;
+    };
+    for (const Row& row : {Row{"leaving", [&] { car->OnLeaveTrack(*landing); }, ShipLayers::kRaceCarFree},
+                           Row{"landing", [&] { car->OnTrackCollision(*landing); }, ShipLayers::kRaceCarTrack}}) {
+        SCOPED_TRACE(row.name);
+        row.event();
+        EXPECT_EQ(ship->layer(), row.shipLayer);
+        EXPECT_EQ(ship->GetComponent<engine::BoxCollider>()->gameObject().layer(), row.shipLayer);
+        // The wake stays a wake: on the ship's layer, cannon shots and pickups would take it for the ship.
+        EXPECT_EQ(wake->layer(), ShipLayers::kSlipstream);
+        EXPECT_EQ(contact->layer(), ShipLayers::kShipContact);
+    }
+}
+
 // Makes traffic from the ship template, as the race controller does, and remembers it.
 struct TestSpawner : ITrafficSpawner {
     curves::CurveDefinition* piece = nullptr;
     std::vector<CarController*> spawned;
     std::vector<engine::Vector3> positions;
-    CarController* SpawnTrafficCar(const engine::Vector3& position) override {
+    CarController* SpawnTrafficCar(curves::CurveDefinition& on, const curves::CurvePoint& point,
+                                   const engine::Vector3& position) override {
+        EXPECT_EQ(&on, piece) << "traffic follows the player's piece";
         positions.push_back(position);
         engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
         auto* car = ship->GetComponent<CarController>();
         game::RacerDefinition racer;
         racer.CarID = "ship_01";
-        car->Init(*piece, position, -1, false, 3, racer, "", -1, 1.0f);
+        car->Init(on, position + point.up, -1, false, 3, racer, "", -1, 1.0f);
         spawned.push_back(car);
         return car;
     }

@@ -58,8 +58,13 @@ protected:
     }
 
     // Loads and builds the track as a race start does; returns the segments "plain" and "body".
-    std::pair<engine::GameObject*, engine::GameObject*> Race(const std::string& bodyPath) {
-        std::ofstream(root / "Tracks" / "baked.json") << BakedTrack(bodyPath);
+    std::pair<engine::GameObject*, engine::GameObject*> Race(const std::string& bodyPath, bool bodyHasStrip = true) {
+        std::string text = BakedTrack(bodyPath);
+        if (!bodyHasStrip) {
+            const std::string strip = R"({"type": "MeshGeneratorTriangleStrips"}, )";
+            text.erase(text.rfind(strip), strip.size());
+        }
+        std::ofstream(root / "Tracks" / "baked.json") << text;
         engine::GameObject* resource = engine::Resources::Load("Tracks/baked");
         EXPECT_NE(resource, nullptr);
         if (resource == nullptr) {
@@ -102,6 +107,16 @@ TEST_F(BakedBodyTest, ABakedSegmentDrawsItsBodyAndNoStripWhileTheOthersKeepTheir
     EXPECT_EQ(renderer->sharedMaterial()->name, mesh::BakedBody::kMaterialPath);
     // The file saves back as the reference it was loaded from.
     EXPECT_NE(saved.find("\"mesh\": \"Tracks/baked/body.glb\""), std::string::npos) << saved;
+}
+
+TEST_F(BakedBodyTest, ASegmentWithoutAStripIsDrawnByItsBodyAlone) {
+    auto [plain, baked] = Race("Tracks/baked/body.glb", false);
+    ASSERT_NE(baked, nullptr);
+    EXPECT_EQ(baked->GetComponent<engine::MeshRenderer>(), nullptr);
+    engine::MeshFilter* body = mesh::BakedBody::Find(*baked);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetComponent<engine::MeshRenderer>(), nullptr);
+    EXPECT_TRUE(StripShown(*plain));
 }
 
 TEST_F(BakedBodyTest, AMissingDamagedOrEscapingBodyIsOneErrorLineAndTheStripRaces) {

@@ -3,6 +3,7 @@
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
 #include <engine/resources/Resources.h>
+#include <game/CupDefinitionUtils.h>
 #include <track/RaceTrackBuild.h>
 #include <track/TrackValidation.h>
 
@@ -112,7 +113,8 @@ TEST_F(TrackResourceTest, GridLengthFollowsTheRowsOfTheStartPiece) {
     }
 }
 
-// The biggest grid the game data puts on each track.
+// The biggest grid the game data puts on each track: its race nodes, the tutorial race and the cups, whose
+// races (a whole cup or any one track of it) put the cup field on the grid.
 std::map<std::string, int> GridSizes() {
     std::ifstream file(engine::Resources::AssetsRoot() / "game_data.json");
     nlohmann::json data = nlohmann::json::parse(file, nullptr, false);
@@ -129,6 +131,11 @@ std::map<std::string, int> GridSizes() {
         }
         if (data.contains("tutorialRace")) {
             note(data["tutorialRace"]);
+        }
+        for (const auto& cup : data.value("cups", nlohmann::json::array())) {
+            for (const auto& trackId : cup.value("tracks", nlohmann::json::array())) {
+                note(nlohmann::json{{"trackId", trackId}, {"carCount", game::CupDefinitionUtils::noCars}});
+            }
         }
     }
     return sizes;

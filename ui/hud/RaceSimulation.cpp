@@ -125,16 +125,22 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     auto raced = [&] {
         return static_cast<float>(static_cast<double>(frame - startFrame) * engine::Time::kHeadlessFrameTime);
     };
-    result.cars = static_cast<int>(race->AllCars.size());
     result.laps = race->noLaps;
-    for (ship::CarController* car : race->AllCars) {
-        Entry entry;
-        entry.car = car;
-        entry.standing.name = DriverName(*car);
-        entry.standing.ship = ShipId(*car);
-        entry.standing.player = car->IsPlayer();
-        entries.push_back(entry);
-    }
+    // The grid, and later any traffic the race brings in (the tutorial's marker adds ships mid-race).
+    auto addNewShips = [&](bool traffic) {
+        for (ship::CarController* car : race->AllCars) {
+            if (std::none_of(entries.begin(), entries.end(), [car](const Entry& e) { return e.car.Get() == car; })) {
+                Entry entry;
+                entry.car = car;
+                entry.standing.name = DriverName(*car);
+                entry.standing.ship = ShipId(*car);
+                entry.standing.player = car->IsPlayer();
+                entry.standing.traffic = traffic;
+                entries.push_back(entry);
+            }
+        }
+    };
+    addNewShips(false);
     for (;;) {
         if (!autopilotOn && race) {
             // Nobody holds the controls of a headless run: the player's ship flies as it would after the finish.
@@ -146,6 +152,9 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
             autopilotOn = true;
         }
         advance();
+        if (race) {
+            addNewShips(true);
+        }
         float elapsed = raced();
         bool allDone = true;
         for (Entry& entry : entries) {
@@ -181,6 +190,7 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
             break;
         }
     }
+    result.cars = static_cast<int>(entries.size());
     result.simulatedSeconds = raced();
     result.frames = frame;
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -235,7 +245,8 @@ std::string RaceSimulation::FormatJson(const Result& result) {
                              {"dooms", standing.dooms},
                              {"finished", standing.finished},
                              {"knockedOut", standing.knockedOut},
-                             {"player", standing.player}});
+                             {"player", standing.player},
+                             {"traffic", standing.traffic}});
     }
     document["standings"] = standings;
     return document.dump(2) + "\n";

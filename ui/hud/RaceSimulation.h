@@ -38,10 +38,13 @@ public:
         bool finished = false;
         bool player = false;
         bool knockedOut = false;
+        // Brought into the race after the start (the tutorial's traffic), not on the grid.
+        bool traffic = false;
     };
 
     struct Result {
         std::string track;
+        // Every ship that raced: the grid and any traffic.
         int cars = 0;
         int laps = 0;
         float simulatedSeconds = 0.0f;

@@ -124,6 +124,15 @@ TEST(TriangulatorTest, BadInputGivesAClearErrorInsteadOfACrash) {
          },
          {},
          "all points lie on one line"},
+        {"an outline on one line beside points that are not",
+         [] {
+             Polygon polygon;
+             polygon.AddOutline(Square(0, 0, 10, 10));
+             polygon.AddOutline(std::vector<Vector2>{{20, 0}, {30, 0}, {40, 0}, {25, 0}});
+             return polygon;
+         },
+         {},
+         "outline 1 encloses nothing: its points lie on one line"},
         {"fewer than three distinct points",
          [] {
              Polygon polygon;

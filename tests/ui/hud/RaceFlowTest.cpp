@@ -20,12 +20,14 @@
 #include <race/Results.h>
 #include <race/WeaponsController.h>
 #include <ship/CarController.h>
+#include <ship/CurveFollowController.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -82,10 +84,12 @@ protected:
             },
             600.0f));
     }
-    // Holds a finger on the screen until the results take it (the banner ignores the first second).
+    // Taps the screen once the banner takes taps (it ignores the first second).
     void TapThroughTheBanner() {
+        Seconds(1.2f);
+        engine::Input::BeginFrame(1.0f / 60.0f);
         engine::Input::InjectTouchDown(1, {640.0f, 360.0f});
-        Seconds(1.5f);
+        loop.RunFrame(1.0f / 60.0f);
         engine::Input::InjectTouchUp(1, {640.0f, 360.0f});
         Frames(2);
     }
@@ -112,6 +116,12 @@ TEST_F(RaceFlowTest, ARaceNodeOfTheFirstAreaPaysItsTrophiesAndCreditsIntoTheSave
     EXPECT_EQ(saved.user.Wallet.trophyCount, trophies);
     EXPECT_EQ(saved.user.Wallet.credits, game::User::kStarterCredits + result.creditsGained);
     ASSERT_EQ(analytics.Named("RACE_ENDED").size(), 1u);
+    // The track's best result, 0-based, for the race select's BEST FINISH.
+    ASSERT_EQ(saved.user.TrackProgressArray.size(), 1u);
+    EXPECT_EQ(saved.user.TrackProgressArray[0].TrackId, node.trackId);
+    game::GenericProgressStats best = saved.user.TrackProgressArray[0].GetTrackStatsAtDifficulty(0);
+    EXPECT_EQ(best.BestFinish, result.finishingPosition - 1);
+    EXPECT_FLOAT_EQ(best.BestTime, Race()->playerCars.front()->GetTotalRaceTime());
 
     auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
     ASSERT_NE(hud, nullptr);
@@ -119,6 +129,7 @@ TEST_F(RaceFlowTest, ARaceNodeOfTheFirstAreaPaysItsTrophiesAndCreditsIntoTheSave
     TapThroughTheBanner();
     race::RaceNodeResults* results = Race()->raceNodeResults;
     EXPECT_TRUE(results->gameObject().activeSelf());
+    EXPECT_FALSE(results->TutorialMessage->activeInHierarchy()) << "a map race shows its rewards";
     Seconds(2.0f);
     EXPECT_TRUE(results->ContinueButton->gameObject().activeSelf());
     results->ContinueButton->onClick.Invoke();
@@ -139,9 +150,26 @@ TEST_F(RaceFlowTest, AFirstLaunchRacesTheTutorialToTheRaceSelectWithTheProfileUn
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(Race()->raceResult());
     EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
+    // The banner leads to the results card with the placing and the word that the tutorial is done, in
+    // place of rewards (the tutorial pays none); its continue button leads to the race select.
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    ASSERT_NE(hud, nullptr);
+    const std::string placing = hud->FinalPlacingText->text;
     TapThroughTheBanner();
+    race::RaceNodeResults* results = Race()->raceNodeResults;
+    ASSERT_TRUE(results->gameObject().activeSelf());
+    EXPECT_EQ(results->PlacingText->text + " Place!", placing);
+    ASSERT_NE(results->TutorialMessage, nullptr);
+    EXPECT_TRUE(results->TutorialMessage->activeInHierarchy());
+    EXPECT_FALSE(results->TrophiesHolder->gameObject().activeInHierarchy());
+    EXPECT_FALSE(results->CreditsHolder->activeInHierarchy());
+    Seconds(0.5f);
+    ASSERT_TRUE(results->ContinueButton->gameObject().activeInHierarchy());
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), game::GameManager::kRaceScene);
+    results->ContinueButton->onClick.Invoke();
     Frames(2);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+    EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
 }
 
 TEST_F(RaceFlowTest, TheDeveloperKeyEndsTheRaceAtOnce) {
@@ -199,7 +227,8 @@ TEST_F(RaceFlowTest, BoostSparksFlowAheadOfTheCameraOnlyWhileThePlayerBoosts) {
 TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
-    settings.trackName = "tutorial";
+    // Not the tutorial track, whose marker brings traffic in beside the player.
+    settings.trackName = "mesa_switchback";
     settings.cars = 1;
     settings.laps = 1;
     settings.skipCountdown = true;
@@ -250,6 +279,59 @@ TEST_F(RaceFlowTest, CountdownTimelineFromTheSceneStart) {
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the lesson pauses the race";
 }
 
+TEST_F(RaceFlowTest, TheRaceClockStartsAtGo) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 2;
+    settings.laps = 1;
+    race::RaceController& controller = RaceScene::Build(settings);
+    auto* hud = dynamic_cast<RaceUI*>(controller.raceUI);
+    // The track is built in the scene's first frame, so the frame after it is long (the clock caps it at
+    // 1/3 s); in it the grid stands.
+    Frames(1);
+    Frames(1, 0.5f);
+    ASSERT_TRUE(controller.IsInit());
+    EXPECT_EQ(hud->LapTime->text, "0:00.000");
+    ASSERT_TRUE(RunUntil([&] { return controller.IsInPlay(); }, 4.0f));
+    EXPECT_EQ(hud->LapTime->text, "0:00.000") << "\"3\", \"2\" and \"1\" are not raced";
+    EXPECT_EQ(hud->lapTime(), 0.0f);
+    Seconds(1.0f);
+    EXPECT_NEAR(hud->lapTime(), 1.0f, 1.0f / 60.0f + 1e-4f);
+}
+
+TEST_F(RaceFlowTest, TutorialTrafficJoinsBesideThePlayerOnThePlayersPiece) {
+    // Both lessons seen: neither pauses the race on the way to the marker.
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    Prefs::SetInt(PrefKeys::WeaponTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 1;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ship::CarController* player = Race()->playerCars.front();
+    player->SetRaceOver();
+    ASSERT_TRUE(RunUntil([] { return Race()->AllCars.size() > 1; }, 120.0f)) << "the marker brought no traffic";
+    ASSERT_EQ(Race()->AllCars.size(), 6u);
+    const curves::CurveDefinition* piece = player->GetCurveFollowController()->GetCurrentCurveDefinition();
+    EXPECT_NE(piece, Race()->startCurveDefinition()) << "the marker lies beyond the start piece";
+    for (ship::CarController* car : Race()->AllCars) {
+        if (car == player) {
+            continue;
+        }
+        EXPECT_FALSE(car->IsPlayer());
+        EXPECT_TRUE(car->IsRaceStarted());
+        EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCurveDefinition(), piece);
+        EXPECT_LT((car->transform().Position() - player->transform().Position()).Magnitude(), 15.0f)
+            << "traffic comes in ten to the left of the player";
+    }
+    Seconds(3.0f);
+    for (ship::CarController* car : Race()->AllCars) {
+        EXPECT_EQ(car->GetCarMode(), ship::CarController::CarMode::Track);
+        EXPECT_EQ(car->GetDoomCount(), 0);
+    }
+}
+
 TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
@@ -277,6 +359,26 @@ TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     EXPECT_EQ(hud->TotalCars->text, "/3");
 }
 
+TEST_F(RaceFlowTest, AShipThatJoinsTheFieldGoesByANameOfItsOwn) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    // Traffic beside the player, as the tutorial trigger adds it, with the name of a ship already racing.
+    ship::CarController* ai = Race()->AllCars.back()->IsPlayer() ? Race()->AllCars.front() : Race()->AllCars.back();
+    game::RacerDefinition twin = *ai->GetRacerDefinition();
+    const curves::CurvePoint& start = *Race()->startCurveDefinition()->curvePoints.front();
+    ship::CarController* joined = Race()->GenerateCar(start, start.position, false, twin, -1, -1);
+    ASSERT_NE(joined, nullptr);
+    std::set<std::string> names;
+    for (ship::CarController* car : Race()->AllCars) {
+        EXPECT_TRUE(names.insert(car->GetRacerDefinition()->Name).second) << car->GetRacerDefinition()->Name;
+    }
+    EXPECT_EQ(names.size(), 5u);
+}
+
 TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
@@ -293,23 +395,40 @@ TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
 
 TEST_F(RaceFlowTest, ACupRacesItsTracksWithItsDriversShowsBothStandingsAndEndsInTheRaceSelect) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
-    // Two one-lap races of three ships: the cup's own drivers, the player first.
-    game::CupDefinition cup({game::TrackDefinition("tutorial", 1, 3, 1), game::TrackDefinition("tutorial", 1, 3, 1)}, 0,
-                            "Test Cup", 0);
+    // Two one-lap races of three ships: the cup's own drivers, the player first (on a track without the
+    // tutorial's traffic marker, so that the cup's drivers are the whole field).
+    game::CupDefinition cup(
+        {game::TrackDefinition("mesa_switchback", 1, 3, 1), game::TrackDefinition("mesa_switchback", 1, 3, 1)}, 0,
+        "Test Cup", 0);
     cup.AIDrivers.resize(3);
     // A race node raced before the cup must neither set up the cup's races nor be paid for them.
     const game::MapArea& area = game::GameData::Current().mapAreas.front();
     manager->SetRaceNode(area.raceNodes.front());
     manager->SetMapArea(area);
     manager->StartCup(cup);
+    int bestFinish = 1000;
+    float cupTime = 0.0f;
     for (int raceNo = 0; raceNo < 2; ++raceNo) {
         SCOPED_TRACE(raceNo);
         Frames(2);
         ASSERT_NE(Race(), nullptr);
         ASSERT_FALSE(Race()->IsRaceOver()) << "a new race scene for every race of the cup";
         RaceToTheEnd();
+        // The track keeps the better of the cup's two finishes on it; the cup's result waits for its end.
+        auto placed = std::find(Race()->AllCars.begin(), Race()->AllCars.end(), Race()->playerCars.front());
+        bestFinish = std::min(bestFinish, static_cast<int>(placed - Race()->AllCars.begin()));
+        cupTime += Race()->playerCars.front()->GetTotalRaceTime();
+        game::User& user = game::SaveLoad::GetUser();
+        EXPECT_EQ(user.GetTrackProgressById("mesa_switchback").GetTrackStatsAtDifficulty(0).BestFinish, bestFinish);
+        game::GenericProgressStats cupBest = user.GetCupProgressById("Test Cup").GetTrackStatsAtDifficulty(0);
+        if (raceNo == 0) {
+            EXPECT_EQ(cupBest.BestFinish, -1);
+        } else {
+            EXPECT_EQ(cupBest.BestFinish, manager->RaceDefinition()->AIDrivers.front().Rank);
+            EXPECT_NEAR(cupBest.BestTime, cupTime, 1e-3f);
+        }
         ASSERT_TRUE(Race()->IsCupRace());
-        EXPECT_EQ(Race()->trackName, "tutorial");
+        EXPECT_EQ(Race()->trackName, "mesa_switchback");
         EXPECT_EQ(Race()->noLaps, 1);
         const std::vector<game::RacerDefinition>& drivers = manager->RaceDefinition()->AIDrivers;
         ASSERT_EQ(Race()->AllCars.size(), 3u);

@@ -5,6 +5,7 @@
 #include <engine/resources/Resources.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
+#include <race/RaceController.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 
@@ -56,6 +57,39 @@ TEST_F(RaceSimulationTest, EveryAiShipFinishesTheTutorialTrack) {
     EXPECT_EQ(document["standings"].size(), 4u);
     std::string text = RaceSimulation::FormatText(*result);
     EXPECT_NE(text.find("Race on tutorial: 4 ships, 1 laps"), std::string::npos) << text;
+}
+
+TEST_F(RaceSimulationTest, ThePlayerPassingTheTutorialMarkerBringsFiveShipsOfTraffic) {
+    RaceSimulation::Options options;
+    options.track = "tutorial";
+    options.cars = 1;
+    options.laps = 1;
+    options.seed = 3;
+    options.maxSeconds = 300.0f;
+    std::string error;
+    std::optional<RaceSimulation::Result> result = RaceSimulation::Run(options, error);
+    ASSERT_TRUE(result) << error;
+    // One lap passes the marker once: the player and five ships brought in beside it.
+    ASSERT_EQ(result->standings.size(), 6u);
+    EXPECT_EQ(result->cars, 6);
+    int traffic = 0;
+    for (const RaceSimulation::Standing& standing : result->standings) {
+        SCOPED_TRACE(standing.name);
+        EXPECT_NE(standing.player, standing.traffic);
+        traffic += standing.traffic ? 1 : 0;
+        EXPECT_TRUE(standing.finished) << "traffic races on from the marker like any AI ship";
+        EXPECT_EQ(standing.dooms, 0);
+    }
+    EXPECT_EQ(traffic, 5);
+    nlohmann::json document = nlohmann::json::parse(RaceSimulation::FormatJson(*result));
+    EXPECT_EQ(document["standings"][0].count("traffic"), 1u);
+
+    // Behind the results the player's ship laps on under the AI, and brings no more traffic.
+    race::RaceController* race = race::RaceController::Instance();
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(race->IsRaceOver());
+    const curves::CurvePoint& point = *race->startCurveDefinition()->curvePoints.front();
+    EXPECT_EQ(race->SpawnTrafficCar(*race->startCurveDefinition(), point, point.position), nullptr);
 }
 
 TEST_F(RaceSimulationTest, ASeededRaceIsReproducible) {

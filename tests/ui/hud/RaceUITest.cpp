@@ -42,6 +42,14 @@ class RaceUITest : public testing::HudFixture {
 protected:
     RaceUITest() : hud(RaceHudLayout::BuildRaceUI()) { Frames(1); }
 
+    // One frame in which `input` happens, after the frame's input edges were cleared.
+    template <typename Input>
+    void FrameWith(Input input) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        input();
+        loop.RunFrame(1.0f / 60.0f);
+    }
+
     RaceUI& hud;
 };
 
@@ -211,13 +219,36 @@ TEST_F(RaceUITest, FinalBannerIgnoresTapsForASecondThenCallsTheResultsOnce) {
     EXPECT_TRUE(hud.FinalPlacingHolder->activeSelf());
     EXPECT_EQ(hud.FinalPlacingText->text, "1st Place!");
     EXPECT_EQ(hud.Position->text, "1");
-    engine::Input::InjectPointerDown({640.0f, 360.0f});
-    Seconds(0.5f);
-    EXPECT_EQ(skipped, 0);
+    const engine::Vector2 middle{640.0f, 360.0f};
+    FrameWith([&] { engine::Input::InjectPointerDown(middle); });
+    Seconds(1.5f);
+    EXPECT_EQ(skipped, 0) << "a press begun during the first second does not count once it is over";
+    FrameWith([&] { engine::Input::InjectPointerUp(middle); });
+    FrameWith([&] { engine::Input::InjectPointerDown(middle); });
+    EXPECT_EQ(skipped, 1) << "a fresh tap afterwards does";
     Seconds(1.0f);
-    EXPECT_EQ(skipped, 1) << "a press held past the first second counts";
-    Seconds(1.0f);
-    EXPECT_EQ(skipped, 1) << "a long press calls the results once only";
+    FrameWith([&] { engine::Input::InjectPointerUp(middle); });
+    FrameWith([&] { engine::Input::InjectPointerDown(middle); });
+    EXPECT_EQ(skipped, 1) << "the results are called once only";
+}
+
+TEST_F(RaceUITest, FinalBannerTakesAFreshPadPressNotBoostStillHeldOverTheLine) {
+    int skipped = 0;
+    hud.SetOnResultsSkipped([&skipped] { ++skipped; });
+    const int pad = 3;
+    engine::Input::InjectGamepadConnected(pad);
+    auto buttonA = [pad](bool down) {
+        return [pad, down] { engine::Input::InjectGamepadButton(pad, engine::GamepadButton::A, down); };
+    };
+    // Gamepad A is both boost and "Fire1": the player holds it over the line.
+    FrameWith(buttonA(true));
+    hud.SetFinalPosition(3, 8);
+    Seconds(2.0f);
+    EXPECT_TRUE(hud.gameOver());
+    EXPECT_EQ(skipped, 0) << "boost still held is no press";
+    FrameWith(buttonA(false));
+    FrameWith(buttonA(true));
+    EXPECT_EQ(skipped, 1) << "pressed again";
 }
 
 TEST_F(RaceUITest, PauseStopsGameTimeAndTheBannerLockWaitsForIt) {
@@ -274,6 +305,54 @@ TEST_F(RaceUITest, MarkersGoOverAiShipsAheadOfThePlayerOnly) {
     EXPECT_NEAR(hud.PositionMarkers[0]->anchoredPosition.x, screen.x, 1e-3f);
     EXPECT_NEAR(hud.PositionMarkers[0]->anchoredPosition.y, screen.y, 1e-3f);
     EXPECT_EQ(hud.PositionMarkers[0]->GetComponent<engine::Text>()->text, "1");
+}
+
+// A field of 100 in a line, the player last: labels go over the nearest ships ahead only, each with its
+// own position, fading with distance, and none far down the track.
+TEST_F(RaceUITest, InALargeFieldOnlyTheNearestShipsAheadCarryLabels) {
+    engine::GameObject* cameraObject = engine::GameObject::Create("Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    using Ship = RaceUI::MarkerShip;
+    const engine::Vector3 forward{0.0f, 0.0f, 1.0f};
+    std::vector<Ship> ships;
+    for (int k = 0; k < 99; ++k) {
+        // Race order: the leader furthest ahead, 5 apart.
+        ships.push_back(Ship{{0.0f, 0.0f, 5.0f * static_cast<float>(99 - k)}, forward, false});
+    }
+    ships.push_back(Ship{{0.0f, 0.0f, 0.0f}, forward, true});
+    hud.PlacePositionMarkers(ships, *camera);
+    std::vector<int> labelled;
+    float lastAlpha = 2.0f;
+    for (engine::RectTransform* marker : hud.PositionMarkers) {
+        if (!marker->gameObject().activeSelf()) {
+            continue;
+        }
+        const engine::Text& label = *marker->GetComponent<engine::Text>();
+        labelled.push_back(std::stoi(label.text));
+        EXPECT_LE(label.color.a, lastAlpha) << "nearer labels are never fainter";
+        lastAlpha = label.color.a;
+    }
+    ASSERT_EQ(labelled.size(), static_cast<std::size_t>(RaceUI::kMaxPositionMarkers));
+    // The nearest ship ahead is 99th, 5 units away: its label shows its place at full strength.
+    EXPECT_EQ(labelled.front(), 99);
+    EXPECT_EQ(labelled.back(), 99 - RaceUI::kMaxPositionMarkers + 1);
+    EXPECT_EQ(hud.PositionMarkers[0]->GetComponent<engine::Text>()->color.a, 1.0f);
+
+    // Spread out, ships beyond the range get no label and the far ones fade.
+    for (int k = 0; k < 99; ++k) {
+        ships[static_cast<std::size_t>(k)].position.z = 40.0f * static_cast<float>(99 - k);
+    }
+    hud.PlacePositionMarkers(ships, *camera);
+    int active = 0;
+    for (engine::RectTransform* marker : hud.PositionMarkers) {
+        active += marker->gameObject().activeSelf() ? 1 : 0;
+    }
+    // 40, 80, 120 and 160 units ahead; the fifth, at 200, is out of range.
+    ASSERT_EQ(RaceUI::kMarkerRange, 200.0f);
+    EXPECT_EQ(active, 4);
+    const engine::Text& farthest =
+        *hud.PositionMarkers[static_cast<std::size_t>(active - 1)]->GetComponent<engine::Text>();
+    EXPECT_LT(farthest.color.a, 0.5f);
 }
 
 } // namespace
