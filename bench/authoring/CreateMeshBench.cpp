@@ -1,4 +1,4 @@
-// "Create Mesh" on the longest shipped segment, the harbour's quay (1200 units of rolling hills): four
+// "Create Mesh" on the longest shipped segment, the harbour's quay (1340 units of rolling hills): four
 // triangulated faces, the power lines with their ray casts against the built track, faceting and the
 // wireframe data, on the track built as the tool builds it.
 #include <engine/core/GameObject.h>
