@@ -2,6 +2,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/signals/Signals.h>
@@ -47,7 +48,7 @@ constexpr const char* kInputManagerObject = "InputManager";
 } // namespace
 
 int RaceController::ShipsPerRow(float width, float gaps) {
-    return std::min(static_cast<int>(width / gaps), kMaxShipsPerRow);
+    return engine::Mathf::FloorToCount(width / gaps, kMaxShipsPerRow);
 }
 
 float RaceController::GridLateralOffset(int slot, int perRow, float gaps, const curves::CurvePoint& p) {

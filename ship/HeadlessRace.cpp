@@ -3,6 +3,7 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/math/Random.h>
 #include <engine/physics/Rigidbody.h>
 #include <engine/resources/Resources.h>
@@ -33,6 +34,8 @@ namespace {
 constexpr float kFirstRowDistance = 20.0f;
 constexpr float kRowGap = 10.0f;
 constexpr float kColumnGap = 3.0f;
+// Ships across one grid row at most, however wide the start piece.
+constexpr int kMaxColumns = 100;
 constexpr float kGridEdgeMargin = 1.5f;
 
 curves::CurvePointPtr PointAtDistance(const curves::CurveDefinition& piece, float distance) {
@@ -133,7 +136,7 @@ std::vector<CarController*> HeadlessRace::SpawnShips(int count, float aiSkill, i
     }
     const curves::CurvePoint& first = *_startPiece->curvePoints.front();
     const float usable = first.leftWidth + first.rightWidth - 2.0f * kGridEdgeMargin;
-    const int perRow = std::max(1, static_cast<int>(usable / kColumnGap) + 1);
+    const int perRow = std::max(1, engine::Mathf::FloorToCount(usable / kColumnGap, kMaxColumns) + 1);
     const std::vector<game::CarData>& cars = game::GameData::Current().cars;
     for (int slot = 0; slot < count; ++slot) {
         const int row = slot / perRow;

@@ -1,6 +1,7 @@
 #include <curves/CurveInterfaces.h>
 #include <curves/Profiles.h>
 #include <engine/core/GameObject.h>
+#include <engine/math/Mathf.h>
 #include <engine/resources/ObjectTreePaths.h>
 #include <track/Curve.h>
 #include <track/MasterTrackBuilder.h>
@@ -87,6 +88,13 @@ void ValidateMaster(const GameObject& root, const MasterTrackBuilder& master, st
             if (jumpChild == nullptr) {
                 problems.push_back(path + ": a jump child of jumpChildren is not a track piece");
             }
+        }
+        // A ship that reaches the end of such a piece has nowhere to go: no lap through it can be completed.
+        const auto isPiece = [](const TrackBuilder* piece) { return piece != nullptr; };
+        if (std::none_of(builder->exitTrackBuilders.begin(), builder->exitTrackBuilders.end(), isPiece) &&
+            std::none_of(builder->jumpChildren.begin(), builder->jumpChildren.end(), isPiece)) {
+            problems.push_back(path + ": a dead end: the piece has no exit and no jump target, so no lap through "
+                                      "it can be completed");
         }
     }
     if (starts.empty()) {
@@ -205,7 +213,7 @@ std::vector<std::string> TrackValidation::ValidateJoins(const MasterTrackBuilder
 }
 
 float TrackValidation::GridLength(float width, int cars) {
-    const int perRow = std::min(static_cast<int>(width / kLateralGaps), kMaxShipsPerRow);
+    const int perRow = engine::Mathf::FloorToCount(width / kLateralGaps, kMaxShipsPerRow);
     if (perRow < 1) {
         return -1.0f;
     }
