@@ -29,6 +29,11 @@ std::string PathOf(const GameObject& root, const GameObject& object) {
 void ValidateSegment(const GameObject& root, const Curve& segment, std::vector<std::string>& problems) {
     const GameObject& object = segment.gameObject();
     const std::string path = PathOf(root, object);
+    // Reported once, by the first of them: each would build the segment again into the same piece.
+    if (const std::size_t curves = object.GetComponents<Curve>().size();
+        curves > 1 && object.GetComponent<Curve>() == &segment) {
+        problems.push_back(path + ": " + std::to_string(curves) + " Curve components on one object; a segment has one");
+    }
     if (object.GetComponent<curves::IFormulaicWidth>() == nullptr) {
         problems.push_back(path + ": the segment has no width profile");
     }
