@@ -9,6 +9,7 @@
 #include <TrackCommands.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdint>
@@ -200,7 +201,9 @@ private:
             case 2:
                 if (!value.empty()) {
                     json copy = value[Pick(value.size())];
-                    for (std::size_t n = 1 + Pick(_maxRepeat); n > 0; --n) {
+                    // Many copies of something small: the input stays a few megabytes at most.
+                    const std::size_t repeat = copy.dump().size() > 1000 ? 10 : _maxRepeat;
+                    for (std::size_t n = 1 + Pick(repeat); n > 0; --n) {
                         value.push_back(copy);
                     }
                 }
@@ -222,6 +225,16 @@ private:
     std::mt19937_64& _random;
     std::size_t _maxRepeat;
 };
+
+// The most memory the process has held so far, in megabytes; it only grows.
+long PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// More than this for reading one input is a finding: the readers bound what a file can make them build.
+constexpr long kMaxMegabytesPerInput = 1024;
 
 // One input under test: kept on disk while the reader runs, so a crash leaves it behind.
 class Finding {
@@ -275,6 +288,7 @@ TEST(TrackReaderFuzz, MutatedTracksLoadOrAreRefusedAndBuildIntoValidJson) {
         Finding input(folder / "track-in-progress.json", text);
         std::ostringstream out;
         int code = 0;
+        const long peakBefore = PeakMegabytes();
         {
             engine::LogCapture quiet;
             code = tools::RunTrackBuild(input.path().string(), out);
@@ -282,6 +296,11 @@ TEST(TrackReaderFuzz, MutatedTracksLoadOrAreRefusedAndBuildIntoValidJson) {
                 std::ostringstream validated;
                 tools::RunTrackValidate(input.path().string(), 4, validated);
             }
+        }
+        if (const long grown = PeakMegabytes() - peakBefore; grown > kMaxMegabytesPerInput) {
+            ADD_FAILURE() << "seed " << seed << " input " << i << ": reading it took " << grown << " MB more; kept as "
+                          << input.Keep("track-memory-" + std::to_string(seed) + "-" + std::to_string(i) + ".json");
+            continue;
         }
         if (code == 0) {
             ++built;
@@ -339,12 +358,18 @@ TEST(GameDataReaderFuzz, MutatedDocumentsLoadWithSoundValuesOrAreRefusedNamingTh
             text = document.dump();
         }
         Finding input(folder / "game-data-in-progress.json", text);
+        const long peakBefore = PeakMegabytes();
         game::GameDataLoad load = game::GameDataLoader::Parse(text);
         std::string problem;
+        if (const long grown = PeakMegabytes() - peakBefore; grown > kMaxMegabytesPerInput) {
+            problem = "reading it took " + std::to_string(grown) + " MB more";
+        }
         if (load.ok()) {
             ++loaded;
+        }
+        if (problem.empty() && load.ok()) {
             problem = BrokenPromise(*load.data);
-        } else if (load.error.rfind("game_data.json: ", 0) != 0) {
+        } else if (problem.empty() && load.error.rfind("game_data.json: ", 0) != 0) {
             problem = "the error does not name the file: " + load.error;
         }
         if (!problem.empty()) {
