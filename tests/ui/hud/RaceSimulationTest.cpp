@@ -177,7 +177,8 @@ TEST_F(RaceProgramTest, NothingThatCanRaceIsRefusedWithExitCodeOne) {
               std::string::npos)
         << noData.errors;
 
-    UseAssets(ShippedGameData(), {std::filesystem::path(HALVANE_HOSTILE_DIR) / "tracks" / "dead_end.json"});
+    const std::filesystem::path hostile = std::filesystem::path(HALVANE_HOSTILE_DIR) / "tracks";
+    UseAssets(ShippedGameData(), {hostile / "dead_end.json", hostile / "short_start.json"});
     options.track = "dead_end";
     Outcome rejected = RunProgram(options);
     EXPECT_EQ(rejected.code, RaceSimulation::kExitCannotRace);
@@ -186,6 +187,14 @@ TEST_F(RaceProgramTest, NothingThatCanRaceIsRefusedWithExitCodeOne) {
                                    "  /hostile/Track/A: a dead end"),
               std::string::npos)
         << rejected.errors;
+
+    // The grid's first row lies beyond the end of this start piece: it printed "standings: []" and exit 0.
+    options.track = "short_start";
+    Outcome noGrid = RunProgram(options);
+    EXPECT_EQ(noGrid.code, RaceSimulation::kExitCannotRace);
+    EXPECT_EQ(noGrid.standings, "");
+    EXPECT_NE(noGrid.errors.find("halvane: the start piece of short_start holds no ship"), std::string::npos)
+        << noGrid.errors;
 }
 
 // A race called at its time limit, on a grid that holds fewer ships than asked for: both are said in the
