@@ -32,7 +32,7 @@ constexpr engine::FieldRange kDegrees{-7200, 7200};
 constexpr engine::FieldRange kDrop{-1000, 1000};
 constexpr engine::FieldRange kOffset{-10000, 10000};
 constexpr engine::FieldRange kAmplitude{-1000, 1000};
-constexpr engine::FieldRange kFactor{-100, 100};
+constexpr engine::FieldRange kFactor{-10, 10};
 // Divisors: a tiny one turns the phase of a sine infinite.
 constexpr engine::FieldRange kWavelength{-10000, 10000, 0.001};
 // Wavelengths along the track in world units: a sine of a shorter wave folds into millions of points.
