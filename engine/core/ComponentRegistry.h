@@ -196,8 +196,8 @@ public:
         return *this;
     }
 
-    // A number field (int, float, double, Vector2, Vector3 or a list of them) that data files may set
-    // only within `range`.
+    // A number field (int, float, double, Vector2, Vector3, Quaternion, or a list of floats, ints or
+    // Vector3s) that data files may set only within `range`.
     template <typename F>
     ComponentTypeBuilder& Field(std::string name, F T::*member, FieldRange range) {
         Field(std::move(name), member);

@@ -2,6 +2,7 @@
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Quaternion.h>
 #include <engine/math/Vector2.h>
 #include <engine/math/Vector3.h>
 #include <engine/resources/FieldConverters.h>
@@ -85,7 +86,8 @@ void CheckVector(const Vector3& value, const FieldRange& range, const std::strin
 }
 
 // Every number a field was just set to, against its range. Whole-number fields without a range of their
-// own are left alone (they are often bit masks); every other number meets the default range.
+// own are left alone (they are often bit masks), and so are colours; every other number meets the
+// default range.
 void CheckFieldRange(const FieldInfo& field, void* address, const std::string& at) {
     const FieldRange range = field.range.value_or(FieldRange{});
     const std::type_index type = field.valueType;
@@ -99,6 +101,12 @@ void CheckFieldRange(const FieldInfo& field, void* address, const std::string& a
         CheckVector(*static_cast<const Vector2*>(address), range, at);
     } else if (type == typeid(Vector3)) {
         CheckVector(*static_cast<const Vector3*>(address), range, at);
+    } else if (type == typeid(Quaternion)) {
+        const auto& q = *static_cast<const Quaternion*>(address);
+        CheckNumber(q.x, range, at + "/0");
+        CheckNumber(q.y, range, at + "/1");
+        CheckNumber(q.z, range, at + "/2");
+        CheckNumber(q.w, range, at + "/3");
     } else if (type == typeid(std::vector<float>)) {
         const auto& values = *static_cast<const std::vector<float>*>(address);
         for (std::size_t i = 0; i < values.size(); ++i) {

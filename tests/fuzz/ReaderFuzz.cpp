@@ -63,6 +63,16 @@ public:
     Mutator(std::mt19937_64& random, std::size_t maxRepeat) : _random(random), _maxRepeat(maxRepeat) {}
 
     void Mutate(json& document, int changes) {
+        // The names of the document's objects, for paths that lead somewhere: exits rewired, jumps to
+        // other pieces, references to the wrong kind of object.
+        _names.clear();
+        std::vector<json*> all;
+        Collect(document, all);
+        for (json* value : all) {
+            if (value->is_object() && value->contains("name") && (*value)["name"].is_string()) {
+                _names.push_back((*value)["name"].get<std::string>());
+            }
+        }
         for (int i = 0; i < changes; ++i) {
             std::vector<json*> values;
             Collect(document, values);
@@ -172,6 +182,10 @@ private:
         if (Pick(8) == 0) {
             return std::string(1 + Pick(100000), 'x');
         }
+        if (!_names.empty() && Pick(2) == 0) {
+            static const char* const prefixes[] = {"../", "", "/", "../../", "./"};
+            return prefixes[Pick(std::size(prefixes))] + _names[Pick(_names.size())];
+        }
         return strings[Pick(strings.size())];
     }
 
@@ -196,6 +210,8 @@ private:
             case 1:
                 if (!value.empty()) {
                     value.erase(Pick(value.size()));
+                } else if (!_names.empty()) {
+                    value.push_back("../" + _names[Pick(_names.size())]);
                 }
                 break;
             case 2:
@@ -224,6 +240,7 @@ private:
 
     std::mt19937_64& _random;
     std::size_t _maxRepeat;
+    std::vector<std::string> _names;
 };
 
 // The most memory the process has held so far, in megabytes; it only grows.

@@ -339,6 +339,8 @@ TEST_F(ObjectTreeTest, NumbersOutsideTheRangeOfTheirFieldAreRefused) {
          "/components/0/offset/1: 10000000 is outside the range -100000 to 100000"},
         {R"({"components":[{"type":"Probe","radius":1e38}]})",
          "/components/0/radius: 1e+38 is outside the range -100000 to 100000"},
+        {R"({"components":[{"type":"Probe","q":[0,0,1e30,1]}]})",
+         "/components/0/q/2: 1e+30 is outside the range -100000 to 100000"},
         {R"({"position":[0,1e30,0]})", "/position/1: 1e+30 is outside the range -100000 to 100000"},
         {R"({"rotation":[1e7,0,0]})", "/rotation/0: 10000000 is outside the range -100000 to 100000"},
         {R"({"scale":[1,1,-1e9]})", "/scale/2: -1000000000 is outside the range -100000 to 100000"},
