@@ -1,10 +1,12 @@
 #include <engine/log/Log.h>
+#include <engine/render/GlxDrawable.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Window.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace engine {
@@ -77,6 +79,10 @@ Window::~Window() {
 
 void Window::RefreshSize() {
     SDL_GL_GetDrawableSize(_window, &_width, &_height);
+    if (std::optional<DrawableSize> real = GlxDrawableSize(_window)) {
+        _width = real->width;
+        _height = real->height;
+    }
     Screen::SetSize(_width, _height);
 }
 
@@ -84,13 +90,34 @@ void Window::SetFullscreen(bool fullscreen) {
     if (_offscreen || fullscreen == _fullscreen) {
         return;
     }
+    if (fullscreen) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    }
     if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning("Fullscreen switch failed: {0}", SDL_GetError());
         return;
     }
+    if (!fullscreen && _windowedWidth > 0 && _windowedHeight > 0) {
+        // Back to the size the player had. Without a window manager SDL would otherwise go on reporting the
+        // display's size for a window that never changed.
+        SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    }
     _fullscreen = fullscreen;
     Screen::SetFullScreenFlag(fullscreen);
     RefreshSize();
+    Log::Info("Window {0}: {1}x{2}", fullscreen ? "fullscreen" : "windowed", _width, _height);
+}
+
+void Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (_fullscreen) {
+        _windowedWidth = width;
+        _windowedHeight = height;
+        return;
+    }
+    SDL_SetWindowSize(_window, width, height);
 }
 
 bool Window::PumpEvents() {
@@ -107,6 +134,7 @@ bool Window::PumpEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
                 RefreshSize();
+                Log::Info("Window resized: {0}x{1}", _width, _height);
             }
             break;
         case SDL_KEYDOWN:

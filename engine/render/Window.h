@@ -35,9 +35,13 @@ public:
     // Handles pending events: resizes update Screen, F11 toggles fullscreen. False once quit is asked.
     bool PumpEvents();
     void SwapBuffers();
+    // Fullscreen at the desktop's resolution, or back to the windowed size the window had before.
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return _fullscreen; }
-    // Drawable size in pixels.
+    // The windowed size in pixels (in fullscreen: the size to come back to). Like a resize by the player, it
+    // reaches width(), height() and Screen with the window's resize event, in PumpEvents.
+    void SetSize(int width, int height);
+    // Drawable size in pixels, as the display server has it; the UI's canvases are laid out for it.
     int width() const { return _width; }
     int height() const { return _height; }
     bool offscreen() const { return _offscreen; }
@@ -51,6 +55,8 @@ private:
     std::function<void(const SDL_Event&)> _handler;
     int _width = 0;
     int _height = 0;
+    int _windowedWidth = 0;
+    int _windowedHeight = 0;
     bool _fullscreen = false;
     bool _offscreen = false;
 };
