@@ -6,6 +6,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/log/LogFile.h>
 #include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/DataFolder.h>
@@ -64,6 +65,15 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// From here on every log line also goes to the data folder's log file. Without it the game still runs, with one
+// warning.
+void OpenLogFile(const std::filesystem::path& dataFolder) {
+    std::string reason;
+    if (!LogFile::Open(dataFolder, &reason)) {
+        Log::Warning("No log file ({0}); warnings and errors still show here", reason);
+    }
+}
+
 // The scene a run opens: the one asked for, else the game's boot scene.
 std::string SceneToOpen(const ProgramOptions& options) {
     if (!options.scene.empty()) {
@@ -90,6 +100,7 @@ public:
         std::filesystem::path dataFolder;
         if (persistentPrefs || !options.dataDir.empty()) {
             dataFolder = DataFolder::Prepare(options.dataDir);
+            OpenLogFile(dataFolder);
             if (!Prefs::InstallDatabase(dataFolder)) {
                 throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
             }
@@ -361,6 +372,8 @@ int RunRace(const ProgramOptions& options) {
 } // namespace
 
 int RunProgram(const ProgramOptions& options) {
+    // A desktop game keeps its console for what needs the player's attention; the rest goes to the log file.
+    Log::SetConsoleLevel(options.verbose ? Log::Level::Info : Log::Level::Warning);
     if (options.seed) {
         Random::Seed(*options.seed);
     }

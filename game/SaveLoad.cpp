@@ -208,8 +208,10 @@ void SaveLoad::Load() {
         return;
     }
     std::string text = engine::Prefs::GetString(PrefKeys::Data);
-    engine::Log::Info("Player data: {0}", text);
     Parsed parsed = FromJson(text);
+    // A summary only: the profile holds the player's name and is theirs, not the log's.
+    engine::Log::Info("Player data: {0} bytes, {1} credits, {2} trophies, {3} ships", text.size(),
+                      parsed.user.Wallet.credits, parsed.user.Wallet.trophyCount, parsed.user.OwnedShips.size());
     if (!parsed.problems.empty()) {
         // Keep what the player had before anything overwrites "Data".
         std::string backupKey = std::string(PrefKeys::DataUnreadablePrefix) + UtcStamp();
