@@ -238,6 +238,8 @@ Display OpenDisplay(const Window::Settings& settings) {
         display.window = Window::Open(settings);
         display.renderer = CreateGlRenderer();
         return display;
+    } catch (const NoDisplayError&) {
+        throw;
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(std::string("OpenGL is not available: ") + error.what());
     }
@@ -288,6 +290,8 @@ int RunScreenshot(const ProgramOptions& options) {
 }
 
 int RunWindowed(const ProgramOptions& options) {
+    // Before anything else starts: over SSH or in a bare terminal the run ends at once with the reason.
+    Window::RequireDisplay();
     Font::Default();
     if (Time::TargetFrameRate() <= 0) {
         Time::SetTargetFrameRate(kDefaultFrameRate);

@@ -8,8 +8,42 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
+
+namespace {
+
+bool EnvironmentHas(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// SDL falls back to drivers that draw nowhere when it finds no display; a window there would run unseen forever.
+// Asked for by name they are what the caller wants.
+void RefuseInvisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver != nullptr ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !EnvironmentHas("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplayError("no display: the video system found none to open a window on (DISPLAY and "
+                             "WAYLAND_DISPLAY name no reachable display; --headless and --screenshot need none)");
+    }
+}
+
+} // namespace
+
+void Window::RequireDisplay() {
+    if (!EnvironmentHas("SDL_VIDEODRIVER") && !EnvironmentHas("DISPLAY") && !EnvironmentHas("WAYLAND_DISPLAY")) {
+        throw NoDisplayError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless and --screenshot "
+                             "need none)");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw NoDisplayError(std::string("no display: the video system cannot start: ") + SDL_GetError());
+    }
+    RefuseInvisibleDriver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 std::unique_ptr<Window> Window::Open(const Settings& settings) {
     if (settings.offscreen) {
@@ -17,7 +51,14 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+        std::string reason = std::string("cannot start the video system: ") + SDL_GetError();
+        if (!settings.offscreen) {
+            throw NoDisplayError("no display: " + reason);
+        }
+        throw std::runtime_error(reason);
+    }
+    if (!settings.offscreen) {
+        RefuseInvisibleDriver();
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 union SDL_Event;
@@ -12,6 +13,11 @@ namespace engine {
 // The game's window with its OpenGL 3.3 core context (functions through libepoxy). Offscreen windows
 // use SDL's offscreen video driver, which needs no display or X server (Mesa renders in software).
 // While a window is open the screen saver stays off.
+class NoDisplayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Window {
 public:
     struct Settings {
@@ -24,8 +30,13 @@ public:
         bool offscreen = false;
     };
 
-    // Throws std::runtime_error with a one-line reason when no window or context can be made.
+    // Throws std::runtime_error with a one-line reason when no window or context can be made (NoDisplayError
+    // when there is no display to put a visible window on).
     static std::unique_ptr<Window> Open(const Settings& settings);
+    // Throws NoDisplayError, naming the cause, when no visible window can be opened here: no display named in
+    // the environment, a video system that cannot start, or one that found only an invisible stand-in. Cheap
+    // enough to run before anything else starts, so that a run over SSH fails at once.
+    static void RequireDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
