@@ -27,6 +27,7 @@
 #include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
+#include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
@@ -204,6 +205,11 @@ public:
         return std::nullopt;
 #endif
     }
+    static void SaveBeforeQuit() {
+#ifdef HALVANE_WITH_GAME
+        game::SaveLoad::SaveBeforeQuit();
+#endif
+    }
     // Runs headless frames until `frames` have run or the game asks to stop.
     int RunHeadless(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -325,6 +331,9 @@ int RunWindowed(const ProgramOptions& options) {
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
         Input::BeginFrame();
         if (!window->PumpEvents()) {
+            // The window closed (or the desktop session asked the game to stop): nothing the player did is lost.
+            Log::Info("Window closed: quitting");
+            Session::SaveBeforeQuit();
             break;
         }
         Input::SetScreenSize(window->width(), window->height());

@@ -26,6 +26,11 @@ User& TheUser() {
     return user;
 }
 
+bool& Loaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
 // --- Writing ---
 
 ProfileJson ToDocument(const GenericProgress& progress) {
@@ -203,6 +208,7 @@ SaveLoad::Parsed SaveLoad::FromJson(std::string_view text) {
 }
 
 void SaveLoad::Load() {
+    Loaded() = true;
     if (!engine::Prefs::HasKey(PrefKeys::Data)) {
         TheUser() = User::NewProfile();
         return;
@@ -230,6 +236,18 @@ void SaveLoad::Load() {
 
 void SaveLoad::Save() {
     engine::Prefs::SetString(PrefKeys::Data, ToJson(TheUser()));
+}
+
+bool SaveLoad::WasLoaded() {
+    return Loaded();
+}
+
+void SaveLoad::SaveBeforeQuit() {
+    // Before Load the profile in memory is a blank one, which must never overwrite the player's.
+    if (Loaded() && engine::Prefs::HasKey(PrefKeys::Data)) {
+        Save();
+        engine::Log::Info("Player data saved before quitting");
+    }
 }
 
 User& SaveLoad::GetUser() {

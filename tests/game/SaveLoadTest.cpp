@@ -86,6 +86,22 @@ TEST_F(SaveLoadTest, SavedReloadedInANewProcessAndSavedAgainIsByteIdentical) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(SaveLoadTest, QuittingSavesALoadedProfileAndWritesNothingForANewOne) {
+    // A new player who quits before changing anything leaves no profile behind.
+    SaveLoad::SaveBeforeQuit();
+    EXPECT_FALSE(engine::Prefs::HasKey(PrefKeys::Data));
+
+    PlayABit();
+    SaveLoad::Load();
+    // A change that never reached the store is written when the window closes.
+    Player().Wallet.credits += 7;
+    int credits = Player().Wallet.credits;
+    SaveLoad::SaveBeforeQuit();
+    SaveLoad::GetUser() = User::NewProfile();
+    SaveLoad::Load();
+    EXPECT_EQ(Player().Wallet.credits, credits);
+}
+
 TEST_F(SaveLoadTest, LoadWritesAPlayerDataSummaryButNeverTheProfile) {
     PlayABit();
     SaveLoad::GetUser().Name = "Ada Private";
