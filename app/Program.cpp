@@ -9,6 +9,7 @@
 #include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/DataFolder.h>
+#include <engine/prefs/DataFolderLock.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/render/DebugLines.h>
 #include <engine/render/RenderComponents.h>
@@ -79,6 +80,9 @@ std::string SceneToOpen(const ProgramOptions& options) {
 // Everything one run of the game needs, made in the order the parts depend on each other and torn
 // down in reverse: the world and its frame loop, physics stepping in the loop, the UI and the sound.
 class Session {
+    // First, so that the folder stays this run's until everything else of the session is gone.
+    std::optional<DataFolderLock> _lock;
+
 public:
     Session(const ProgramOptions& options, AudioSystem::Device audio, bool persistentPrefs) {
         if (!options.assetsDir.empty()) {
@@ -90,6 +94,8 @@ public:
         std::filesystem::path dataFolder;
         if (persistentPrefs || !options.dataDir.empty()) {
             dataFolder = DataFolder::Prepare(options.dataDir);
+            // Before anything in the folder is read: a second copy of the game must not get that far.
+            _lock.emplace(dataFolder);
             if (!Prefs::InstallDatabase(dataFolder)) {
                 throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
             }
