@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <map>
+#include <sstream>
 
 namespace game {
 
