@@ -208,6 +208,17 @@ private:
     }
 };
 
+// Whether the profile in memory is ahead of the stored one, and how many saves have failed since it was last written.
+struct SaveState {
+    bool pending = false;
+    int failures = 0;
+};
+
+SaveState& TheSaveState() {
+    static SaveState state;
+    return state;
+}
+
 std::string UtcStamp() {
     auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
     return fmt::format("{:%Y%m%dT%H%M%SZ}", now);
@@ -265,6 +276,7 @@ std::string KindName(const engine::PrefValue& value) {
 } // namespace
 
 void SaveLoad::Load() {
+    TheSaveState() = SaveState{};
     engine::PrefsStore& store = engine::Prefs::Store();
     std::optional<engine::PrefValue> stored = store.Read(PrefKeys::Data);
     std::optional<std::string> unreadable;
@@ -304,8 +316,24 @@ void SaveLoad::Load() {
     TheUser() = std::move(parsed.user);
 }
 
-void SaveLoad::Save() {
-    engine::Prefs::SetString(PrefKeys::Data, ToJson(TheUser()));
+bool SaveLoad::Save() {
+    SaveState& state = TheSaveState();
+    bool saved = engine::Prefs::SetString(PrefKeys::Data, ToJson(TheUser()));
+    if (!saved) {
+        if (!state.pending) {
+            engine::Log::Error("Player data: progress could not be saved; the game keeps it and tries again");
+        }
+        state.pending = true;
+        ++state.failures;
+    } else if (state.pending) {
+        engine::Log::Info("Player data: progress saved again after {0} failed attempts", state.failures);
+        state = SaveState{};
+    }
+    return saved;
+}
+
+bool SaveLoad::SavePending() {
+    return TheSaveState().pending;
 }
 
 User& SaveLoad::GetUser() {
