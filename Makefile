@@ -1,6 +1,7 @@
 # The two commands of the README. Both install what is missing, configure and build.
 #   make run   — starts the game
 #   make test  — runs every test, in a release build with assertions and in a sanitizer build
+#   make fuzz  — the bounded fuzzing runs of the file readers (CTest label "fuzz"), in the sanitizer build
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -8,16 +9,21 @@ CMAKE_FLAGS ?=
 # Seconds one test may take before it counts as hung (the sanitizer build is several times slower).
 TEST_TIMEOUT ?= 600
 
-.PHONY: run test deps configure build sanitize-build format-check clean
+.PHONY: run test fuzz deps configure build sanitize-build format-check clean
 
 run: build
 	./$(BUILD_DIR)/app/halvane $(ARGS)
 
 test: build sanitize-build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE fuzz
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE no-sanitize
+		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE 'no-sanitize|fuzz'
 	@$(MAKE) --no-print-directory format-check
+
+# Every fuzz target, whoever added it: the tests labelled "fuzz". HALVANE_FUZZ_RUNS=N sets the count.
+fuzz: sanitize-build
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -L fuzz
 
 # Every C++ file in the repository follows .clang-format.
 format-check: deps

@@ -34,8 +34,9 @@ bool IsDamage(int code) {
 }
 
 // Damage SQLite itself does not call damage: a file too short to hold a database header, which SQLite would
-// quietly take for a new empty database, and a header whose schema format number no SQLite has written
-// ("unsupported file format", which would stop every start). Nothing when the file is missing or looks sound.
+// quietly take for a new empty database, and a header whose file format versions or schema format number no
+// SQLite has written (it opens such a file read-only or reports "unsupported file format": every start would
+// stop). Nothing when the file is missing or looks sound.
 std::optional<std::string> HeaderDamage(const std::filesystem::path& file) {
     constexpr std::size_t kHeaderSize = 100;
     constexpr std::size_t kSchemaFormatOffset = 44;
@@ -61,6 +62,15 @@ std::optional<std::string> HeaderDamage(const std::filesystem::path& file) {
     }
     if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic) {
         return std::nullopt;
+    }
+    // The file format's write and read versions: 1 (rollback journal) or 2 (write-ahead log). A higher write
+    // version opens read-only, so nothing could ever be saved; a higher read version does not open.
+    constexpr std::size_t kWriteVersionOffset = 18;
+    for (std::size_t offset : {kWriteVersionOffset, kWriteVersionOffset + 1}) {
+        if (header[offset] != 1 && header[offset] != 2) {
+            return "unsupported file format (" + std::string(offset == kWriteVersionOffset ? "write" : "read") +
+                   " version " + std::to_string(header[offset]) + ")";
+        }
     }
     std::uint32_t schemaFormat = 0;
     for (std::size_t i = 0; i < 4; ++i) {

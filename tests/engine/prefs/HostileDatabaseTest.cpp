@@ -60,8 +60,10 @@ TEST(HostileDatabaseTest, DamageSqliteDoesNotCallDamageIsMovedAsideToo) {
         const char* fixture;
         const char* reason;
     };
-    for (const Case& c : {Case{"header_byte47.db", "unsupported file format"}, Case{"empty.db", "only 0 bytes"},
-                          Case{"one_byte.db", "only 1 byte"}}) {
+    for (const Case& c : {Case{"header_byte47.db", "unsupported file format (schema format 47)"},
+                          // Found by the fuzzing run: a write version of 17 opens read-only.
+                          Case{"header_write_version.db", "unsupported file format (write version 17)"},
+                          Case{"empty.db", "only 0 bytes"}, Case{"one_byte.db", "only 1 byte"}}) {
         SCOPED_TRACE(c.fixture);
         testing::TempFolder folder;
         const std::filesystem::path file = folder / SqlitePrefsStore::kFileName;
