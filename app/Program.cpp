@@ -287,7 +287,16 @@ int RunWindowed(const ProgramOptions& options) {
     if (Time::TargetFrameRate() <= 0) {
         Time::SetTargetFrameRate(kDefaultFrameRate);
     }
-    Session session(options, AudioSystem::Device::Output, true);
+    std::optional<Session> opened;
+    try {
+        opened.emplace(options, AudioSystem::Device::Output, true);
+    } catch (const DataFolderError& error) {
+        // Started from a desktop, a player sees no terminal: the refusal (another copy holds the folder) also
+        // shows as a message box where there is a display to show it on.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Halvane", error.what(), nullptr);
+        throw;
+    }
+    Session& session = *opened;
     Window::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
