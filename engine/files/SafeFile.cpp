@@ -157,31 +157,36 @@ void SafeFile::Replace(const std::filesystem::path& file, std::string_view bytes
 bool SafeFile::Append(const std::filesystem::path& file, std::string_view bytes, std::string* problem) {
     constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     constexpr mode_t kMode = S_IRUSR | S_IWUSR;
-    Descriptor descriptor(::open(file.c_str(), kFlags, kMode));
+    int descriptor = ::open(file.c_str(), kFlags, kMode);
+    const int openError = errno;
     struct stat status {};
-    bool regular = descriptor.get() >= 0 && ::fstat(descriptor.get(), &status) == 0 && S_ISREG(status.st_mode);
-    if (!regular) {
-        int error = descriptor.get() >= 0 ? 0 : errno;
+    if (descriptor >= 0 && (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(descriptor);
+        descriptor = -1;
+    } else if (descriptor < 0 && openError != ELOOP && openError != ENXIO) {
+        // Not something planted (a link, a FIFO without reader): a folder, no permission, a full disk.
+        Set(problem, Reason(openError));
+        return false;
+    }
+    if (descriptor < 0) {
+        // Whatever stands there is not ours to write through: replaced by a fresh regular file.
         struct stat entry {};
-        bool folder = ::lstat(file.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
-        if (folder || (descriptor.get() < 0 && error != ELOOP && error != ENXIO)) {
-            Set(problem, folder ? "is a folder" : Reason(error));
+        if (::lstat(file.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
+            Set(problem, "is a folder");
             return false;
         }
-        // Whatever stands there is not ours to write through: replaced by a fresh regular file.
-        Descriptor ignored(descriptor.release());
         if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
             Set(problem, Reason(errno));
             return false;
         }
-        Descriptor fresh(::open(file.c_str(), kFlags | O_EXCL, kMode));
-        if (fresh.get() < 0) {
+        descriptor = ::open(file.c_str(), kFlags | O_EXCL, kMode);
+        if (descriptor < 0) {
             Set(problem, Reason(errno));
             return false;
         }
-        return WriteAll(fresh.get(), bytes) || (Set(problem, Reason(errno)), false);
     }
-    if (!WriteAll(descriptor.get(), bytes)) {
+    Descriptor owned(descriptor);
+    if (!WriteAll(owned.get(), bytes)) {
         Set(problem, Reason(errno));
         return false;
     }
