@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -23,6 +24,33 @@ void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(context);
     auto* bytes = static_cast<std::uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
+}
+
+// Why `bytes` is no PNG the decoder may be given, or nothing. Every chunk must lie inside the file: the decoder
+// sizes its buffers from the lengths the chunks declare, so a 110-byte file declaring a chunk of 1.5 GB would
+// cost 2 GB before the decoder found the data missing.
+std::optional<std::string> PngProblem(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    constexpr std::size_t kChunkFrame = 12; // length, type, CRC
+    if (bytes.substr(0, kSignature.size()) != kSignature) {
+        return std::string("not a PNG file");
+    }
+    std::size_t at = kSignature.size();
+    while (bytes.size() - at >= kChunkFrame) {
+        std::uint32_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            length = (length << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        if (length > bytes.size() - at - kChunkFrame) {
+            return std::string("a chunk runs past the end of the file");
+        }
+        std::string_view type = bytes.substr(at + 4, 4);
+        at += kChunkFrame + length;
+        if (type == "IEND") {
+            return std::nullopt;
+        }
+    }
+    return std::string("the file ends before its last chunk");
 }
 
 } // namespace
@@ -45,6 +73,9 @@ Texture Texture::LoadFromFile(const std::filesystem::path& path, const PictureLi
     }
     if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw std::runtime_error(path.string() + ": cannot read image (file too large)");
+    }
+    if (std::optional<std::string> damage = PngProblem(*bytes)) {
+        throw std::runtime_error(path.string() + ": cannot read image (" + *damage + ")");
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
     const int size = static_cast<int>(bytes->size());

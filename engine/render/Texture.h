@@ -32,8 +32,8 @@ public:
     Texture(const Texture&) = default;
     Texture& operator=(const Texture&) = default;
 
-    // Reads a PNG (or any format stb_image knows) from a regular file within `limits`; throws std::runtime_error
-    // naming the file and the fault.
+    // Reads a PNG from a regular file within `limits`, its chunks checked to lie inside the file and its declared
+    // size checked before it is decoded; throws std::runtime_error naming the file and the fault.
     static Texture LoadFromFile(const std::filesystem::path& path, const PictureLimits& limits = {});
     // Whether `path` holds a picture LoadFromFile can read within `limits`: how caches of pictures tell a damaged
     // or foreign file.
