@@ -10,6 +10,7 @@
 #include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/DataFolder.h>
+#include <engine/prefs/DataFolderLock.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/render/DebugLines.h>
 #include <engine/render/RenderComponents.h>
@@ -90,6 +91,9 @@ std::string SceneToOpen(const ProgramOptions& options) {
 // Everything one run of the game needs, made in the order the parts depend on each other and torn
 // down in reverse: the world and its frame loop, physics stepping in the loop, the UI and the sound.
 class Session {
+    // First, so that the folder stays this run's until everything else of the session is gone.
+    std::optional<DataFolderLock> _lock;
+
 public:
     Session(const ProgramOptions& options, AudioSystem::Device audio, bool persistentPrefs) {
         if (!options.assetsDir.empty()) {
@@ -101,6 +105,9 @@ public:
         std::filesystem::path dataFolder;
         if (persistentPrefs || !options.dataDir.empty()) {
             dataFolder = DataFolder::Prepare(options.dataDir);
+            // Before anything in the folder is read: a second copy of the game must not get that far.
+            _lock.emplace(dataFolder);
+            // After the lock: a refused second copy must not rotate the running copy's log.
             OpenLogFile(dataFolder);
             if (!Prefs::InstallDatabase(dataFolder)) {
                 throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
@@ -302,7 +309,16 @@ int RunWindowed(const ProgramOptions& options) {
     if (Time::TargetFrameRate() <= 0) {
         Time::SetTargetFrameRate(kDefaultFrameRate);
     }
-    Session session(options, AudioSystem::Device::Output, true);
+    std::optional<Session> opened;
+    try {
+        opened.emplace(options, AudioSystem::Device::Output, true);
+    } catch (const DataFolderError& error) {
+        // Started from a desktop, a player sees no terminal: the refusal (another copy holds the folder) also
+        // shows as a message box where there is a display to show it on.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Halvane", error.what(), nullptr);
+        throw;
+    }
+    Session& session = *opened;
     Window::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
