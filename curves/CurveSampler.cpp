@@ -52,12 +52,6 @@ typedef float Lanes __attribute__((vector_size(16)));
     Lanes products = a * b;
     return products[0] + products[1] + products[2];
 }
-[[gnu::always_inline]] inline float Dot(const Vector3& a, const Vector3& b) {
-    return Vector3::Dot(a, b);
-}
-[[gnu::always_inline]] inline Vector3 ToVector(const Vector3& v) {
-    return v;
-}
 // Vector3::Normalized.
 [[gnu::always_inline]] inline Lanes Normalized(Lanes v) {
     float length = std::sqrt(SqrMagnitude(v));
@@ -660,26 +654,21 @@ template <typename Rotation, typename Width, typename Emit, typename Known>
 
 // Vector3::Cross, lane for lane.
 [[gnu::always_inline]] inline Lanes Cross(Lanes a, Lanes b) {
-    typedef int LaneOrder __attribute__((vector_size(16)));
-    Lanes aYzx = __builtin_shuffle(a, LaneOrder{1, 2, 0, 3});
-    Lanes aZxy = __builtin_shuffle(a, LaneOrder{2, 0, 1, 3});
-    Lanes bYzx = __builtin_shuffle(b, LaneOrder{1, 2, 0, 3});
-    Lanes bZxy = __builtin_shuffle(b, LaneOrder{2, 0, 1, 3});
+    Lanes aYzx{a[1], a[2], a[0], 0.0f};
+    Lanes aZxy{a[2], a[0], a[1], 0.0f};
+    Lanes bYzx{b[1], b[2], b[0], 0.0f};
+    Lanes bZxy{b[2], b[0], b[1], 0.0f};
     return aYzx * bZxy - aZxy * bYzx;
 }
 
 // SqrMagnitude of three vectors at once, one per lane (the fourth lane is 0).
 [[gnu::always_inline]] inline Lanes SqrMagnitudes(Lanes a, Lanes b, Lanes c) {
-    typedef int LaneOrder __attribute__((vector_size(16)));
     Lanes aSquares = a * a;
     Lanes bSquares = b * b;
     Lanes cSquares = c * c;
-    // Transposed: xs = {a.x², b.x², c.x², 0} and so on.
-    Lanes abLow = __builtin_shuffle(aSquares, bSquares, LaneOrder{0, 4, 1, 5});
-    Lanes abHigh = __builtin_shuffle(aSquares, bSquares, LaneOrder{2, 6, 3, 7});
-    Lanes xs = __builtin_shuffle(abLow, cSquares, LaneOrder{0, 1, 4, 7});
-    Lanes ys = __builtin_shuffle(abLow, cSquares, LaneOrder{2, 3, 5, 7});
-    Lanes zs = __builtin_shuffle(abHigh, cSquares, LaneOrder{0, 1, 6, 7});
+    Lanes xs{aSquares[0], bSquares[0], cSquares[0], 0.0f};
+    Lanes ys{aSquares[1], bSquares[1], cSquares[1], 0.0f};
+    Lanes zs{aSquares[2], bSquares[2], cSquares[2], 0.0f};
     return (xs + ys) + zs;
 }
 

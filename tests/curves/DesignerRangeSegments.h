@@ -25,7 +25,9 @@ inline float Uniform(std::mt19937& random, float low, float high) {
     return std::uniform_real_distribution<float>(low, high)(random);
 }
 inline float SignedUniform(std::mt19937& random, float low, float high) {
-    return (random() % 2 == 0 ? 1.0f : -1.0f) * Uniform(random, low, high);
+    // The sign is drawn first, whatever order a compiler works out the operands of a product in.
+    const float sign = random() % 2 == 0 ? 1.0f : -1.0f;
+    return sign * Uniform(random, low, high);
 }
 
 // One segment of every family (and the combiners the sampler knows by pair, and one it does not),

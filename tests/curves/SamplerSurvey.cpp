@@ -264,8 +264,12 @@ void Survey(SurveyWriter& out) {
         GameObject* end = GameObject::Create("end", &object->transform());
         end->transform().SetLocalPosition(
             {Uniform(random, -200, 200), Uniform(random, -30, 30), Uniform(random, 100, 400)});
-        end->transform().SetLocalRotation(
-            Quaternion::Euler(Uniform(random, -20, 20), Uniform(random, -90, 90), Uniform(random, -30, 30)));
+        // Drawn one by one: the order in which a call's arguments are worked out differs between
+        // compilers. These are the draws of a survey built with GCC, which worked them out last first.
+        const float roll = Uniform(random, -30, 30);
+        const float yaw = Uniform(random, -90, 90);
+        const float pitch = Uniform(random, -20, 20);
+        end->transform().SetLocalRotation(Quaternion::Euler(pitch, yaw, roll));
         auto* bezier = object->AddComponent<BezierCurveExplicit>();
         bezier->lengthOfHandles = Uniform(random, 20, 150);
         bezier->endPoint = &end->transform();
