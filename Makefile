@@ -1,6 +1,7 @@
 # The two commands of the README. Both install what is missing, configure and build.
 #   make run   — starts the game
-#   make test  — runs every test, in a release build with assertions and in a sanitizer build
+#   make test  — runs every test, in a release build with assertions (GCC) and in a sanitizer build
+#                (clang), so that both compilers build the project
 #   make fuzz  — the bounded fuzzing runs of the file readers (CTest label "fuzz"), in the sanitizer build
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -42,7 +43,7 @@ build: configure
 
 sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVANE_SANITIZE=ON \
-		-DHALVANE_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+		-DHALVANE_BENCHMARKS=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 clean:
