@@ -9,6 +9,7 @@
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshComponents.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
+#include <mesh/MeshGeneratorTrianglesOnly.h>
 
 #include <memory>
 
@@ -32,6 +33,9 @@ void RegisterMeshComponents() {
     registry.Register<MeshGeneratorTriangleStrips>("MeshGeneratorTriangleStrips");
     registry.Register<BarrierMesh>("BarrierMesh");
     registry.Register<CollisionMesh>("CollisionMesh");
+    // Marks a segment whose body the designer bakes with "Create Mesh" (the tools only); the body
+    // itself is the segment's "TrackBody" child.
+    registry.Register<MeshGeneratorTrianglesOnly>("MeshGeneratorTrianglesOnly");
     // A designer command only: the faceted mesh it makes is what gets saved.
     registry.Register<AutoFacet>("AutoFacet");
     // Baked bodies are referred to by the path of their file beside the track.

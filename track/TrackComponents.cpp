@@ -21,6 +21,10 @@
 #include <track/MasterTrackBuilder.h>
 #include <track/ObjectPlacement.h>
 #include <track/ObjectSpawner.h>
+#include <track/PowerLine.h>
+#include <track/PowerLine2.h>
+#include <track/PowerLineGenerator.h>
+#include <track/PowerSupply.h>
 #include <track/StartFinishBanner.h>
 #include <track/StartFinishBannerSimple.h>
 #include <track/TrackBuilder.h>
@@ -137,6 +141,12 @@ void RegisterTrackComponents() {
     registry.Register<BezierTargetGenerator>("BezierTargetGenerator")
         .Field("offset", &BezierTargetGenerator::offset)
         .Field("widthes", &BezierTargetGenerator::widthes);
+    registry.Register<PowerLineGenerator>("PowerLineGenerator")
+        .Field("TargetCurve", &PowerLineGenerator::TargetCurve)
+        .Field("pillar_spacing", &PowerLineGenerator::pillar_spacing);
+    PowerLine::RegisterType();
+    PowerLine2::RegisterType();
+    registry.Register<PowerSupply>("PowerSupply");
 
     RegisterTrackAssets();
     RegisterTrackFurnitureTemplates();
