@@ -1,8 +1,10 @@
 #pragma once
 
 #include <engine/core/Component.h>
+#include <engine/core/GameObject.h>
 #include <engine/geometry/Triangulator.h>
 #include <mesh/scenery/SceneryBuild.h>
+#include <mesh/scenery/SceneryRenderer.h>
 #include <mesh/scenery/UPolygon.h>
 
 #include <vector>
@@ -15,6 +17,8 @@ namespace mesh {
 // (halvane_mesh_scenery_authoring) and the game shows the mesh they baked.
 class DelaunayDemo : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     float distance = 5.0f;
     float verticalDistance = 2.0f;
     float boxDistance = 1.0f;

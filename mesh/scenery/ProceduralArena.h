@@ -1,10 +1,12 @@
 #pragma once
 
 #include <engine/core/Component.h>
+#include <engine/core/GameObject.h>
 #include <engine/math/AnimationCurve.h>
 #include <engine/math/Vector2.h>
 #include <engine/math/Vector3.h>
 #include <mesh/scenery/SceneryBuild.h>
+#include <mesh/scenery/SceneryRenderer.h>
 
 #include <vector>
 
@@ -19,6 +21,8 @@ namespace mesh {
 // is built into the authoring tools alone (halvane_mesh_scenery_authoring).
 class ProceduralArena : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     static constexpr int kRimPoints = 100;
     static constexpr int kCutPoints = 40;
     static constexpr int kRings = 20;

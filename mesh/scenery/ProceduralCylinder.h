@@ -1,7 +1,9 @@
 #pragma once
 
 #include <engine/core/Component.h>
+#include <engine/core/GameObject.h>
 #include <mesh/scenery/SceneryBuild.h>
+#include <mesh/scenery/SceneryRenderer.h>
 
 namespace mesh {
 
@@ -10,6 +12,8 @@ namespace mesh {
 // vertex pushed out by a random amount. Built by the authoring tools (halvane_mesh_scenery_authoring).
 class ProceduralCylinder : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     int numVertical = 5;
     int numHorizontal = 10;
     float verticalSpacing = 0.5f;

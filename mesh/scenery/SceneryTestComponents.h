@@ -1,7 +1,9 @@
 #pragma once
 
 #include <engine/core/Component.h>
+#include <engine/core/GameObject.h>
 #include <mesh/scenery/SceneryBuild.h>
+#include <mesh/scenery/SceneryRenderer.h>
 
 namespace mesh {
 
@@ -12,6 +14,8 @@ namespace mesh {
 // points (radius drawn as √U × radius, then the angle).
 class TrianglesOnly : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     static constexpr int kRimPoints = 100;
     static constexpr int kHolePoints = 30;
     static constexpr float kHoleRadius = 2.0f;
@@ -27,6 +31,8 @@ public:
 // in the x-z plane, a vertex for each of the 125 input points.
 class TrianglesOnlySquare : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     float radius = 10.0f;
 
     // The command "GenerateMesh".
@@ -36,6 +42,8 @@ public:
 // A strip of three quads, the middle one in sub-mesh 1 and the outer ones in sub-mesh 0.
 class TrackSection : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     // The command "CreateMesh".
     SceneryBuild CreateMesh();
 };
@@ -44,6 +52,8 @@ public:
 // vertices.
 class LinesToPlane : public engine::Component {
 public:
+    // Gives the baked mesh its look when the track loads.
+    void Awake() override { SceneryRenderer::Show(gameObject()); }
     static constexpr float kMaximumArea = 10.0f;
 
     // The command "GeneratePlane".

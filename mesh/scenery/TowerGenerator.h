@@ -2,6 +2,7 @@
 
 #include <engine/core/Component.h>
 #include <engine/core/GameObject.h>
+#include <mesh/scenery/SceneryRenderer.h>
 
 #include <vector>
 
@@ -18,6 +19,13 @@ public:
     float widthRange = 0.0f;
     float heightRange = 0.0f;
     float offsetRange = 0.0f;
+
+    // The tools bake the stack into one mesh on the container; it gets its look when the track loads.
+    void Awake() override {
+        if (container != nullptr) {
+            SceneryRenderer::Show(*container);
+        }
+    }
 
     // The command "Generate Tower": returns the copies it made, bottom level first. Nothing happens
     // when numLevels <= 0 or the template or container is missing. Draws, per level: width, height,

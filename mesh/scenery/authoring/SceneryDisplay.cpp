@@ -1,7 +1,5 @@
-#include <engine/render/Material.h>
 #include <engine/render/MeshFilter.h>
-#include <engine/render/MeshRenderer.h>
-#include <engine/resources/Resources.h>
+#include <mesh/scenery/SceneryRenderer.h>
 #include <mesh/scenery/authoring/SceneryDisplay.h>
 
 namespace mesh {
@@ -11,14 +9,8 @@ void SceneryDisplay::Show(engine::GameObject& object, std::shared_ptr<engine::Me
     if (filter == nullptr) {
         filter = object.AddComponent<engine::MeshFilter>();
     }
-    if (object.GetComponent<engine::MeshRenderer>() == nullptr) {
-        auto* renderer = object.AddComponent<engine::MeshRenderer>();
-        const char* materials[] = {"Scenery", "SceneryAccent"};
-        for (int i = 0; i < std::min(mesh->subMeshCount(), 2); ++i) {
-            renderer->sharedMaterials.push_back(engine::Resources::LoadAsset<engine::Material>(materials[i]));
-        }
-    }
     filter->mesh = std::move(mesh);
+    SceneryRenderer::Show(object);
 }
 
 std::vector<int> ReversedIndices(const std::vector<std::array<int, 3>>& triangles) {

@@ -10,9 +10,8 @@
 
 namespace mesh {
 
-// Puts a generated mesh into an object's mesh slot, giving the object a MeshFilter and, when it has
-// no renderer, a MeshRenderer with the scenery materials (one per sub-mesh, "Scenery" then
-// "SceneryAccent").
+// Puts a generated mesh into an object's mesh slot (a MeshFilter, added when missing) and shows it as
+// a loaded track shows scenery (SceneryRenderer).
 struct SceneryDisplay {
     static void Show(engine::GameObject& object, std::shared_ptr<engine::Mesh> mesh);
 };
