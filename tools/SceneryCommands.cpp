@@ -4,25 +4,23 @@
 #include "TrackFileText.h"
 #include "TrackLoading.h"
 
-#include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/math/Random.h>
 #include <engine/render/MeshFilter.h>
-#include <engine/resources/FieldConverters.h>
 #include <engine/resources/ObjectTreePaths.h>
 #include <mesh/BakeInputs.h>
 #include <mesh/MeshAsset.h>
 #include <mesh/scenery/DelaunayDemo.h>
 #include <mesh/scenery/ProceduralArena.h>
 #include <mesh/scenery/ProceduralCylinder.h>
+#include <mesh/scenery/SceneryBakeInputs.h>
 #include <mesh/scenery/SceneryTestComponents.h>
 #include <mesh/scenery/TowerGenerator.h>
 #include <mesh/scenery/authoring/PolygonSvg.h>
 #include <mesh/scenery/authoring/SceneryDisplay.h>
 
-#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -37,7 +35,6 @@ namespace tools {
 namespace {
 
 using engine::GameObject;
-using nlohmann::json;
 using nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
@@ -94,33 +91,6 @@ const std::vector<SceneryCommand>& MeshCommands() {
     return commands;
 }
 
-// The designer fields of `component` as they would be saved (references by the names of their
-// targets), so that a bake records what it was made from.
-json FieldsOf(const engine::Component& component) {
-    const engine::ComponentType* type = engine::ComponentRegistry::Instance().TypeOf(component);
-    json fields = json::object();
-    auto& editable = const_cast<engine::Component&>(component);
-    for (const engine::FieldInfo& field : type->fields) {
-        if (field.IsReference()) {
-            json names = json::array();
-            for (const engine::Object* target : field.getReferences(component)) {
-                const auto* object = dynamic_cast<const GameObject*>(target);
-                names.push_back(object != nullptr ? json(object->name) : json(nullptr));
-            }
-            fields[field.name] = std::move(names);
-        } else if (field.getEnum) {
-            fields[field.name] = field.getEnum(component);
-        } else if (const engine::FieldConverter* converter = engine::FieldConverters::Find(field.valueType)) {
-            converter->write(field.address(editable), fields[field.name]);
-        }
-    }
-    return json{{"type", type->name}, {"fields", std::move(fields)}};
-}
-
-std::string InputHash(const json& inputs) {
-    return fmt::format("{:016x}", mesh::BakeInputs::StableHash(inputs.dump()));
-}
-
 // The tower's blocks (every mesh of each copy's hierarchy) as one mesh in the container's space, so
 // that a tower costs one draw. Normals are made again from the merged faces: smooth where the blocks'
 // meshes share vertices, flat where they give each facet its own.
@@ -167,7 +137,7 @@ struct Made {
     const char* type = nullptr;
     GameObject* target = nullptr;
     mesh::SceneryBuild build;
-    json inputs;
+    std::string inputHash;
     int levels = -1;
 };
 
@@ -191,7 +161,7 @@ Made RunTower(GameObject& resource, GameObject& object, mesh::TowerGenerator& to
     }
     Made made;
     made.type = "TowerGenerator";
-    made.inputs = {{"tower", FieldsOf(tower)}, {"block", mesh::BakeInputs::InputHash(*tower.blockTemplate)}};
+    made.inputHash = mesh::SceneryBakeInputs::InputHash(tower);
     const std::vector<GameObject*> blocks = tower.GenerateTower();
     made.levels = static_cast<int>(blocks.size());
     made.build.mesh = MergeBlocks(blocks, tower.container->transform());
@@ -233,7 +203,7 @@ Made RunCommand(GameObject& resource, GameObject& live, const std::string& path)
     }
     Made made;
     made.type = chosen->type;
-    made.inputs = FieldsOf(*component);
+    made.inputHash = mesh::SceneryBakeInputs::InputHash(*component);
     made.build = chosen->run(*component);
     made.target = &live;
     return made;
@@ -301,7 +271,7 @@ int RunSceneryBuild(const SceneryOptions& options, std::ostream& out) {
         }
 
         const mesh::SceneryBuild& build = made.build;
-        const MeshAssetInfo info{seed, InputHash(made.inputs), made.type};
+        const MeshAssetInfo info{seed, made.inputHash, made.type};
         if (!options.svgFile.empty()) {
             if (!build.polygon) {
                 throw CommandError(path + ": a " + made.type + " triangulates nothing to draw as an SVG");

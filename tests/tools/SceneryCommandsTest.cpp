@@ -3,6 +3,7 @@
 #include <mesh/MeshAsset.h>
 
 #include <SceneryCommands.h>
+#include <TrackCommands.h>
 #include <TrackFileText.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,31 @@ TEST_F(SceneryCommandsTest, FailuresNameTheProblemAndWriteNothing) {
         EXPECT_EQ(ReadFile(trackFile), track);
         EXPECT_FALSE(fs::exists(assets / "Tracks" / "park"));
     }
+}
+
+TEST_F(SceneryCommandsTest, ValidateTellsMissingAndStaleScenery) {
+    auto validate = [&] {
+        std::ostringstream out;
+        engine::LogCapture log;
+        RunTrackValidate(trackFile.string(), 0, out);
+        std::string problems = out.str();
+        for (const engine::LogLine& line : log.Lines()) {
+            problems += line.message + "\n";
+        }
+        return problems;
+    };
+    EXPECT_NE(validate().find("/park/Scenery/Column: its scenery has no baked mesh"), std::string::npos);
+    ASSERT_EQ(Build("Scenery/Column"), 0);
+    EXPECT_EQ(validate().find("/park/Scenery/Column:"), std::string::npos);
+
+    // A designer changes the column after baking it.
+    TrackFileText text = TrackFileText::Read(trackFile);
+    ordered_json column = text.Object({1, 1});
+    column["components"][0]["numVertical"] = 9;
+    text.ReplaceObject({1, 1}, column);
+    text.Write();
+    EXPECT_NE(validate().find("/park/Scenery/Column: its scenery mesh Tracks/park/Column.glb is stale"),
+              std::string::npos);
 }
 
 } // namespace
