@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -60,8 +61,13 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
+// A number for the JSON output: JSON has no NaN or infinity, so a value that is not finite is written null.
+std::string Number(float value) {
+    return std::isfinite(value) ? fmt::format("{:.2f}", value) : "null";
+}
+
 std::string Vector(const engine::Vector3& v) {
-    return fmt::format("[{:.2f}, {:.2f}, {:.2f}]", v.x, v.y, v.z);
+    return v.IsFinite() ? fmt::format("[{:.2f}, {:.2f}, {:.2f}]", v.x, v.y, v.z) : "null";
 }
 
 std::string NameList(const std::vector<track::TrackBuilder*>& builders) {
@@ -134,9 +140,8 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
                 << ", \"Uid\": " << (piece != nullptr ? piece->Uid : 0)
                 << ", \"graphLayer\": " << (piece != nullptr ? piece->graphLayer : 0)
                 << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
-                << ", \"points\": " << points << ", \"length\": " << fmt::format("{:.2f}", length)
-                << ", \"segments\": " << builder.GetCurves().size()
-                << ", \"lowestUp\": " << fmt::format("{:.2f}", lowestUp)
+                << ", \"points\": " << points << ", \"length\": " << Number(length)
+                << ", \"segments\": " << builder.GetCurves().size() << ", \"lowestUp\": " << Number(lowestUp)
                 << ", \"start\": " << (points > 0 ? Vector(piece->curvePoints.front()->position) : "null")
                 << ", \"end\": " << (points > 0 ? Vector(piece->curvePoints.back()->position) : "null")
                 << ", \"children\": " << NameList(builder.exitTrackBuilders)

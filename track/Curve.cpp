@@ -88,22 +88,23 @@ void Curve::Init(float /*pointSeparation*/) {
     }
 
     stage.emplace(BuildStages::Stage::LandingBoxes);
-    _collisionMesh = GetComponentInChildren<mesh::CollisionMesh>(true);
-    if (_collisionMesh == nullptr) {
+    auto* collisionMesh = GetComponentInChildren<mesh::CollisionMesh>(true);
+    if (collisionMesh == nullptr) {
         engine::GameObject* holder = engine::GameObject::Create(kCollisionMeshName, &transform());
-        _collisionMesh = holder->AddComponent<mesh::CollisionMesh>();
+        collisionMesh = holder->AddComponent<mesh::CollisionMesh>();
     }
-    _collisionMesh->transform().SetLocalPosition(Vector3::Zero());
-    _collisionMesh->transform().SetLocalRotation(Quaternion::Identity());
-    _collisionMesh->Init(_curveDef->curvePoints);
+    collisionMesh->transform().SetLocalPosition(Vector3::Zero());
+    collisionMesh->transform().SetLocalRotation(Quaternion::Identity());
+    collisionMesh->Init(_curveDef->curvePoints);
+    _collisionMesh = collisionMesh;
 }
 
 void Curve::DestroyColliders() {
     ScopedStage stage(BuildStages::Stage::LandingBoxes);
-    if (_collisionMesh != nullptr) {
-        engine::DestroyImmediate(&_collisionMesh->gameObject());
-        _collisionMesh = nullptr;
+    if (mesh::CollisionMesh* collisionMesh = _collisionMesh.Get()) {
+        engine::DestroyImmediate(&collisionMesh->gameObject());
     }
+    _collisionMesh = nullptr;
 }
 
 void Curve::EditorUpdate() {

@@ -1,6 +1,7 @@
 #include <curves/CurveInterfaces.h>
 #include <curves/Profiles.h>
 #include <engine/core/GameObject.h>
+#include <engine/math/Mathf.h>
 #include <engine/render/MeshFilter.h>
 #include <engine/resources/ObjectTreePaths.h>
 #include <engine/resources/Resources.h>
@@ -35,6 +36,11 @@ std::string PathOf(const GameObject& root, const GameObject& object) {
 void ValidateSegment(const GameObject& root, const Curve& segment, std::vector<std::string>& problems) {
     const GameObject& object = segment.gameObject();
     const std::string path = PathOf(root, object);
+    // Reported once, by the first of them: each would build the segment again into the same piece.
+    if (const std::size_t curves = object.GetComponents<Curve>().size();
+        curves > 1 && object.GetComponent<Curve>() == &segment) {
+        problems.push_back(path + ": " + std::to_string(curves) + " Curve components on one object; a segment has one");
+    }
     if (object.GetComponent<curves::IFormulaicWidth>() == nullptr) {
         problems.push_back(path + ": the segment has no width profile");
     }
@@ -94,6 +100,13 @@ void ValidateMaster(const GameObject& root, const MasterTrackBuilder& master, st
             if (jumpChild == nullptr) {
                 problems.push_back(path + ": a jump child of jumpChildren is not a track piece");
             }
+        }
+        // A ship that reaches the end of such a piece has nowhere to go: no lap through it can be completed.
+        const auto isPiece = [](const TrackBuilder* piece) { return piece != nullptr; };
+        if (std::none_of(builder->exitTrackBuilders.begin(), builder->exitTrackBuilders.end(), isPiece) &&
+            std::none_of(builder->jumpChildren.begin(), builder->jumpChildren.end(), isPiece)) {
+            problems.push_back(path + ": a dead end: the piece has no exit and no jump target, so no lap through "
+                                      "it can be completed");
         }
     }
     if (starts.empty()) {

@@ -27,7 +27,8 @@ public:
 
     // Structure of every track object (a MasterTrackBuilder) under `root`: segments with their shape,
     // width and roll, one start piece, exits inside the same track object, no piece that nothing leads
-    // to, every loop of exits passing the start piece, jump children that are pieces; and one track
+    // to, no dead end (a piece without exit or jump target), every loop of exits passing the start
+    // piece, jump children that are pieces; and one track
     // object holding the start of the lap. Needs no build.
     static std::vector<std::string> ValidateStructure(const engine::GameObject& root);
     // After a build: the start piece holds the grid of `cars` ships.
