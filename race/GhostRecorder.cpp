@@ -38,9 +38,10 @@ void GhostRecorder::FixedUpdate() {
         _poses.clear();
         _poses.reserve(kReservedPoses);
     }
-    // The model rather than the body: it carries the banking and tilting the player sees.
-    const engine::Transform& pose = _car->CarChild != nullptr ? _car->CarChild->transform() : transform();
-    Record(GhostPose{pose.Position(), pose.Rotation()});
+    // Where the body flew, turned as the model was (it carries the banking the player sees); the model's position
+    // also carries the shake of a barrier hit, which a ghost has no business repeating.
+    const engine::Transform& model = _car->CarChild != nullptr ? _car->CarChild->transform() : transform();
+    Record(GhostPose{transform().Position(), model.Rotation()});
 }
 
 void GhostRecorder::Record(const GhostPose& pose) {
