@@ -21,8 +21,10 @@ namespace race {
 
 namespace {
 
-// The HUD's lap-time format: 75.5 → "1:15.500".
+// The HUD's lap-time format: 75.5 → "1:15.500". Records are kept to the millisecond as floats a hair below it: half
+// a millisecond up keeps the truncating format from showing one less.
 std::string LapTimeText(float seconds) {
+    seconds += 0.0005f;
     const auto minutes = static_cast<int>(seconds / 60.0f);
     const float rest = seconds - 60.0f * static_cast<float>(minutes);
     const auto whole = static_cast<int>(rest);
