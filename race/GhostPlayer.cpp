@@ -15,7 +15,7 @@ namespace race {
 namespace {
 
 // A pale cyan glass: there to race against, never mistaken for a ship that can be hit.
-constexpr engine::Color kGhostColor{0.55f, 0.9f, 1.0f, 0.32f};
+constexpr engine::Color kGhostColor{0.6f, 0.95f, 1.0f, 0.5f};
 
 std::shared_ptr<engine::Material> GhostMaterial() {
     static const std::shared_ptr<engine::Material> material = [] {
