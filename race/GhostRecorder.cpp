@@ -19,25 +19,31 @@ void GhostRecorder::Follow(const ship::CarController& car) {
 }
 
 std::optional<GhostRecorder::Lap> GhostRecorder::TakeCompletedLap() {
+    CloseCompletedLap();
     std::optional<Lap> lap = std::move(_completed);
     _completed.reset();
     return lap;
+}
+
+void GhostRecorder::CloseCompletedLap() {
+    if (_car == nullptr || _car->GetLapCount() == _lapCount) {
+        return;
+    }
+    Lap lap;
+    lap.index = _lapCount;
+    lap.lapTime = _car->GetLapTimes().empty() ? 0.0f : _car->GetLapTimes().back();
+    lap.poses = std::move(_poses);
+    _completed = std::move(lap);
+    _lapCount = _car->GetLapCount();
+    _poses.clear();
+    _poses.reserve(kReservedPoses);
 }
 
 void GhostRecorder::FixedUpdate() {
     if (_car == nullptr || !_car->IsRaceStarted()) {
         return;
     }
-    if (_car->GetLapCount() != _lapCount) {
-        Lap lap;
-        lap.index = _lapCount;
-        lap.lapTime = _car->GetLapTimes().empty() ? 0.0f : _car->GetLapTimes().back();
-        lap.poses = std::move(_poses);
-        _completed = std::move(lap);
-        _lapCount = _car->GetLapCount();
-        _poses.clear();
-        _poses.reserve(kReservedPoses);
-    }
+    CloseCompletedLap();
     // Where the body flew, turned as the model was (it carries the banking the player sees); the model's position
     // also carries the shake of a barrier hit, which a ghost has no business repeating.
     const engine::Transform& model = _car->CarChild != nullptr ? _car->CarChild->transform() : transform();

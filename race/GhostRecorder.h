@@ -25,7 +25,8 @@ public:
 
     // The ship whose laps are kept (the one the recorder sits on).
     void Follow(const ship::CarController& car);
-    // The lap completed last, once; none when no lap has completed since the last call.
+    // The lap completed last, once; none when no lap has completed since the last call (also between fixed steps:
+    // a lap that ended in the last step is closed here).
     std::optional<Lap> TakeCompletedLap();
 
     // Every fixed step: a lap completed since the last step closes the recording; then the pose is kept. Reads the
@@ -36,6 +37,9 @@ public:
     void Record(const GhostPose& pose);
 
 private:
+    // A lap the ship has completed since the last look becomes the completed recording.
+    void CloseCompletedLap();
+
     const ship::CarController* _car = nullptr;
     int _lapCount = 0;
     std::vector<GhostPose> _poses;

@@ -117,7 +117,7 @@ void RecordKeeper::Begin() {
 void RecordKeeper::TimeLap() {
     std::optional<GhostRecorder::Lap> lap = _recorder->TakeCompletedLap();
     // After the finish the player's ship laps on under the AI: those laps are not the player's.
-    if (!lap || (race->IsRaceOver() && !race->timeTrial)) {
+    if (!lap || (!race->timeTrial && lap->index >= race->noLaps)) {
         return;
     }
     const ship::CarController& car = *_car.Get();

@@ -9,11 +9,13 @@
 #include <engine/signals/Signals.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
+#include <engine/ui/Text.h>
 #include <game/GameSetup.h>
 #include <race/GhostPlayer.h>
 #include <race/GhostStore.h>
 #include <race/LapRecords.h>
 #include <race/RaceController.h>
+#include <race/RaceNodeResults.h>
 #include <race/RecordKeeper.h>
 #include <ship/CarController.h>
 #include <ui/hud/RaceScene.h>
@@ -196,6 +198,55 @@ TEST_F(TimeTrialTest, OnAChangedTrackTheGhostIsKeptAsideAndNotShown) {
     // The changed track's own flying lap is its new ghost.
     race::Ghost ghost;
     EXPECT_EQ(race::GhostStore::Load(data, kTrack, changed->fingerprint, ghost), race::GhostStore::LoadResult::Loaded);
+}
+
+} // namespace
+} // namespace ui
+
+namespace ui {
+namespace {
+
+// A normal race keeps records too: the player's flying laps and the race time, told on the results card. Its own
+// ghost is not shown unless asked for.
+TEST_F(TimeTrialTest, ARaceKeepsItsLapAndRaceRecordsAndSaysSoOnTheResults) {
+    World world;
+    engine::Random::Seed(kSeed);
+    engine::Prefs::SetInt("RaceTutorial", 1);
+    RaceScene::Settings settings;
+    settings.trackName = kTrack;
+    settings.cars = 1;
+    settings.laps = 2;
+    race::RaceController& controller = RaceScene::Build(settings);
+    controller.WeaponTutorial = nullptr;
+    auto* keeper = controller.GetComponent<race::RecordKeeper>();
+    keeper->dataFolder = data;
+    bool autopilot = false;
+    for (int frame = 0; frame < 60 * 300 && !controller.IsRaceOver(); ++frame) {
+        world.loop.RunFrame(engine::Time::kHeadlessFrameTime);
+        if (!autopilot && controller.IsInPlay() && !controller.playerCars.empty()) {
+            // Nobody holds the controls: the AI driver flies the player's ship.
+            controller.playerCars.front()->SetRaceOver();
+            autopilot = true;
+        }
+    }
+    ASSERT_TRUE(controller.IsRaceOver());
+    world.loop.RunFrame(engine::Time::kHeadlessFrameTime);
+    ASSERT_EQ(keeper->laps().size(), 2u) << "the last lap, which ends the race, counts";
+    EXPECT_TRUE(keeper->laps()[1].newRecord);
+    EXPECT_EQ(keeper->ghostPlayer(), nullptr) << "no ghost in a race unless asked for";
+    EXPECT_EQ(keeper->ghostsSaved(), 1) << "but its best flying lap is the track's ghost";
+    ASSERT_NE(controller.raceNodeResults->RecordText, nullptr);
+    const std::string& line = controller.raceNodeResults->RecordText->text;
+    EXPECT_NE(line.find("New lap record!"), std::string::npos) << line;
+    EXPECT_NE(line.find("New race record!"), std::string::npos) << line;
+    race::LapRecords records = race::LapRecords::Open(data);
+    EXPECT_NEAR(*records.BestRace(kTrack, 2), controller.playerCars.front()->GetTotalRaceTime(), 0.001f);
+
+    // The laps it flies on under the AI after the finish are not the player's.
+    for (int frame = 0; frame < 60 * 70; ++frame) {
+        world.loop.RunFrame(engine::Time::kHeadlessFrameTime);
+    }
+    EXPECT_EQ(keeper->laps().size(), 2u);
 }
 
 } // namespace
