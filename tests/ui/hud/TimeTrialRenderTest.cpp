@@ -5,11 +5,14 @@
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/render/Renderer.h>
 #include <engine/resources/Resources.h>
+#include <engine/time/Routine.h>
+#include <engine/ui/Text.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/GhostPlayer.h>
 #include <race/LapRecords.h>
 #include <race/RaceController.h>
+#include <race/RaceNodeResults.h>
 #include <race/RecordKeeper.h>
 #include <ship/CarController.h>
 #include <ui/hud/RaceScene.h>
@@ -119,6 +122,42 @@ TEST_F(TimeTrialRenderTest, TheGhostFliesBesideThePlayerAndTheLapsShowTheirGaps)
     std::string path = OffscreenGl::PicturePath("time_trial_ghost.png");
     picture.SavePng(path);
     std::printf("time trial picture: %s\n", path.c_str());
+}
+
+// A race whose flying lap and race time beat the records: the results card says so under the placing.
+TEST_F(TimeTrialRenderTest, TheResultsCardTellsTheRecordsOfTheRace) {
+    engine::Prefs::SetInt("RaceTutorial", 1);
+    engine::PhysicsWorld physics{loop};
+    RaceScene::Settings settings;
+    settings.trackName = "dockside_sprint";
+    settings.cars = 1;
+    settings.laps = 2;
+    race::RaceController& controller = RaceScene::Build(settings);
+    controller.WeaponTutorial = nullptr;
+    controller.GetComponent<race::RecordKeeper>()->dataFolder = data;
+    Seconds(4.0f);
+    ASSERT_TRUE(controller.IsInPlay());
+    controller.playerCars.front()->SetRaceOver();
+    for (int frame = 0; frame < 60 * 300 && !controller.IsRaceOver(); ++frame) {
+        Frames(1);
+    }
+    ASSERT_TRUE(controller.IsRaceOver());
+    Frames(1);
+    race::RaceNodeResults* results = controller.raceNodeResults;
+    ASSERT_NE(results->RecordText, nullptr);
+    EXPECT_NE(results->RecordText->text.find("New lap record!"), std::string::npos) << results->RecordText->text;
+    results->gameObject().SetActive(true);
+    engine::StartRoutine(*results, results->Init(1, 0, 5, 408));
+    engine::RenderTexture target(kWidth, kHeight);
+    loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
+        ui.Draw(renderer->overlay());
+        renderer->Render(&target);
+    });
+    Seconds(1.6f);
+    engine::Texture picture = renderer->ReadPixels(target);
+    std::string path = OffscreenGl::PicturePath("race_results_records.png");
+    picture.SavePng(path);
+    std::printf("results picture: %s\n", path.c_str());
 }
 
 } // namespace
