@@ -1,6 +1,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/signals/Signals.h>

@@ -39,7 +39,7 @@ def harbour_loop():
         piece("LaneRight", [straight("pitLane", 300, pit(W / 2, 0.25, 0.75, 0.0, 10.0))], exits=["Docks"]),
         piece("Docks", [straight("docks", 100, W), right("lighthouse", 200, 180, W, bank=15)], exits=["Quay"],
               extra=[pad("lighthouseIce", "Ice", 0.55, 0.8, 8, 12)]),
-        piece("Quay", [hills("quay", 1340, 3, 12, W), right("warehouseTurn", 200, 90, W, bank=10),
+        piece("Quay", [hills("quay", 1340, 3, 12, W, body=True), right("warehouseTurn", 200, 90, W, bank=10),
                        straight("warehouses", 600, W), right("customsTurn", 200, 90, W, bank=10)], exits=["Grid"],
               extra=[pad("quayBoost", "Boost", 0.05, 0.14, -6, 10)]),
     ])
@@ -113,7 +113,7 @@ def canyon_helix():
     W = 35
     track = master("Track", [
         piece("Grid", [straight("grid", 540, W)], exits=["Descent"], start=True),
-        piece("Descent", [helix("sinkhole", 115, 360, -40, W, bank_roll(-8))], exits=["CanyonFloor"],
+        piece("Descent", [helix("sinkhole", 115, 360, -40, W, bank_roll(-8), body=True)], exits=["CanyonFloor"],
               extra=[pad("sinkholeIce", "Ice", 0.6, 0.85, 8, 14)]),
         piece("CanyonFloor", [straight("floorIn", 125, W), loop("firstLoop", 60, 45, W), straight("between", 150, W),
                               loop("secondLoop", 60, -45, W), straight("floorOut", 125, W)],

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,24 @@ TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
         EXPECT_TRUE(std::filesystem::exists(folder / (id + ".json")))
             << "a race node races on the missing track " << id;
     }
+}
+
+// Found by the fuzz target: a segment object with two Curve components shares one landing-box holder
+// between them, and the second destroyed it again after the first had (a crash in every build). The
+// validator refuses such a file; a build that is not checked first still comes through.
+TEST_F(TrackResourceTest, TwoCurvesOnOneSegmentObjectAreRefusedAndStillBuild) {
+    std::ifstream file(std::string(HALVANE_HOSTILE_DIR) + "/tracks/two_curves_one_object.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    engine::GameObject* resource = engine::ObjectTree::LoadTemplate(text.str(), "two_curves_one_object.json");
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(
+        TrackValidation::ValidateStructure(*resource),
+        std::vector<std::string>{"/hostile/Track/Start/seg: 2 Curve components on one object; a segment has one"});
+    engine::GameObject* track = engine::Instantiate(*resource);
+    RaceTrackBuild build = RaceTrackBuild::Build(track->GetComponentsInChildren<MasterTrackBuilder>());
+    EXPECT_NE(build.startSegment, nullptr);
+    engine::DestroyImmediate(track);
 }
 
 } // namespace
