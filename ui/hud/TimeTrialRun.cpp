@@ -5,6 +5,7 @@
 #include <engine/resources/Resources.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
+#include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <race/GhostStore.h>
 #include <race/RaceController.h>
@@ -42,21 +43,25 @@ std::string LapText(float seconds) {
     return fmt::format("{0}:{1:06.3f}", minutes, seconds - 60.0f * static_cast<float>(minutes));
 }
 
+// The trial's options as a race's, for the checks every headless race makes of them.
+RaceSimulation::Options Check(const TimeTrialRun::Options& options) {
+    RaceSimulation::Options race;
+    race.track = options.track;
+    race.laps = options.laps;
+    return race;
+}
+
 } // namespace
 
 std::optional<TimeTrialRun::Result> TimeTrialRun::Run(const Options& options, std::string& error) {
-    RaceSimulation::Options check;
-    check.track = options.track;
-    check.laps = options.laps;
-    if (std::optional<std::string> problem = check.Problem()) {
+    if (std::optional<std::string> problem = RaceSimulation::OptionsProblem(Check(options))) {
         error = *problem;
         return std::nullopt;
     }
-    std::optional<std::filesystem::path> file = engine::Resources::Resolve("Tracks/" + options.track + ".json");
-    std::error_code missing;
-    if (!file || !std::filesystem::is_regular_file(*file, missing)) {
-        error = fmt::format("unknown track \"{0}\": no Tracks/{0}.json in {1}", options.track,
-                            engine::Resources::AssetsRoot().string());
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager == nullptr || !manager->HasGameData()) {
+        error = "cannot race without the game data: " +
+                (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
         return std::nullopt;
     }
     if (options.seed) {
@@ -154,6 +159,10 @@ std::string TimeTrialRun::FormatJson(const Result& result) {
 }
 
 int TimeTrialRun::RunProgram(const Options& options, bool json) {
+    if (std::optional<std::string> problem = RaceSimulation::OptionsProblem(Check(options))) {
+        std::fprintf(stderr, "halvane: %s\n", problem->c_str());
+        return RaceSimulation::kExitBadOption;
+    }
     engine::World world;
     engine::FrameLoop loop{world};
     engine::PhysicsWorld physics{loop};
@@ -165,11 +174,16 @@ int TimeTrialRun::RunProgram(const Options& options, bool json) {
     engine::AudioSystem::Shutdown();
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
-        return 2;
+        return RaceSimulation::kExitCannotRace;
     }
     std::string text = json ? FormatJson(*result) : FormatText(*result);
     std::fputs(text.c_str(), stdout);
-    return 0;
+    if (static_cast<int>(result->laps.size()) < options.laps) {
+        std::fprintf(stderr, "halvane: the time trial was called at its %.0f s limit after %zu of %d laps\n",
+                     static_cast<double>(options.maxSeconds), result->laps.size(), options.laps);
+        return RaceSimulation::kExitTimeLimit;
+    }
+    return RaceSimulation::kExitRaced;
 }
 
 } // namespace ui

@@ -55,7 +55,8 @@ public:
     static std::string FormatJson(const Result& result);
 
     // `halvane --headless --race TRACK --time-trial --ai-only`: its own world, the laps on stdout (JSON with
-    // `json`). Exit code 0, or 2 with one line on stderr for a bad option or an unknown track.
+    // `json`). Exit codes as a headless race's (RaceSimulation): 0 flown, 1 nothing could race, 2 a bad option or
+    // an unknown track, 3 called at the time limit before its laps were flown; but for 0, one line on stderr.
     static int RunProgram(const Options& options, bool json);
 };
 

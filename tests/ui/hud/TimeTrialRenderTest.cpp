@@ -7,6 +7,7 @@
 #include <engine/resources/Resources.h>
 #include <engine/time/Routine.h>
 #include <engine/ui/Text.h>
+#include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/GhostPlayer.h>
@@ -81,6 +82,8 @@ TEST_F(TimeTrialRenderTest, TheGhostFliesBesideThePlayerAndTheLapsShowTheirGaps)
         ASSERT_TRUE(trial) << error;
         ghostShip = trial->ship;
     }
+    // The trial's world took its game-wide manager with it: the race below is a run of its own.
+    game::GameManager::ResetSingletonState();
     game::SaveLoad::GetUser().SelectedShipId = ghostShip;
     engine::Prefs::SetInt("RaceTutorial", 1);
     engine::PhysicsWorld physics{loop};

@@ -10,6 +10,7 @@
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 #include <engine/ui/Text.h>
+#include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <race/GhostPlayer.h>
 #include <race/GhostStore.h>
@@ -87,6 +88,8 @@ protected:
 
     struct World {
         World() {
+            // Each world is a run of the game of its own, with its own game-wide manager.
+            game::GameManager::ResetSingletonState();
             engine::Time::Reset();
             engine::Prefs::Install(nullptr);
             engine::Signals::RemoveAllListeners();
