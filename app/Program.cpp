@@ -32,6 +32,7 @@
 #include <race/RaceController.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
+#include <ui/hud/TimeTrialRun.h>
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ShipPictureCache.h>
 #include <ui/menus/TrackThumbnailCache.h>
@@ -187,6 +188,7 @@ public:
             race.laps = options.laps;
             race.raceAsAI = options.aiOnly;
             race.skipCountdown = true;
+            race.timeTrial = options.timeTrial;
             race::RaceController& controller = ui::RaceScene::Build(race);
             // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
             controller.MovementTutorial = nullptr;
@@ -386,6 +388,22 @@ int RunRace(const ProgramOptions& options) {
     }
     RegisterRenderComponents();
     RegisterUiComponents();
+    if (options.timeTrial) {
+        if (!options.aiOnly) {
+            std::fprintf(stderr,
+                         "halvane: --time-trial in a headless run needs --ai-only: nobody holds the controls\n");
+            return 2;
+        }
+        ui::TimeTrialRun::Options trial;
+        trial.track = options.race;
+        trial.laps = options.laps > 0 ? options.laps : trial.laps;
+        trial.seed = options.seed;
+        // Records and ghosts go to the --data-dir only: a headless run keeps nothing of the player's otherwise.
+        if (!options.dataDir.empty()) {
+            trial.dataFolder = DataFolder::Prepare(options.dataDir);
+        }
+        return ui::TimeTrialRun::RunProgram(trial, options.json);
+    }
     ui::RaceSimulation::Options race;
     race.track = options.race;
     race.cars = options.cars;
