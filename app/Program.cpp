@@ -35,6 +35,7 @@
 #endif
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,11 @@ void PrintStats(const FrameStats& stats) {
                 "%d passes\n",
                 stats.drawCalls, stats.meshDraws, stats.meshDrawCalls, stats.triangles, stats.materialChanges,
                 stats.passes);
+    // The most memory the run has held, for checking that long runs stay flat.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        std::printf("Peak memory: %ld KB\n", usage.ru_maxrss);
+    }
 }
 
 int Fail(const std::string& message) {
