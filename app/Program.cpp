@@ -27,6 +27,7 @@
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <race/RaceController.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/menus/RaceSelectScene.h>
@@ -239,6 +240,10 @@ Display OpenDisplay(const Window::Settings& settings) {
 }
 
 int RunHeadless(const ProgramOptions& options) {
+#ifdef HALVANE_WITH_GAME
+    // Nothing is drawn: the HUD paints no panels.
+    ui::GlassPanels::NoPainting noPainting;
+#endif
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);

@@ -10,6 +10,7 @@
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 
@@ -90,6 +91,8 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }
+    // Nobody sees a headless race: its HUD paints no panels.
+    GlassPanels::NoPainting noPainting;
     RaceScene::Settings settings;
     settings.trackName = options.track;
     settings.cars = options.cars;
