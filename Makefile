@@ -1,6 +1,7 @@
 # The two commands of the README. Both install what is missing, configure and build.
 #   make run   — starts the game
 #   make test  — runs every test, in a release build with assertions and in a sanitizer build
+#   make fuzz  — runs the bounded fuzz targets of the readers (label "fuzz", which make test skips)
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -8,16 +9,20 @@ CMAKE_FLAGS ?=
 # Seconds one test may take before it counts as hung (the sanitizer build is several times slower).
 TEST_TIMEOUT ?= 600
 
-.PHONY: run test deps configure build sanitize-build format-check clean
+.PHONY: run test fuzz deps configure build sanitize-build format-check clean
 
 run: build
 	./$(BUILD_DIR)/app/halvane $(ARGS)
 
 test: build sanitize-build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE fuzz
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE no-sanitize
+		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE 'no-sanitize|fuzz'
 	@$(MAKE) --no-print-directory format-check
+
+# HALVANE_FUZZ_ITERATIONS and HALVANE_FUZZ_SEED set how many inputs and which (see tests/fuzz).
+fuzz: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -L fuzz --timeout $(TEST_TIMEOUT)
 
 # Every C++ file in the repository follows .clang-format.
 format-check: deps

@@ -6,6 +6,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/log/LogFile.h>
 #include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/DataFolder.h>
@@ -26,6 +27,7 @@
 #include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
+#include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
@@ -71,6 +73,15 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// From here on every log line also goes to the data folder's log file. Without it the game still runs, with one
+// warning.
+void OpenLogFile(const std::filesystem::path& dataFolder) {
+    std::string reason;
+    if (!LogFile::Open(dataFolder, &reason)) {
+        Log::Warning("No log file ({0}); warnings and errors still show here", reason);
+    }
+}
+
 // The scene a run opens: the one asked for, else the game's boot scene.
 std::string SceneToOpen(const ProgramOptions& options) {
     if (!options.scene.empty()) {
@@ -97,6 +108,7 @@ public:
         std::filesystem::path dataFolder;
         if (persistentPrefs || !options.dataDir.empty()) {
             dataFolder = DataFolder::Prepare(options.dataDir);
+            OpenLogFile(dataFolder);
             if (!Prefs::InstallDatabase(dataFolder)) {
                 throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
             }
@@ -200,6 +212,11 @@ public:
         return std::nullopt;
 #endif
     }
+    static void SaveBeforeQuit() {
+#ifdef HALVANE_WITH_GAME
+        game::SaveLoad::SaveBeforeQuit();
+#endif
+    }
     // Runs headless frames until `frames` have run or the game asks to stop.
     int RunHeadless(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -234,6 +251,8 @@ Display OpenDisplay(const Window::Settings& settings) {
         display.window = Window::Open(settings);
         display.renderer = CreateGlRenderer();
         return display;
+    } catch (const NoDisplayError&) {
+        throw;
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(std::string("OpenGL is not available: ") + error.what());
     }
@@ -288,6 +307,8 @@ int RunScreenshot(const ProgramOptions& options) {
 }
 
 int RunWindowed(const ProgramOptions& options) {
+    // Before anything else starts: over SSH or in a bare terminal the run ends at once with the reason.
+    Window::RequireDisplay();
     Font::Default();
     if (Time::TargetFrameRate() <= 0) {
         Time::SetTargetFrameRate(kDefaultFrameRate);
@@ -321,6 +342,9 @@ int RunWindowed(const ProgramOptions& options) {
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
         Input::BeginFrame();
         if (!window->PumpEvents()) {
+            // The window closed (or the desktop session asked the game to stop): nothing the player did is lost.
+            Log::Info("Window closed: quitting");
+            Session::SaveBeforeQuit();
             break;
         }
         Input::SetScreenSize(window->width(), window->height());
@@ -372,6 +396,8 @@ int RunRace(const ProgramOptions& options) {
 } // namespace
 
 int RunProgram(const ProgramOptions& options) {
+    // A desktop game keeps its console for what needs the player's attention; the rest goes to the log file.
+    Log::SetConsoleLevel(options.verbose ? Log::Level::Info : Log::Level::Warning);
     if (options.seed) {
         Random::Seed(*options.seed);
     }

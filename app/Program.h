@@ -39,6 +39,8 @@ struct ProgramOptions {
     bool json = false;
     // Prints what the last rendered frame cost (draw calls, triangles).
     bool stats = false;
+    // Every log line on the console too, not only warnings and errors (the log file always has them all).
+    bool verbose = false;
 };
 
 // Runs the game as asked; the exit code (1 with one error line on stderr when it cannot).

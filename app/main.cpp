@@ -27,7 +27,14 @@ int main(int argc, char** argv) {
     app.add_flag("--ai-only", options.aiOnly, "Every ship of the --race is an AI ship");
     app.add_flag("--json", options.json, "Print the --race standings as JSON");
     app.add_flag("--stats", options.stats, "Print the draw calls and triangles of the last rendered frame");
+    app.add_flag("--verbose", options.verbose,
+                 "Show every log line on the console, not only warnings and errors (the data folder's halvane.log "
+                 "has them all)");
     screenshot->excludes(app.get_option("--headless"));
+    app.footer("Exit codes: 0 done; 1 the game cannot run (for --headless --race: no readable game data, a track\n"
+               "file that does not load or that the track validator rejects, no ship on the grid); 2 a bad option or\n"
+               "an unknown track; 3 a --headless --race called at its time limit (1800 s) with ships unfinished.\n"
+               "A --race grid smaller than --cars asks for races and says so on stderr and in the --json standings.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -4,7 +4,6 @@
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
 
-#include <climits>
 #include <cmath>
 
 namespace curves {
@@ -158,7 +157,12 @@ CurvePointList FormulaicCurveUtils::GenerateEquidistantPoints(const CurvePointLi
         return {first, last};
     }
     double ratio = static_cast<double>(length) / static_cast<double>(pointSpacing);
-    int count = ratio >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ratio);
+    int count = engine::Mathf::FloorToCount(ratio, kMaxEquidistantPoints);
+    if (ratio > static_cast<double>(kMaxEquidistantPoints)) {
+        engine::Log::Error("Equidistant points: {0} long at a spacing of {1} would make more than {2} points; "
+                           "spacing them wider",
+                           length, pointSpacing, kMaxEquidistantPoints);
+    }
     // count 0 gives an infinite step (or NaN for no length): only the two ends are returned.
     float step = length / static_cast<float>(count);
     float target = first->cumDist + step;

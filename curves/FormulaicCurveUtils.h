@@ -84,8 +84,11 @@ public:
     // so nothing is allocated); it shares p1's zone list.
     static void InterpolateBetweenTwoPoints(const CurvePointPtr& p1, const CurvePointPtr& p2, float fraction,
                                             CurvePoint& result);
+    // Points GenerateEquidistantPoints makes at most between the two ends.
+    static constexpr int kMaxEquidistantPoints = 200000;
     // Resamples at the smallest spacing of at least pointSpacing (cumDist units) that divides the
-    // length evenly; the first and last points are the input's own objects.
+    // length evenly; the first and last points are the input's own objects. A length that would need
+    // more than kMaxEquidistantPoints gets that many, spaced wider (with an error line).
     static CurvePointList GenerateEquidistantPoints(const CurvePointList& points, float pointSpacing);
     // Distance in cumDist units; beyond the end the last point answers (with an error line).
     static engine::Vector3 GetWorldPointFromDistanceLat(const CurvePointList& points, float lateralposition,

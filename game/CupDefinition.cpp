@@ -3,6 +3,7 @@
 #include <game/SaveLoad.h>
 
 #include <cassert>
+#include <unordered_set>
 
 namespace game {
 
@@ -10,9 +11,12 @@ CupDefinition::CupDefinition(std::vector<TrackDefinition> tracks, int cupProgres
     : CupName(std::move(cupName)), Tracks(std::move(tracks)), CupProgress(cupProgress), Difficulty(difficulty) {
     const User& user = SaveLoad::GetUser();
     AIDrivers.reserve(CupDefinitionUtils::noCars);
+    std::unordered_set<std::string> names;
     AIDrivers.emplace_back(true, user.SelectedShipId, 1, user.Name);
+    AIDrivers.back().TakeDistinctName(names);
     for (int slot = 1; slot < CupDefinitionUtils::noCars; ++slot) {
         AIDrivers.emplace_back(false, "", 1, "");
+        AIDrivers.back().TakeDistinctName(names);
     }
 }
 

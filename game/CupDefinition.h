@@ -17,10 +17,12 @@ public:
     int CupProgress = 0;
     std::vector<RacerDefinition> AIDrivers;
     int Difficulty = 0;
+    // The player's race times of the cup so far, in seconds: the cup's time once its last race is run.
+    float PlayerCupTime = 0.0f;
 
     CupDefinition() = default;
     // Fills AIDrivers with CupDefinitionUtils::noCars entries: the player from the current profile, then
-    // generated AI drivers.
+    // generated AI drivers, every name distinct.
     CupDefinition(std::vector<TrackDefinition> tracks, int cupProgress, std::string cupName, int difficulty);
 
     const TrackDefinition& GetTrackDefinition() const;

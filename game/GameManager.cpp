@@ -37,6 +37,7 @@ void GameManager::Awake() {
     } else {
         // Nothing works without the game data: stop rather than run on an empty world.
         engine::Log::Error("{0}", load.error);
+        _gameDataError = load.error;
         GameExit::Request(1);
     }
     SaveLoad::Load();

@@ -5,6 +5,7 @@
 #include <game/SingletonComponent.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace game {
@@ -33,6 +34,8 @@ public:
     // False when the game data could not be read: the error line is written, the program is asked to end
     // with exit code 1 and no scene is loaded.
     bool HasGameData() const { return _hasGameData; }
+    // Why the game data could not be read ("game_data.json: /cars/3/speed: ..."); empty when it was.
+    const std::string& GameDataError() const { return _gameDataError; }
 
     // The race being raced (none before the first), and its area (none for the tutorial race).
     const std::optional<game::RaceNode>& RaceNode() const { return _raceNode; }
@@ -53,6 +56,7 @@ private:
     void LoadScene(const char* name, bool announceLoading);
 
     bool _hasGameData = false;
+    std::string _gameDataError;
     std::optional<CupDefinition> _raceDefinition;
     std::optional<game::RaceNode> _raceNode;
     std::optional<game::MapArea> _mapArea;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 namespace game {
 
@@ -19,6 +20,13 @@ struct RacerDefinition {
 
     RacerDefinition() = default;
     RacerDefinition(bool isPlayer, std::string carID, int carColor, std::string name);
+
+    // Keeps the names of one field distinct: an AI driver whose name is in `taken` draws again from the
+    // pools (their pairings far outnumber a grid), and after kNameDraws clashes takes a number after its
+    // name ("Ada Moss 2"). A player keeps its name. Either way the name is then added to `taken`.
+    void TakeDistinctName(std::unordered_set<std::string>& taken);
+
+    static constexpr int kNameDraws = 100;
 };
 
 } // namespace game

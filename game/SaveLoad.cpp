@@ -26,6 +26,11 @@ User& TheUser() {
     return user;
 }
 
+bool& Loaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
 // --- Writing ---
 
 ProfileJson ToDocument(const GenericProgress& progress) {
@@ -203,13 +208,16 @@ SaveLoad::Parsed SaveLoad::FromJson(std::string_view text) {
 }
 
 void SaveLoad::Load() {
+    Loaded() = true;
     if (!engine::Prefs::HasKey(PrefKeys::Data)) {
         TheUser() = User::NewProfile();
         return;
     }
     std::string text = engine::Prefs::GetString(PrefKeys::Data);
-    engine::Log::Info("Player data: {0}", text);
     Parsed parsed = FromJson(text);
+    // A summary only: the profile holds the player's name and is theirs, not the log's.
+    engine::Log::Info("Player data: {0} bytes, {1} credits, {2} trophies, {3} ships", text.size(),
+                      parsed.user.Wallet.credits, parsed.user.Wallet.trophyCount, parsed.user.OwnedShips.size());
     if (!parsed.problems.empty()) {
         // Keep what the player had before anything overwrites "Data".
         std::string backupKey = std::string(PrefKeys::DataUnreadablePrefix) + UtcStamp();
@@ -228,6 +236,18 @@ void SaveLoad::Load() {
 
 void SaveLoad::Save() {
     engine::Prefs::SetString(PrefKeys::Data, ToJson(TheUser()));
+}
+
+bool SaveLoad::WasLoaded() {
+    return Loaded();
+}
+
+void SaveLoad::SaveBeforeQuit() {
+    // Before Load the profile in memory is a blank one, which must never overwrite the player's.
+    if (Loaded() && engine::Prefs::HasKey(PrefKeys::Data)) {
+        Save();
+        engine::Log::Info("Player data saved before quitting");
+    }
 }
 
 User& SaveLoad::GetUser() {

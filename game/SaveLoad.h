@@ -18,6 +18,11 @@ public:
     static void Load();
     // Writes the profile to "Data".
     static void Save();
+    // The game is closing: writes the profile once more, if this run loaded one and the player has a stored
+    // profile (every change is saved as it happens, so this only guards against one that was not). A profile
+    // that was never loaded, or never changed, writes nothing.
+    static void SaveBeforeQuit();
+    static bool WasLoaded();
     // The profile; a new profile until Load runs.
     static User& GetUser();
 

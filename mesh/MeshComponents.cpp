@@ -2,10 +2,14 @@
 #include <engine/math/Color.h>
 #include <engine/render/Material.h>
 #include <engine/resources/Resources.h>
+#include <mesh/AutoFacet.h>
+#include <mesh/BakedBody.h>
+#include <mesh/BakedMeshes.h>
 #include <mesh/BarrierMesh.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshComponents.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
+#include <mesh/MeshGeneratorTrianglesOnly.h>
 
 #include <memory>
 
@@ -29,12 +33,30 @@ void RegisterMeshComponents() {
     registry.Register<MeshGeneratorTriangleStrips>("MeshGeneratorTriangleStrips");
     registry.Register<BarrierMesh>("BarrierMesh");
     registry.Register<CollisionMesh>("CollisionMesh");
+    // Marks a segment whose body the designer bakes with "Create Mesh" (the tools only); the body
+    // itself is the segment's "TrackBody" child.
+    registry.Register<MeshGeneratorTrianglesOnly>("MeshGeneratorTrianglesOnly");
+    // A designer command only: the faceted mesh it makes is what gets saved.
+    registry.Register<AutoFacet>("AutoFacet");
+    // Baked bodies are referred to by the path of their file beside the track.
+    BakedMeshes::RegisterField();
 
     engine::Resources::RegisterAsset<Material>("TrackSurface", [] {
         // Dark blue-grey facets: the neon barriers and pads carry the colour of the track.
         auto material = std::make_shared<Material>("TrackSurface", Material::Shading::Lit);
         material->SetColor(engine::Color{0.16f, 0.18f, 0.26f, 1.0f});
         // The underside is wound the other way; both faces of the body are seen from outside.
+        material->doubleSided = true;
+        return material;
+    });
+    engine::Resources::RegisterAsset<Material>(BakedBody::kMaterialPath, [] {
+        // The baked body in the barriers' neon: cyan edges on the driving surface, magenta on the
+        // walls and the keel, over facets a shade darker than the strip surface's.
+        auto material = std::make_shared<Material>(BakedBody::kMaterialPath, Material::Shading::Wireframe);
+        material->SetColor(engine::Color{0.11f, 0.12f, 0.19f, 1.0f});
+        material->SetColor(Material::kWireColor, engine::Color{0.1f, 0.95f, 1.0f, 1.0f});
+        material->SetColor(Material::kWireColorSide, engine::Color{1.0f, 0.2f, 0.9f, 1.0f});
+        material->SetFloat(Material::kWireWidth, 1.25f);
         material->doubleSided = true;
         return material;
     });

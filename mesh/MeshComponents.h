@@ -2,7 +2,7 @@
 
 namespace mesh {
 
-// Registers MeshGeneratorTriangleStrips, BarrierMesh and CollisionMesh with the component registry,
+// Registers MeshGeneratorTriangleStrips, BarrierMesh, CollisionMesh and AutoFacet with the component registry,
 // and the materials their meshes draw ("TrackSurface", "FunkyMaterialLeft", "FunkyMaterialRight") with
 // the resources. Safe to call more than once.
 void RegisterMeshComponents();

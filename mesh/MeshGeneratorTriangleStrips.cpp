@@ -8,6 +8,7 @@
 #include <engine/render/MeshRenderer.h>
 #include <engine/render/ParticleSystem.h>
 #include <engine/resources/Resources.h>
+#include <mesh/BakedBody.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
 #include <mesh/TrackBody.h>
 
@@ -28,6 +29,35 @@ constexpr float kEmissionRate = 0.01f;
 constexpr float kChildEmissionRate = 0.025f;
 // The main track's drawn surface lies this far below the curve points' plane; the walls reach the plane.
 constexpr Vector2 kMainTrackSurfaceOffset{0.0f, -1.0f};
+// Cells across one row at most: a row wider than this many spacings gets wider cells instead of
+// unbounded memory.
+constexpr int kMaxRowCells = 1000;
+// Triangles one surface may have (about 100 MB of mesh): a larger surface is built from larger triangles.
+constexpr double kMaxSurfaceTriangles = 1e6;
+
+// The spacing of the surface's rows and cells: `separation`, or wider where a long and wide surface
+// would otherwise exceed the triangle budget (two triangles per cell on top, half as many below, and
+// the walls).
+float BoundedSeparation(const CurvePointList& points, float separation) {
+    double length = points.back()->cumDist - points.front()->cumDist;
+    float widest = 0.0f;
+    for (const auto& point : points) {
+        widest = std::max(widest, point->leftWidth + point->rightWidth);
+    }
+    if (!(length >= 0.0) || !std::isfinite(length) || !std::isfinite(widest)) {
+        return separation;
+    }
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        double rows = length / separation + 1.0;
+        double cells = static_cast<double>(widest) / separation + 2.0;
+        double triangles = 3.0 * rows * cells + 4.0 * rows;
+        if (triangles <= kMaxSurfaceTriangles) {
+            break;
+        }
+        separation *= static_cast<float>(std::sqrt(triangles / kMaxSurfaceTriangles)) * 1.01f;
+    }
+    return separation;
+}
 
 } // namespace
 
@@ -60,7 +90,7 @@ void MeshGeneratorTriangleStrips::BuildRow(const CurvePoint& cp, float spacing, 
     if (!(width >= 0.0f) || !(spacing > 0.0f)) {
         return;
     }
-    int count = static_cast<int>(std::floor(width / spacing)) + 2;
+    int count = engine::Mathf::FloorToCount(static_cast<double>(width) / spacing, kMaxRowCells) + 2;
     row.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         float lateral;
@@ -183,6 +213,8 @@ void MeshGeneratorTriangleStrips::GenerateMesh(const CurvePointList& curvePoints
     CurvePointList points;
     CurvePointList underside;
     if (curvePoints.size() >= 2 && pointSeparation > 0.0f) {
+        pointSeparation = BoundedSeparation(curvePoints, pointSeparation);
+        _pointSeparation = pointSeparation;
         points = curves::FormulaicCurveUtils::GenerateEquidistantPoints(curvePoints, pointSeparation);
         underside = curves::FormulaicCurveUtils::GenerateEquidistantPoints(points, 2.0f * pointSeparation);
     }
@@ -233,6 +265,12 @@ void MeshGeneratorTriangleStrips::GenerateMesh(const CurvePointList& curvePoints
         if (isMainTrack && GetComponent<engine::MeshRenderer>() == nullptr) {
             auto* renderer = gameObject().AddComponent<engine::MeshRenderer>();
             renderer->SetSharedMaterial(engine::Resources::LoadAsset<engine::Material>("TrackSurface"));
+        }
+        if (isMainTrack) {
+            // A baked body replaces the strip on screen, never both (see BakedBody.h).
+            if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+                renderer->SetEnabled(BakedBody::Show(gameObject()) == nullptr);
+            }
         }
     }
 }

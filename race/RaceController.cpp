@@ -1,6 +1,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/signals/Signals.h>
@@ -23,6 +24,7 @@
 #include <track/StartGrid.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace race {
 
@@ -41,6 +43,8 @@ engine::GameObject* LoadShipTemplate() {
 // A race scene without a race node races at full skill.
 constexpr float kDefaultAiSkill = 1.0f;
 constexpr const char* kTutorialTrackId = "tutorialTrack";
+// The best results the race select shows are kept at difficulty 0, the only difficulty the game races.
+constexpr int kBestResultsDifficulty = 0;
 // The mobile input library's scene object has no part in this game; a scene that carries one drops it.
 constexpr const char* kInputManagerObject = "InputManager";
 
@@ -218,7 +222,16 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
-    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, racerDefinition,
+    // Every driver of the field goes by a name of their own.
+    game::RacerDefinition driver = racerDefinition;
+    std::unordered_set<std::string> names;
+    for (const ship::CarController* other : AllCars) {
+        if (other->GetRacerDefinition()) {
+            names.insert(other->GetRacerDefinition()->Name);
+        }
+    }
+    driver.TakeDistinctName(names);
+    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, driver,
               game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
@@ -337,6 +350,7 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
     carController->SetRaceOver();
     _isRaceOver = true;
     int finalPosition = static_cast<int>(std::find(AllCars.begin(), AllCars.end(), carController) - AllCars.begin());
+    _finalPosition = finalPosition;
     if (hud != nullptr) {
         hud->SetFinalPosition(finalPosition, static_cast<int>(AllCars.size()));
         hud->SetLapCount(noLaps - 1);
@@ -349,13 +363,15 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
         }
     }
     if (_isCupRace) {
-        CompleteCupRace();
+        game::SaveLoad::GetUser().SetTrackProgress(trackName, kBestResultsDifficulty, finalPosition, raceTime);
+        CompleteCupRace(raceTime);
         return;
     }
     game::GameManager* manager = game::GameManager::Instance();
     if (manager != nullptr && manager->MapArea() && _raceNode) {
-        _raceResult = game::SaveLoad::GetUser().RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1,
-                                                             raceTime, weaponsUsed);
+        game::User& user = game::SaveLoad::GetUser();
+        _raceResult = user.RaceComplete(*manager->MapArea(), *_raceNode, finalPosition + 1, raceTime, weaponsUsed);
+        user.SetTrackProgress(_raceNode->trackId, kBestResultsDifficulty, finalPosition, raceTime);
         return;
     }
     if (!engine::Prefs::HasKey(game::PrefKeys::TutorialRaceComplete)) {
@@ -384,7 +400,13 @@ void RaceController::ShowResultsPopup() {
         return;
     }
     if (!manager->MapArea() || !_raceResult) {
-        manager->LoadLevelSelect();
+        // The tutorial race: its placing and a word of what it taught, then the race select.
+        if (raceNodeResults != nullptr && !manager->MapArea() && _raceNode) {
+            raceNodeResults->gameObject().SetActive(true);
+            engine::StartRoutine(*raceNodeResults, raceNodeResults->InitTutorial(_finalPosition + 1));
+        } else {
+            manager->LoadLevelSelect();
+        }
         return;
     }
     if (raceNodeResults != nullptr) {
@@ -396,12 +418,13 @@ void RaceController::ShowResultsPopup() {
     }
 }
 
-void RaceController::CompleteCupRace() {
+void RaceController::CompleteCupRace(float playerRaceTime) {
     game::GameManager* manager = game::GameManager::Instance();
     if (manager == nullptr || manager->RaceDefinition() == nullptr) {
         return;
     }
-    std::vector<game::RacerDefinition>& drivers = manager->RaceDefinition()->AIDrivers;
+    game::CupDefinition& cup = *manager->RaceDefinition();
+    std::vector<game::RacerDefinition>& drivers = cup.AIDrivers;
     std::vector<int> raceOrder;
     std::vector<RankedShip> raceShips;
     for (const ship::CarController* car : AllCars) {
@@ -413,6 +436,13 @@ void RaceController::CompleteCupRace() {
         raceShips.push_back(RankedShip{car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist(), nullptr});
     }
     CupStandings::AwardRace(drivers, raceOrder);
+    cup.PlayerCupTime += playerRaceTime;
+    // A whole cup ends with its last race: the player's standing then is the cup's result. A single race of
+    // a cup counts for its track only.
+    if (cup.IsThisFinalTrack() && !cup.IsSingleRace() && !drivers.empty()) {
+        game::SaveLoad::GetUser().SetCupProgress(cup.CupName, kBestResultsDifficulty, drivers.front().Rank,
+                                                 cup.PlayerCupTime);
+    }
     // The racers are pointed at only after the award: the driver list is final by then.
     for (std::size_t k = 0; k < AllCars.size(); ++k) {
         auto driver = _cupDriverOfCar.find(AllCars[k]);

@@ -116,8 +116,9 @@ private:
     ship::CarController* GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
                                        const engine::Vector3& startPosition, bool generateStartBox,
                                        const game::RacerDefinition& racerDefinition, int carNo, int gridSlot);
-    // Pays the finished race into the cup and keeps both standings tables for the results screen.
-    void CompleteCupRace();
+    // Pays the finished race into the cup, keeps both standings tables for the results screen and, after
+    // the cup's last race, records the cup's result.
+    void CompleteCupRace(float playerRaceTime);
 
     static inline RaceController* _instance = nullptr;
 
@@ -127,6 +128,8 @@ private:
     bool _isInPlay = false;
     bool _isRaceOver = false;
     int _count = 0;
+    // The player's 0-based place when the race ended.
+    int _finalPosition = 0;
     std::optional<game::RaceNode> _raceNode;
     std::optional<game::RaceResult> _raceResult;
     engine::GameObject* _shipTemplate = nullptr;

@@ -19,20 +19,36 @@ void RaceNodeResults::BindContinueButton() {
     ContinueButton->onClick.AddListener([this] { ContinueClicked(); });
 }
 
+namespace {
+
+void SetActive(engine::GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+} // namespace
+
+void RaceNodeResults::ShowPlacing(int placing) {
+    if (PlacingText != nullptr) {
+        PlacingText->text = IRaceUI::GetPlacingString(placing);
+        engine::Tweens::PunchScale(PlacingText->transform(), engine::Vector3{0.15f, 0.15f, 0.0f}, kPlacingPunchSeconds,
+                                   10, 1.0f);
+    }
+}
+
 engine::Routine RaceNodeResults::Init(int placing, int startingTrophies, int totalTrophies, int creditsGained) {
     BindContinueButton();
     engine::Signals::Get<ShowHudSignal>().Dispatch();
     if (ContinueButton != nullptr) {
         ContinueButton->gameObject().SetActive(false);
     }
-    if (CreditsHolder != nullptr) {
-        CreditsHolder->SetActive(false);
+    SetActive(CreditsHolder, false);
+    SetActive(TutorialMessage, false);
+    if (TrophiesHolder != nullptr) {
+        TrophiesHolder->gameObject().SetActive(true);
     }
-    if (PlacingText != nullptr) {
-        PlacingText->text = IRaceUI::GetPlacingString(placing);
-        engine::Tweens::PunchScale(PlacingText->transform(), engine::Vector3{0.15f, 0.15f, 0.0f}, kPlacingPunchSeconds,
-                                   10, 1.0f);
-    }
+    ShowPlacing(placing);
     for (std::size_t j = 0; j < Trophies.size(); ++j) {
         if (Trophies[j] != nullptr) {
             Trophies[j]->gameObject().SetActive(static_cast<int>(j) < startingTrophies);
@@ -78,6 +94,23 @@ engine::Routine RaceNodeResults::Init(int placing, int startingTrophies, int tot
     if (CreditsHolder != nullptr) {
         CreditsHolder->SetActive(true);
     }
+    if (ContinueButton != nullptr) {
+        ContinueButton->gameObject().SetActive(true);
+    }
+}
+
+engine::Routine RaceNodeResults::InitTutorial(int placing) {
+    BindContinueButton();
+    SetActive(CreditsHolder, false);
+    if (TrophiesHolder != nullptr) {
+        TrophiesHolder->gameObject().SetActive(false);
+    }
+    if (ContinueButton != nullptr) {
+        ContinueButton->gameObject().SetActive(false);
+    }
+    SetActive(TutorialMessage, true);
+    ShowPlacing(placing);
+    co_await engine::WaitForSeconds(kPlacingPunchSeconds);
     if (ContinueButton != nullptr) {
         ContinueButton->gameObject().SetActive(true);
     }

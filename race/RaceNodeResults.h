@@ -34,15 +34,21 @@ public:
     engine::Text* CreditsText = nullptr;
     engine::Transform* CreditsTweenPosition = nullptr;
     engine::Button* ContinueButton = nullptr;
+    // What the tutorial race taught and what comes next; shown in place of the rewards after the tutorial.
+    engine::GameObject* TutorialMessage = nullptr;
 
     void Start() override;
 
     // `placing` is 1-based.
     engine::Routine Init(int placing, int startingTrophies, int totalTrophies, int creditsGained);
+    // The card after the tutorial race, which pays nothing: the placing, the tutorial message and the way on
+    // to the race select.
+    engine::Routine InitTutorial(int placing);
     void ContinueClicked();
 
 private:
     void BindContinueButton();
+    void ShowPlacing(int placing);
     engine::Button* _boundButton = nullptr;
 };
 

@@ -9,7 +9,7 @@
 
 namespace race {
 
-// A standings table of up to 50 rows that flip in one after another.
+// A standings table of up to 50 rows that flip in one after another; the player's row is always among them.
 class Rankings : public engine::Component {
 public:
     static constexpr int kRowCount = 50;
@@ -24,7 +24,7 @@ public:
     std::vector<RankingEntry*> RankingEntries;
 
     void Start() override;
-    // Rows beyond the 50th are not shown.
+    // Rows beyond the 50th are not shown, except the player's: placed lower, it takes the last row.
     void Init(const std::vector<RankingEntryDefinition>& data);
 
 private:

@@ -2,6 +2,7 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Mathf.h>
 #include <engine/math/Random.h>
 #include <engine/physics/Rigidbody.h>
 #include <engine/resources/Resources.h>

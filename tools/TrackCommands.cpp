@@ -1,5 +1,7 @@
 #include "TrackCommands.h"
 
+#include "TrackLoading.h"
+
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -47,59 +50,6 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The layers a race names at start-up, so that the landing boxes go where the race puts them.
-void NameRaceLayers() {
-    const std::pair<int, const char*> layers[] = {{8, "RaceCarTrack"}, {9, "RaceCarFree"}, {10, "TrackCarCollision"}};
-    for (const auto& [layer, name] : layers) {
-        if (engine::Layers::NameToLayer(name) < 0) {
-            engine::Layers::Define(layer, name);
-        }
-    }
-}
-
-struct LoadedTrack {
-    GameObject* root = nullptr;
-    double loadMilliseconds = 0.0;
-};
-
-std::optional<LoadedTrack> Load(const std::string& file) {
-    Clock::time_point start = Clock::now();
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        engine::Log::Error("{0}: cannot be read", file);
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << stream.rdbuf();
-    track::RegisterTrackComponents();
-    NameRaceLayers();
-    GameObject* resource = engine::ObjectTree::LoadTemplate(text.str(), file);
-    if (resource == nullptr) {
-        return std::nullopt;
-    }
-    std::vector<std::string> problems = track::TrackValidation::ValidateStructure(*resource);
-    for (const std::string& problem : problems) {
-        engine::Log::Error("{0}: {1}", file, problem);
-    }
-    if (!problems.empty()) {
-        return std::nullopt;
-    }
-    LoadedTrack loaded;
-    loaded.root = engine::Instantiate(*resource);
-    loaded.loadMilliseconds = MillisecondsSince(start);
-    return loaded;
-}
-
-std::vector<track::MasterTrackBuilder*> RaceTracks(GameObject& root) {
-    std::vector<track::MasterTrackBuilder*> masters;
-    for (track::MasterTrackBuilder* master : root.GetComponentsInChildren<track::MasterTrackBuilder>()) {
-        if (master->gameObject().CompareTag("racetrack")) {
-            masters.push_back(master);
-        }
-    }
-    return masters;
-}
-
 std::string Quoted(const std::string& text) {
     std::string quoted = "\"";
     for (char c : text) {
@@ -111,8 +61,13 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
+// A number for the JSON output: JSON has no NaN or infinity, so a value that is not finite is written null.
+std::string Number(float value) {
+    return std::isfinite(value) ? fmt::format("{:.2f}", value) : "null";
+}
+
 std::string Vector(const engine::Vector3& v) {
-    return fmt::format("[{:.2f}, {:.2f}, {:.2f}]", v.x, v.y, v.z);
+    return v.IsFinite() ? fmt::format("[{:.2f}, {:.2f}, {:.2f}]", v.x, v.y, v.z) : "null";
 }
 
 std::string NameList(const std::vector<track::TrackBuilder*>& builders) {
@@ -127,7 +82,7 @@ std::string NameList(const std::vector<track::TrackBuilder*>& builders) {
 
 int RunTrackBuild(const std::string& file, std::ostream& out) {
     engine::World world;
-    std::optional<LoadedTrack> loaded = Load(file);
+    std::optional<LoadedTrack> loaded = LoadTrack(file);
     if (!loaded) {
         return 1;
     }
@@ -185,9 +140,8 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
                 << ", \"Uid\": " << (piece != nullptr ? piece->Uid : 0)
                 << ", \"graphLayer\": " << (piece != nullptr ? piece->graphLayer : 0)
                 << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
-                << ", \"points\": " << points << ", \"length\": " << fmt::format("{:.2f}", length)
-                << ", \"segments\": " << builder.GetCurves().size()
-                << ", \"lowestUp\": " << fmt::format("{:.2f}", lowestUp)
+                << ", \"points\": " << points << ", \"length\": " << Number(length)
+                << ", \"segments\": " << builder.GetCurves().size() << ", \"lowestUp\": " << Number(lowestUp)
                 << ", \"start\": " << (points > 0 ? Vector(piece->curvePoints.front()->position) : "null")
                 << ", \"end\": " << (points > 0 ? Vector(piece->curvePoints.back()->position) : "null")
                 << ", \"children\": " << NameList(builder.exitTrackBuilders)
@@ -212,7 +166,7 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
 
 int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
     engine::World world;
-    std::optional<LoadedTrack> loaded = Load(file);
+    std::optional<LoadedTrack> loaded = LoadTrack(file);
     if (!loaded) {
         return 1;
     }
@@ -229,6 +183,9 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
             problems.push_back(std::move(problem));
         }
     }
+    for (std::string& problem : track::TrackValidation::ValidateBakes(*loaded->resource, file)) {
+        problems.push_back(std::move(problem));
+    }
     for (const std::string& problem : problems) {
         engine::Log::Error("{0}: {1}", file, problem);
     }
@@ -240,7 +197,7 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
 
 int RunTrackRender(const std::string& file, const std::string& output, int width, int height) {
     engine::World world;
-    std::optional<LoadedTrack> loaded = Load(file);
+    std::optional<LoadedTrack> loaded = LoadTrack(file);
     if (!loaded) {
         return 1;
     }

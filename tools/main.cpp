@@ -1,9 +1,12 @@
 // halvane-tools: designer and authoring commands.
+#include "AuthoringCommands.h"
 #include "CurveSampleCommand.h"
+#include "MeshCommandLine.h"
 #include "TrackCommands.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -39,7 +42,42 @@ int main(int argc, char** argv) {
     render->add_option("--width", pictureWidth, "Picture width")->check(CLI::Range(64, 8192));
     render->add_option("--height", pictureHeight, "Picture height")->check(CLI::Range(64, 8192));
 
+    // The authoring commands: "Create Mesh" and the power lines, on one object or every one (--all).
+    tools::BakeOptions bake;
+    std::uint64_t seed = 0;
+    auto addBakeOptions = [&](CLI::App* command, const char* what) {
+        command->add_option("TRACK", bake.trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
+        CLI::Option* object =
+            command->add_option("--object", bake.object,
+                                std::string("The object path of ") + what +
+                                    " (\"/<trackId>/Track/Piece/segment\" or \"Track/Piece/segment\")");
+        command->add_flag("--all", bake.all, std::string("Every object with ") + what)->excludes(object);
+        command->add_option("--seed", seed, "Seed of the random generator (default: a hash of the object's path)");
+    };
+    CLI::App* meshCommand = app.add_subcommand("mesh", "Baked track bodies");
+    meshCommand->require_subcommand(1);
+    CLI::App* create = meshCommand->add_subcommand(
+        "create", "Create Mesh: bake a segment's closed body with power lines beside the track; print a JSON summary");
+    addBakeOptions(create, "a MeshGeneratorTrianglesOnly");
+    CLI::App* powerlines = app.add_subcommand("powerlines", "Power-line cables along the track");
+    powerlines->require_subcommand(1);
+    CLI::App* generate = powerlines->add_subcommand(
+        "generate", "Hang the cables of a PowerLineGenerator or of a body segment's walls; print a JSON summary");
+    addBakeOptions(generate, "a PowerLineGenerator or a MeshGeneratorTrianglesOnly");
+
+    tools::MeshCommandLine meshCommands(app);
     CLI11_PARSE(app, argc, argv);
+    if (meshCommands.parsed()) {
+        return meshCommands.Run(std::cout);
+    }
+
+    if (create->parsed() || generate->parsed()) {
+        const CLI::App* command = create->parsed() ? create : generate;
+        if (command->count("--seed") > 0) {
+            bake.seed = seed;
+        }
+        return create->parsed() ? tools::RunMeshCreate(bake, std::cout) : tools::RunPowerLinesGenerate(bake, std::cout);
+    }
 
     if (build->parsed()) {
         return tools::RunTrackBuild(trackFile, std::cout);

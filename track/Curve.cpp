@@ -4,6 +4,7 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/math/Quaternion.h>
+#include <mesh/BakedBody.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
 #include <track/BuildStages.h>
@@ -81,25 +82,29 @@ void Curve::Init(float /*pointSeparation*/) {
     stage.emplace(BuildStages::Stage::SurfaceMesh);
     if (auto* strips = GetComponent<mesh::MeshGeneratorTriangleStrips>()) {
         strips->GenerateMesh(_curveDef->curvePoints, true, nullptr, kMeshPointSeparation, false);
+    } else {
+        // A segment drawn by its baked body alone (the strip builder does this for the others).
+        mesh::BakedBody::Show(gameObject());
     }
 
     stage.emplace(BuildStages::Stage::LandingBoxes);
-    _collisionMesh = GetComponentInChildren<mesh::CollisionMesh>(true);
-    if (_collisionMesh == nullptr) {
+    auto* collisionMesh = GetComponentInChildren<mesh::CollisionMesh>(true);
+    if (collisionMesh == nullptr) {
         engine::GameObject* holder = engine::GameObject::Create(kCollisionMeshName, &transform());
-        _collisionMesh = holder->AddComponent<mesh::CollisionMesh>();
+        collisionMesh = holder->AddComponent<mesh::CollisionMesh>();
     }
-    _collisionMesh->transform().SetLocalPosition(Vector3::Zero());
-    _collisionMesh->transform().SetLocalRotation(Quaternion::Identity());
-    _collisionMesh->Init(_curveDef->curvePoints);
+    collisionMesh->transform().SetLocalPosition(Vector3::Zero());
+    collisionMesh->transform().SetLocalRotation(Quaternion::Identity());
+    collisionMesh->Init(_curveDef->curvePoints);
+    _collisionMesh = collisionMesh;
 }
 
 void Curve::DestroyColliders() {
     ScopedStage stage(BuildStages::Stage::LandingBoxes);
-    if (_collisionMesh != nullptr) {
-        engine::DestroyImmediate(&_collisionMesh->gameObject());
-        _collisionMesh = nullptr;
+    if (mesh::CollisionMesh* collisionMesh = _collisionMesh.Get()) {
+        engine::DestroyImmediate(&collisionMesh->gameObject());
     }
+    _collisionMesh = nullptr;
 }
 
 void Curve::EditorUpdate() {

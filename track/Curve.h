@@ -31,7 +31,7 @@ public:
     const curves::CurveDefinitionPtr& GetCurveDef() const { return _curveDef; }
     // The width profile on this object, remembered on first use.
     curves::IFormulaicWidth* GetWidthFormula();
-    mesh::CollisionMesh* GetCollisionMesh() const { return _collisionMesh; }
+    mesh::CollisionMesh* GetCollisionMesh() const { return _collisionMesh.Get(); }
 
     // Authoring only: a designer changed a value.
     void MarkEdited() { _update = true; }
@@ -44,7 +44,8 @@ private:
     curves::IFormulaicRotation* _rotationFormula = nullptr;
     curves::IFormulaicWidth* _widthFormula = nullptr;
     curves::CurveDefinitionPtr _curveDef;
-    mesh::CollisionMesh* _collisionMesh = nullptr;
+    // Weak: another segment on the same object finds the same holder and may destroy it first.
+    engine::WeakRef<mesh::CollisionMesh> _collisionMesh;
     bool _update = false;
 };
 

@@ -26,6 +26,7 @@ constexpr std::size_t kBannerPointIndex = 5;
 constexpr float kBannerHeight = 20.0f;
 // Width of one column and height of the band.
 constexpr float kColumnWidth = 10.0f;
+constexpr int kMaxColumns = 1000;
 constexpr float kBandHeight = 10.0f;
 
 Vector3 TiltedNormal(const Vector3& normal) {
@@ -54,7 +55,8 @@ void StartFinishBanner::GenerateBanner() {
     const curves::CurvePoint& p = *points[std::min(kBannerPointIndex, points.size() - 1)];
     const Vector3 l0 = p.position - p.left * p.leftWidth + p.up * kBannerHeight;
     const Vector3 r0 = p.position + p.left * p.rightWidth + p.up * kBannerHeight;
-    const int columns = static_cast<int>(std::ceil(Vector3::Distance(l0, r0) / kColumnWidth));
+    // A banner across a start piece of any width has at most kMaxColumns columns.
+    const int columns = engine::Mathf::FloorToCount(std::ceil(Vector3::Distance(l0, r0) / kColumnWidth), kMaxColumns);
 
     std::vector<Vector3> lower;
     std::vector<Vector3> upper;

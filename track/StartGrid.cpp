@@ -1,4 +1,5 @@
 #include <curves/FormulaicCurveUtils.h>
+#include <engine/math/Mathf.h>
 #include <track/StartGrid.h>
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 namespace track {
 
 int StartGrid::ShipsPerRow(float width, float gaps) {
-    return std::min(static_cast<int>(width / gaps), kMaxShipsPerRow);
+    return engine::Mathf::FloorToCount(width / gaps, kMaxShipsPerRow);
 }
 
 float StartGrid::LateralOffset(int slot, int perRow, float gaps, const curves::CurvePoint& p) {

@@ -20,6 +20,10 @@
 #include <track/MasterTrackBuilder.h>
 #include <track/ObjectPlacement.h>
 #include <track/ObjectSpawner.h>
+#include <track/PowerLine.h>
+#include <track/PowerLine2.h>
+#include <track/PowerLineGenerator.h>
+#include <track/PowerSupply.h>
 #include <track/StartFinishBanner.h>
 #include <track/StartFinishBannerSimple.h>
 #include <track/TrackBuilder.h>
@@ -59,6 +63,16 @@ engine::GameObject* PadParticles(const char* name, Color coarse, Color fine) {
     sparks->startSize = 0.2f;
     return root;
 }
+
+// Bounds of the furniture's designer numbers, generous around the shipped tracks' (pads and rows at
+// fractions 0 to 1 of a piece, up to 30 wide, rows of up to 5 copies).
+constexpr engine::FieldRange kFraction{-10, 10};
+// Lateral positions, widths, spacings and heights in world units.
+constexpr engine::FieldRange kLateral{-1000, 1000};
+// Copies of one object in a row: each is a whole object in the scene.
+constexpr engine::FieldRange kCopies{0, 1000};
+// Added to every piece's graph layer.
+constexpr engine::FieldRange kLayerOffset{-10000, 10000};
 
 void RegisterTrackAssets() {
     engine::Resources::RegisterAsset<Material>(JumpWarning::kMaterialPath, [] {
@@ -101,28 +115,28 @@ void RegisterTrackComponents() {
         .Field("jumpChildren", &TrackBuilder::jumpChildren);
     registry.Register<MasterTrackBuilder>("MasterTrackBuilder")
         .Field("containsStartSegment", &MasterTrackBuilder::containsStartSegment)
-        .Field("jumpLayer", &MasterTrackBuilder::jumpLayer);
+        .Field("jumpLayer", &MasterTrackBuilder::jumpLayer, kLayerOffset);
     registry.Register<CarTrackCollisionHandler>("CarTrackCollisionHandler");
     registry.Register<JumpWarning>("JumpWarning");
     registry.Register<JumpLanding>("JumpLanding");
     registry.Register<AreaObjectPlacement>("AreaObjectPlacement")
         .Field("TargetCurve", &AreaObjectPlacement::TargetCurve)
         .Field("AreaType", &AreaObjectPlacement::areaType, {"Boost", "Ice"})
-        .Field("StartDistance", &AreaObjectPlacement::StartDistance)
-        .Field("EndDistance", &AreaObjectPlacement::EndDistance)
-        .Field("LateralPosition", &AreaObjectPlacement::LateralPosition)
-        .Field("Width", &AreaObjectPlacement::Width);
+        .Field("StartDistance", &AreaObjectPlacement::StartDistance, kFraction)
+        .Field("EndDistance", &AreaObjectPlacement::EndDistance, kFraction)
+        .Field("LateralPosition", &AreaObjectPlacement::LateralPosition, kLateral)
+        .Field("Width", &AreaObjectPlacement::Width, kLateral);
 
     registry.Register<ObjectPlacement>("ObjectPlacement")
         .Field("ObjectToSpawn", &ObjectPlacement::ObjectToSpawn)
         .Field("ObjectToSpawnPath", &ObjectPlacement::ObjectToSpawnPath)
         .Field("TargetCurve", &ObjectPlacement::TargetCurve)
         .Field("ContinuousUpdate", &ObjectPlacement::ContinuousUpdate)
-        .Field("Count", &ObjectPlacement::Count)
-        .Field("Spacing", &ObjectPlacement::Spacing)
-        .Field("Distance", &ObjectPlacement::Distance)
-        .Field("LateralPosition", &ObjectPlacement::LateralPosition)
-        .Field("HeightAboveTrack", &ObjectPlacement::HeightAboveTrack)
+        .Field("Count", &ObjectPlacement::Count, kCopies)
+        .Field("Spacing", &ObjectPlacement::Spacing, kLateral)
+        .Field("Distance", &ObjectPlacement::Distance, kFraction)
+        .Field("LateralPosition", &ObjectPlacement::LateralPosition, kLateral)
+        .Field("HeightAboveTrack", &ObjectPlacement::HeightAboveTrack, kLateral)
         .Field("trackSurface", &ObjectPlacement::trackSurface,
                {"TopSurface", "BottomSurface", "LeftSurface", "RightSurface"});
     registry.Register<StartFinishBanner>("StartFinishBanner").Field("Track", &StartFinishBanner::Track);
@@ -133,8 +147,14 @@ void RegisterTrackComponents() {
         .Field("ObjectToSpawn", &ObjectSpawner::ObjectToSpawn)
         .Field("ObjectToSpawnPath", &ObjectSpawner::ObjectToSpawnPath);
     registry.Register<BezierTargetGenerator>("BezierTargetGenerator")
-        .Field("offset", &BezierTargetGenerator::offset)
-        .Field("widthes", &BezierTargetGenerator::widthes);
+        .Field("offset", &BezierTargetGenerator::offset, kLateral)
+        .Field("widthes", &BezierTargetGenerator::widthes, kLateral);
+    registry.Register<PowerLineGenerator>("PowerLineGenerator")
+        .Field("TargetCurve", &PowerLineGenerator::TargetCurve)
+        .Field("pillar_spacing", &PowerLineGenerator::pillar_spacing);
+    PowerLine::RegisterType();
+    PowerLine2::RegisterType();
+    registry.Register<PowerSupply>("PowerSupply");
 
     RegisterTrackAssets();
     RegisterTrackFurnitureTemplates();

@@ -7,6 +7,7 @@
 #include <engine/render/Texture.h>
 #include <engine/resources/Resources.h>
 #include <track/ObjectPlacement.h>
+#include <track/PowerLine2.h>
 #include <track/StartFinishBannerSimple.h>
 #include <track/TrackFurnitureTemplates.h>
 
@@ -70,10 +71,28 @@ GameObject* BuildStartFinishBanner() {
     return root;
 }
 
+// A cable to hang along a track body's walls; its tube and glow come when it is hung (PowerLine2::Init).
+GameObject* BuildPowerLine() {
+    GameObject* root = GameObject::CreateTemplate(PowerLine2::kTemplatePath);
+    root->AddComponent<engine::MeshFilter>();
+    root->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+        engine::Resources::LoadAsset<engine::Material>(PowerLine2::kMaterialPath));
+    root->AddComponent<PowerLine2>();
+    return root;
+}
+
 } // namespace
 
 void RegisterTrackFurnitureTemplates() {
     engine::Resources::RegisterTemplate("TrackFurniture/StartFinishBanner", BuildStartFinishBanner);
+    engine::Resources::RegisterTemplate(PowerLine2::kTemplatePath, BuildPowerLine);
+    engine::Resources::RegisterAsset<engine::Material>(PowerLine2::kMaterialPath, [] {
+        // Near black, so that the cable shows as its emission colour alone against the sky.
+        auto material = std::make_shared<engine::Material>(PowerLine2::kMaterialPath, engine::Material::Shading::Lit);
+        material->SetColor(Color{0.03f, 0.03f, 0.05f, 1.0f});
+        material->doubleSided = true;
+        return material;
+    });
 }
 
 } // namespace track

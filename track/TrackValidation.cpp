@@ -1,7 +1,14 @@
 #include <curves/CurveInterfaces.h>
 #include <curves/Profiles.h>
 #include <engine/core/GameObject.h>
+#include <engine/math/Mathf.h>
+#include <engine/render/MeshFilter.h>
 #include <engine/resources/ObjectTreePaths.h>
+#include <engine/resources/Resources.h>
+#include <mesh/BakeInputs.h>
+#include <mesh/BakedBody.h>
+#include <mesh/MeshAsset.h>
+#include <mesh/MeshGeneratorTrianglesOnly.h>
 #include <track/Curve.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/TrackBuilder.h>
@@ -28,6 +35,11 @@ std::string PathOf(const GameObject& root, const GameObject& object) {
 void ValidateSegment(const GameObject& root, const Curve& segment, std::vector<std::string>& problems) {
     const GameObject& object = segment.gameObject();
     const std::string path = PathOf(root, object);
+    // Reported once, by the first of them: each would build the segment again into the same piece.
+    if (const std::size_t curves = object.GetComponents<Curve>().size();
+        curves > 1 && object.GetComponent<Curve>() == &segment) {
+        problems.push_back(path + ": " + std::to_string(curves) + " Curve components on one object; a segment has one");
+    }
     if (object.GetComponent<curves::IFormulaicWidth>() == nullptr) {
         problems.push_back(path + ": the segment has no width profile");
     }
@@ -87,6 +99,13 @@ void ValidateMaster(const GameObject& root, const MasterTrackBuilder& master, st
             if (jumpChild == nullptr) {
                 problems.push_back(path + ": a jump child of jumpChildren is not a track piece");
             }
+        }
+        // A ship that reaches the end of such a piece has nowhere to go: no lap through it can be completed.
+        const auto isPiece = [](const TrackBuilder* piece) { return piece != nullptr; };
+        if (std::none_of(builder->exitTrackBuilders.begin(), builder->exitTrackBuilders.end(), isPiece) &&
+            std::none_of(builder->jumpChildren.begin(), builder->jumpChildren.end(), isPiece)) {
+            problems.push_back(path + ": a dead end: the piece has no exit and no jump target, so no lap through "
+                                      "it can be completed");
         }
     }
     if (starts.empty()) {
@@ -199,6 +218,76 @@ std::vector<std::string> TrackValidation::ValidateJoins(const MasterTrackBuilder
                     "{:.1f}° and tilted {:.1f}°",
                     builder->gameObject().name, exit->gameObject().name, along, above, lateral, turn, tilt));
             }
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> TrackValidation::ValidateBakes(const GameObject& root,
+                                                        const std::filesystem::path& trackFile) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> problems;
+    auto canonical = [](const fs::path& file) {
+        std::error_code ignored;
+        return fs::weakly_canonical(file, ignored);
+    };
+    for (const auto* generator : root.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
+        const GameObject& segment = generator->gameObject();
+        const std::string path = PathOf(root, segment);
+        const engine::Transform* child = segment.transform().Find(std::string(mesh::BakedBody::kChildName));
+        const auto* filter = child != nullptr ? child->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
+        if (filter == nullptr || filter->mesh == nullptr || filter->mesh->assetPath().empty()) {
+            problems.push_back(path + ": the segment has no baked body (run halvane-tools mesh create)");
+            continue;
+        }
+        const std::string& asset = filter->mesh->assetPath();
+        const std::optional<fs::path> file = engine::Resources::Resolve(asset);
+        std::error_code ignored;
+        if (!file || !fs::is_regular_file(*file, ignored)) {
+            problems.push_back(path + ": its baked body " + asset + " is missing (run halvane-tools mesh create)");
+            continue;
+        }
+        try {
+            const MeshAsset baked = MeshAsset::Read(*file);
+            if (baked.info.inputHash != mesh::BakeInputs::InputHash(segment)) {
+                problems.push_back(
+                    path + ": its baked body " + asset +
+                    " is stale: the segment has changed since it was baked (run halvane-tools mesh create)");
+            }
+        } catch (const MeshAssetError& error) {
+            problems.push_back(path + ": its baked body " + asset + " cannot be read: " + error.what());
+        }
+    }
+
+    // Every baked file in the track's own folder is somebody's mesh.
+    const fs::path folder = trackFile.parent_path() / trackFile.stem();
+    std::set<fs::path> named;
+    std::function<void(const GameObject&)> collect = [&](const GameObject& object) {
+        for (const auto* filter : object.GetComponents<engine::MeshFilter>()) {
+            if (filter->mesh != nullptr && !filter->mesh->assetPath().empty()) {
+                if (auto file = engine::Resources::Resolve(filter->mesh->assetPath())) {
+                    named.insert(canonical(*file));
+                }
+            }
+        }
+        for (const engine::Transform* child : object.transform().Children()) {
+            collect(child->gameObject());
+        }
+    };
+    collect(root);
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (entry.is_regular_file(error) && entry.path().extension() == ".glb" &&
+                named.count(canonical(entry.path())) == 0) {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& orphan : files) {
+            problems.push_back((trackFile.stem() / orphan.filename()).generic_string() +
+                               ": no object of the track refers to this baked body");
         }
     }
     return problems;

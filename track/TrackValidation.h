@@ -2,6 +2,7 @@
 
 #include <track/StartGrid.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
 
     // Structure of every track object (a MasterTrackBuilder) under `root`: segments with their shape,
     // width and roll, one start piece, exits inside the same track object, no piece that nothing leads
-    // to, every loop of exits passing the start piece, jump children that are pieces; and one track
+    // to, no dead end (a piece without exit or jump target), every loop of exits passing the start
+    // piece, jump children that are pieces; and one track
     // object holding the start of the lap. Needs no build.
     static std::vector<std::string> ValidateStructure(const engine::GameObject& root);
     // After a build: the start piece holds the grid of `cars` ships.
@@ -36,6 +38,11 @@ public:
     // own, for a fork) and turned by at most `maxDegrees`. A lap that does not close shows up here.
     static std::vector<std::string> ValidateJoins(const MasterTrackBuilder& master, float tolerance = 1.0f,
                                                   float maxDegrees = 2.0f);
+    // The baked bodies of the track resource `root`, loaded from `trackFile`: every segment with a
+    // MeshGeneratorTrianglesOnly has a body whose file exists, reads and was baked from the segment's
+    // present fields (else it is stale), and every .glb in the track's folder is named by some object.
+    static std::vector<std::string> ValidateBakes(const engine::GameObject& root,
+                                                  const std::filesystem::path& trackFile);
     // The distance along the start piece that the last row of a grid of `cars` ships needs, for a start
     // piece `width` wide; negative when not even one ship fits across it.
     static float GridLength(float width, int cars);

@@ -29,6 +29,17 @@ private:
     std::unordered_map<const Component*, Component*> _components;
 };
 
+// The numbers a designer field accepts from a data file: from `min` to `max` (each component of a
+// vector, each element of a list), and for a divisor nothing closer to 0 than `awayFromZero`. A float
+// field without a range of its own takes the default one: no number a designer means is larger, and
+// the formulas behind stay finite and small enough to build.
+struct FieldRange {
+    static constexpr double kDefaultBound = 1e5;
+    double min = -kDefaultBound;
+    double max = kDefaultBound;
+    double awayFromZero = 0.0;
+};
+
 // One designer field of a component type: a public member that data files set and that copying an
 // object carries over. Its default is whatever a default-constructed component holds.
 struct FieldInfo {
@@ -53,6 +64,8 @@ struct FieldInfo {
     std::vector<std::string> enumNames;
     std::function<int(const Component&)> getEnum;
     std::function<void(Component&, int)> setEnum;
+    // The values data files may set; none for the default (see FieldRange).
+    std::optional<FieldRange> range;
 
     bool IsReference() const { return static_cast<bool>(remap); }
 };
@@ -180,6 +193,15 @@ public:
             field.setEnum = [member](Component& c, int value) { static_cast<T&>(c).*member = static_cast<F>(value); };
         }
         _type.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    // A number field (int, float, double, Vector2, Vector3, Quaternion, or a list of floats, ints or
+    // Vector3s) that data files may set only within `range`.
+    template <typename F>
+    ComponentTypeBuilder& Field(std::string name, F T::*member, FieldRange range) {
+        Field(std::move(name), member);
+        _type.fields.back().range = range;
         return *this;
     }
 

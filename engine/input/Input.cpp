@@ -87,6 +87,9 @@ void Input::BeginFrame(float elapsedRealSeconds) {
     s.pointerDelta = {};
 
     AdvanceContacts();
+    ApplyWaiting();
+    // Fingers lifted in the last frame end now, and with them the pointer and "Fire1" they held.
+    Refresh();
 }
 
 void Input::HandleEvent(const SDL_Event& event) {
@@ -214,6 +217,9 @@ bool Input::GetButtonUp(std::string_view name) {
 void Input::InjectKeyDown(KeyCode key) {
     State& s = S();
     auto code = static_cast<std::int32_t>(key);
+    if (WaitsForLaterFrame({Transition::Source::Key, code, 0, true, {}})) {
+        return;
+    }
     if (s.keysHeld.insert(code).second) {
         s.keysDown.insert(code);
         Refresh();
@@ -223,6 +229,9 @@ void Input::InjectKeyDown(KeyCode key) {
 void Input::InjectKeyUp(KeyCode key) {
     State& s = S();
     auto code = static_cast<std::int32_t>(key);
+    if (WaitsForLaterFrame({Transition::Source::Key, code, 0, false, {}})) {
+        return;
+    }
     if (s.keysHeld.erase(code) > 0) {
         s.keysUp.insert(code);
         Refresh();
@@ -231,6 +240,8 @@ void Input::InjectKeyUp(KeyCode key) {
 
 void Input::ReleaseAll() {
     State& s = S();
+    // What was still to come was pressed in a window the player has left.
+    s.waiting.clear();
     for (std::int32_t code : s.keysHeld) {
         s.keysUp.insert(code);
     }

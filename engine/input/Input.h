@@ -55,8 +55,11 @@ struct Pointer {
 
 // The game's input, read from anywhere on the main thread. The platform feeds it: BeginFrame() once per
 // frame before the frame's events, then HandleEvent for every SDL event. "Down" and "Up" are true for the
-// frame in which the press or release happened; "held" from the press until the release. Headless runs
-// and tests press keys and touch the screen through the Inject functions, which take the same path.
+// frame in which the press or release happened; "held" from the press until the release. The presses and
+// releases of keys and buttons are queued: a release in the frame of its press waits for the next frame, so a
+// press shorter than a frame (a quick tap on a slow frame) is held for that frame and released in the next.
+// A finger lifted in the frame it touched likewise holds for that frame. Headless runs and tests press keys and touch
+// the screen through the Inject functions, which take the same path.
 class Input {
 public:
     static constexpr int kMousePointerId = -1;

@@ -252,7 +252,8 @@ void Input::InjectGamepadDisconnected(int gamepad) {
 void Input::InjectGamepadButton(int gamepad, GamepadButton button, bool down) {
     Pad* pad = FindPad(gamepad);
     int index = static_cast<int>(button);
-    if (pad == nullptr || index < 0 || index >= kPadButtons) {
+    if (pad == nullptr || index < 0 || index >= kPadButtons ||
+        WaitsForLaterFrame({Transition::Source::PadButton, index, gamepad, down, {}})) {
         return;
     }
     pad->buttons[index].Set(down);

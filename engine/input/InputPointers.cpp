@@ -105,8 +105,9 @@ void ContactUp(bool isMouse, long long finger, Vector2 position, bool canceled) 
 namespace input_internal {
 
 bool AnyFingerDown() {
+    // A finger lifted in the frame it touched still holds for that frame, like a key released that soon.
     return std::any_of(S().contacts.begin(), S().contacts.end(), [](const Contact& contact) {
-        return !contact.isMouse && !contact.lifted && contact.pointer.phase != TouchPhase::Ended &&
+        return !contact.isMouse && !contact.canceled && contact.pointer.phase != TouchPhase::Ended &&
                contact.pointer.phase != TouchPhase::Canceled;
     });
 }
@@ -205,7 +206,8 @@ void Input::InjectMouseMove(Vector2 position) {
 }
 
 void Input::InjectMouseButtonDown(int button, Vector2 position) {
-    if (button < 0 || button >= kMouseButtons) {
+    if (button < 0 || button >= kMouseButtons ||
+        WaitsForLaterFrame({Transition::Source::MouseButton, button, 0, true, position})) {
         return;
     }
     InjectMouseMove(position);
@@ -217,7 +219,8 @@ void Input::InjectMouseButtonDown(int button, Vector2 position) {
 }
 
 void Input::InjectMouseButtonUp(int button, Vector2 position) {
-    if (button < 0 || button >= kMouseButtons) {
+    if (button < 0 || button >= kMouseButtons ||
+        WaitsForLaterFrame({Transition::Source::MouseButton, button, 0, false, position})) {
         return;
     }
     InjectMouseMove(position);

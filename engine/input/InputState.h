@@ -57,6 +57,19 @@ struct Pad {
 
 enum class VirtualButton { Fire1, Cancel, Count };
 
+// A press or release of a key, a mouse button or a pad button, as it came from the platform or a test.
+struct Transition {
+    enum class Source { Key, MouseButton, PadButton };
+    Source source = Source::Key;
+    // The key code, mouse button (0 left, 1 right, 2 middle) or pad button.
+    std::int32_t code = 0;
+    // The pad's instance id (pad buttons only).
+    int pad = 0;
+    bool down = false;
+    // Where the mouse was (mouse buttons only).
+    Vector2 position;
+};
+
 struct State {
     std::unordered_set<std::int32_t> keysHeld;
     std::unordered_set<std::int32_t> keysDown;
@@ -71,6 +84,8 @@ struct State {
     Vector2 pointerDelta;
     std::vector<Pad> pads;
     std::array<Edges, static_cast<int>(VirtualButton::Count)> virtualButtons{};
+    // Transitions held back for a later frame, oldest first (see WaitsForLaterFrame).
+    std::vector<Transition> waiting;
     std::set<std::string, std::less<>> unknownButtonsReported;
     Vector2 screenSize{1280.0f, 720.0f};
     float emulatedLean = 0.0f;
@@ -90,6 +105,14 @@ bool AnyPadButton(GamepadButton button);
 // edges the change brings.
 void Refresh();
 void RebuildTouches();
+
+// The queue (InputQueue.cpp). A release of a key or button pressed in the same frame waits for the next frame,
+// so that a press shorter than a frame is still held for one whole frame and every reader sees it, whatever it
+// polls (held, down or up); what follows a waiting transition of the same input waits behind it.
+// True when the transition was queued instead of applied.
+bool WaitsForLaterFrame(const Transition& transition);
+// At the start of a frame: applies the waiting transitions in order, through the same rule.
+void ApplyWaiting();
 
 // Pointers (InputPointers.cpp).
 // Starts the next frame for every contact: ended ones go, the rest become stationary.

@@ -1,4 +1,5 @@
 #include <engine/log/Log.h>
+#include <engine/log/LogFile.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@ void Log::Write(Level level, std::string_view message) {
         const char* prefix = level == Level::Error ? "error: " : (level == Level::Warning ? "warning: " : "");
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
     }
+    LogFile::Write(level == Level::Error ? "error" : (level == Level::Warning ? "warning" : "info"), message);
     for (LogCapture* capture : state.captures) {
         capture->_lines.push_back({level, std::string(message)});
     }
@@ -32,7 +34,7 @@ void Log::Write(Level level, std::string_view message) {
 
 bool Log::IsHeard(Level level) {
     const LogState& state = State();
-    return level >= state.consoleLevel || !state.captures.empty();
+    return level >= state.consoleLevel || !state.captures.empty() || LogFile::IsOpen();
 }
 
 void Log::SetConsoleLevel(Level level) {

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// The engine log: plain lines to stderr, and to every active LogCapture. Messages use "{0}"-style
-// placeholders, checked at compile time.
+// The engine log: plain lines to stderr (from the console level up), to the log file when one is open (every
+// line, see LogFile) and to every active LogCapture (every line). Messages use "{0}"-style placeholders, checked
+// at compile time.
 class Log {
 public:
     enum class Level { Info, Warning, Error };
@@ -34,10 +35,11 @@ public:
     }
 
     static void Write(Level level, std::string_view message);
-    // Whether a line of the level would be written anywhere (the console or a capture); lines that
+    // Whether a line of the level would be written anywhere (the console, the file or a capture); lines that
     // nobody would see are not even formatted.
     static bool IsHeard(Level level);
-    // Lines below this level are not written to stderr (captures still see them). Default: Info.
+    // Lines below this level are not written to stderr (the file and captures still see them). Default: Info;
+    // the game's program sets Warning unless asked to be verbose.
     static void SetConsoleLevel(Level level);
 };
 

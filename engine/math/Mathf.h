@@ -46,6 +46,14 @@ struct Mathf {
     static int RoundToInt(float value) { return static_cast<int>(std::nearbyint(value)); }
     static int FloorToInt(float value) { return static_cast<int>(std::floor(value)); }
     static int CeilToInt(float value) { return static_cast<int>(std::ceil(value)); }
+    // floor(value) as a number of things to make, from 0 to `max`: NaN and negatives give 0 and anything
+    // larger gives `max`, where a plain conversion of an out-of-range float is undefined.
+    static int FloorToCount(double value, int max) {
+        if (!(value > 0.0)) {
+            return 0;
+        }
+        return value >= static_cast<double>(max) ? max : static_cast<int>(value);
+    }
 };
 
 } // namespace engine

@@ -57,10 +57,17 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const char* program
     return program;
 }
 
+// Where texture-coordinate set `set` of a mesh reaches the mesh program (locations 4 to 8 hold the
+// per-instance attributes).
+GLuint UvLocation(int set) {
+    return set == 0 ? 3u : static_cast<GLuint>(8 + set);
+}
+
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProjection, uvTransform, shading, blend, color, tint, emission, baseColor, amount, hitPosition,
-        hasTexture, texture, cameraPosition, sunDirection, sunColor, ambient, fogOn, fogColor, fogRange;
+        hasTexture, texture, cameraPosition, sunDirection, sunColor, ambient, fogOn, fogColor, fogRange, wireColor,
+        wireColorSide, wireWidth;
 };
 
 // One draw's per-instance attributes (locations 4–8 of the mesh program).
@@ -140,6 +147,9 @@ GlRenderer::GlRenderer() {
     _mesh.fogOn = u("uFogOn");
     _mesh.fogColor = u("uFogColor");
     _mesh.fogRange = u("uFogRange");
+    _mesh.wireColor = u("uWireColor");
+    _mesh.wireColorSide = u("uWireColorSide");
+    _mesh.wireWidth = u("uWireWidth");
 
     _sky = LinkProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
     _skyInverse = glGetUniformLocation(_sky, "uInverseViewProjection");
@@ -288,13 +298,19 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
     glBindVertexArray(gpu.names[0]);
     bool hasNormals = !mesh.normals().empty();
     bool hasColors = !mesh.colors().empty();
-    bool hasUvs = !mesh.uv(0).empty();
+    const std::size_t count = mesh.vertices().size();
+    // Every texture-coordinate set that holds one entry per vertex goes up: set 0 to location 3, sets
+    // 1 to 3 to locations 9 to 11.
+    bool hasUvs[Mesh::kMaxUvSets];
+    std::size_t uvBytes = 0;
+    for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
+        hasUvs[set] = count > 0 && mesh.uv(set).size() == count;
+        uvBytes += hasUvs[set] ? count * sizeof(Vector2) : 0;
+    }
     if (gpu.uploadedVersion != mesh.version()) {
-        std::size_t count = mesh.vertices().size();
         std::size_t positionBytes = count * sizeof(Vector3);
         std::size_t normalBytes = hasNormals ? positionBytes : 0;
         std::size_t colorBytes = hasColors ? count * sizeof(Color) : 0;
-        std::size_t uvBytes = hasUvs ? count * sizeof(Vector2) : 0;
         glBindBuffer(GL_ARRAY_BUFFER, gpu.names[1]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positionBytes + normalBytes + colorBytes + uvBytes),
                      nullptr, GL_STATIC_DRAW);
@@ -310,7 +326,10 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
         std::size_t positionAt = put(positionBytes, mesh.vertices().data());
         std::size_t normalAt = put(normalBytes, mesh.normals().data());
         std::size_t colorAt = put(colorBytes, mesh.colors().data());
-        std::size_t uvAt = put(uvBytes, mesh.uv(0).data());
+        std::size_t uvAt[Mesh::kMaxUvSets];
+        for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
+            uvAt[set] = put(hasUvs[set] ? count * sizeof(Vector2) : 0, mesh.uv(set).data());
+        }
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), ByteOffset(positionAt));
         auto optional = [](GLuint location, bool present, GLint size, GLsizei stride, std::size_t at) {
@@ -323,7 +342,9 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
         };
         optional(1, hasNormals, 3, sizeof(Vector3), normalAt);
         optional(2, hasColors, 4, sizeof(Color), colorAt);
-        optional(3, hasUvs, 2, sizeof(Vector2), uvAt);
+        for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
+            optional(UvLocation(set), hasUvs[set], 2, sizeof(Vector2), uvAt[set]);
+        }
         std::vector<std::uint32_t> indices;
         for (int subMesh = 0; subMesh < mesh.subMeshCount(); ++subMesh) {
             for (int index : mesh.GetTriangles(subMesh)) {
@@ -342,8 +363,12 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
     if (!hasColors) {
         glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
     }
-    if (!hasUvs) {
-        glVertexAttrib2f(3, 0.0f, 0.0f);
+    for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
+        if (!hasUvs[set]) {
+            // Without edge data (set 3) the wireframe look reads the middle of a triangle: no edges.
+            float missing = set == 3 ? 1.0f / 3.0f : 0.0f;
+            glVertexAttrib2f(UvLocation(set), missing, missing);
+        }
     }
 }
 
@@ -385,6 +410,15 @@ void GlRenderer::ApplyMaterial(const Material& material) {
     glUniform4f(_mesh.baseColor, base.r, base.g, base.b, base.a);
     glUniform1f(_mesh.amount, material.GetFloat("_Ammount"));
     glUniform1f(_mesh.hitPosition, material.GetFloat("_Position"));
+    if (material.shading == Material::Shading::Wireframe) {
+        Color wire = material.GetColor(Material::kWireColor);
+        Color side =
+            material.HasProperty(Material::kWireColorSide) ? material.GetColor(Material::kWireColorSide) : wire;
+        glUniform4f(_mesh.wireColor, wire.r, wire.g, wire.b, wire.a);
+        glUniform4f(_mesh.wireColorSide, side.r, side.g, side.b, side.a);
+        float width = material.GetFloat(Material::kWireWidth);
+        glUniform1f(_mesh.wireWidth, width > 0.0f ? width : Material::kDefaultWireWidth);
+    }
     std::shared_ptr<Texture> texture = material.mainTexture();
     glUniform1i(_mesh.hasTexture, texture != nullptr ? 1 : 0);
     if (texture != nullptr) {

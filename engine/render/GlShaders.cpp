@@ -12,6 +12,9 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aInstanceTint;
+layout(location = 9) in vec2 aUv1;
+layout(location = 10) in vec2 aUv2;
+layout(location = 11) in vec2 aUv3;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
 out vec3 vWorld;
@@ -19,6 +22,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec2 vRawUv;
+out vec2 vUv3;
 out vec4 vInstanceTint;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -26,19 +30,21 @@ void main() {
     vNormal = mat3(aModel) * aNormal;
     vColor = aColor;
     vRawUv = aUv;
+    vUv3 = aUv3;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vInstanceTint = aInstanceTint;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Shading 0 lit, 1 unlit, 2 neon ribbon; blend 0 opaque, 1 alpha, 2 additive.
+// Shading 0 lit, 1 unlit, 2 neon ribbon, 3 wireframe; blend 0 opaque, 1 alpha, 2 additive.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec2 vRawUv;
+in vec2 vUv3;
 in vec4 vInstanceTint;
 uniform int uShading;
 uniform int uBlend;
@@ -57,6 +63,9 @@ uniform vec3 uAmbient;
 uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform vec4 uWireColor;
+uniform vec4 uWireColorSide;
+uniform float uWireWidth;
 out vec4 fragColor;
 void main() {
     vec4 texel = uHasTexture == 1 ? texture(uTexture, vUv) : vec4(1.0);
@@ -71,6 +80,26 @@ void main() {
         float pulse = uAmount * max(0.0, 1.0 - abs(vColor.r - uHitPosition) / 40.0);
         rgb = uBaseColor.rgb * albedo.rgb * (glow + pulse * 2.5);
         alpha = uBaseColor.a * albedo.a;
+    } else if (uShading == 3) {
+        // The lit body, seen from whichever side faces the camera.
+        vec3 n = length(vNormal) > 1e-5 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+        n = gl_FrontFacing ? n : -n;
+        float sun = max(dot(n, -uSunDirection), 0.0);
+        vec3 body = albedo.rgb * vColor.rgb * (uAmbient + uSunColor * sun);
+        // Barycentric coordinates over their change per pixel are distances to the three edges in
+        // pixels: a sharp core of uWireWidth pixels and a soft halo around it, whatever the distance.
+        vec3 corner = vec3(vUv3, 1.0 - vUv3.x - vUv3.y);
+        vec3 change = max(fwidth(corner), vec3(1e-6));
+        vec3 pixels = corner / change;
+        float edge = min(pixels.x, min(pixels.y, pixels.z));
+        float core = 1.0 - smoothstep(uWireWidth - 0.75, uWireWidth + 0.75, edge);
+        float halo = 0.4 * exp(-edge / (2.0 * uWireWidth + 1.0));
+        // Far away, where facets shrink to a few pixels, the edges dim instead of washing into one glare.
+        float facetPixels = 1.0 / max(change.x, max(change.y, change.z));
+        float dim = mix(0.3, 1.0, smoothstep(3.0, 14.0, facetPixels));
+        vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
+        rgb = body + wire * (core + halo) * dim + uEmission.rgb;
+        alpha = albedo.a;
     } else {
         albedo *= vColor;
         if (uShading == 0) {

@@ -21,12 +21,20 @@ public:
     // Lit: sun and ambient light on the given (facet) normals, with fog.
     // Unlit: the colour as it is, with fog. Neon: a glowing ribbon ("Base Color", brightened by a hit
     // pulse of "_Ammount" around "_Position" along the vertex colour's red channel), drawn additively.
-    enum class Shading { Lit, Unlit, Neon };
+    // Wireframe: a lit body ("_Color") whose triangle edges glow at a constant width on screen
+    // ("_WireWidth" pixels, 1.5 when unset), in "_WireColor" on facets facing up and "_WireColorSide"
+    // (default: the same) on facets facing sideways or down; the edges come from barycentric corners
+    // in texture-coordinate set 3, and a mesh without that set shows the plain lit body.
+    enum class Shading { Lit, Unlit, Neon, Wireframe };
     // Opaque writes depth; Transparent blends by alpha; Additive adds light (neon, pads, particles).
     enum class BlendMode { Opaque, Transparent, Additive };
 
     static constexpr std::string_view kMainColor = "_Color";
     static constexpr std::string_view kMainTexture = "_MainTex";
+    static constexpr std::string_view kWireColor = "_WireColor";
+    static constexpr std::string_view kWireColorSide = "_WireColorSide";
+    static constexpr std::string_view kWireWidth = "_WireWidth";
+    static constexpr float kDefaultWireWidth = 1.5f;
 
     explicit Material(std::string materialName = "Material", Shading shadingMode = Shading::Lit,
                       BlendMode blend = BlendMode::Opaque);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -52,6 +53,11 @@ public:
     Vector3 boundsMin() const { return _boundsMin; }
     Vector3 boundsMax() const { return _boundsMax; }
 
+    // The resource path of the file this mesh was read from ("Tracks/harbour/Body.glb"), which object
+    // trees save in place of the geometry; empty for meshes built in code.
+    const std::string& assetPath() const { return _assetPath; }
+    void SetAssetPath(std::string path) { _assetPath = std::move(path); }
+
     std::uint64_t version() const { return _version; }
     // Renderer-owned GPU copy.
     GpuSlot& gpu() const { return _gpu; }
@@ -66,6 +72,7 @@ private:
     std::vector<Color> _colors;
     std::array<std::vector<Vector2>, kMaxUvSets> _uvs;
     std::vector<std::vector<int>> _subMeshes{std::vector<int>{}};
+    std::string _assetPath;
     Vector3 _boundsMin;
     Vector3 _boundsMax;
     std::uint64_t _version = 1;

@@ -36,7 +36,8 @@ void RegisterRenderComponents() {
             .Field("startSize", &ParticleSystem::startSize)
             .Field("startColor", &ParticleSystem::startColor)
             .Field("gravityModifier", &ParticleSystem::gravityModifier)
-            .Field("maxParticles", &ParticleSystem::maxParticles)
+            // Every particle is kept in memory from the start.
+            .Field("maxParticles", &ParticleSystem::maxParticles, FieldRange{0, 100000})
             .Field("playOnAwake", &ParticleSystem::playOnAwake)
             .Field("material", &ParticleSystem::material);
         ComponentRegistry::Instance()

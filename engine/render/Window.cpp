@@ -1,13 +1,49 @@
 #include <engine/log/Log.h>
+#include <engine/render/GlxDrawable.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Window.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
+
+namespace {
+
+bool EnvironmentHas(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// SDL falls back to drivers that draw nowhere when it finds no display; a window there would run unseen forever.
+// Asked for by name they are what the caller wants.
+void RefuseInvisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver != nullptr ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !EnvironmentHas("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplayError("no display: the video system found none to open a window on (DISPLAY and "
+                             "WAYLAND_DISPLAY name no reachable display; --headless and --screenshot need none)");
+    }
+}
+
+} // namespace
+
+void Window::RequireDisplay() {
+    if (!EnvironmentHas("SDL_VIDEODRIVER") && !EnvironmentHas("DISPLAY") && !EnvironmentHas("WAYLAND_DISPLAY")) {
+        throw NoDisplayError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless and --screenshot "
+                             "need none)");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw NoDisplayError(std::string("no display: the video system cannot start: ") + SDL_GetError());
+    }
+    RefuseInvisibleDriver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 std::unique_ptr<Window> Window::Open(const Settings& settings) {
     if (settings.offscreen) {
@@ -15,7 +51,14 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+        std::string reason = std::string("cannot start the video system: ") + SDL_GetError();
+        if (!settings.offscreen) {
+            throw NoDisplayError("no display: " + reason);
+        }
+        throw std::runtime_error(reason);
+    }
+    if (!settings.offscreen) {
+        RefuseInvisibleDriver();
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -77,6 +120,10 @@ Window::~Window() {
 
 void Window::RefreshSize() {
     SDL_GL_GetDrawableSize(_window, &_width, &_height);
+    if (std::optional<DrawableSize> real = GlxDrawableSize(_window)) {
+        _width = real->width;
+        _height = real->height;
+    }
     Screen::SetSize(_width, _height);
 }
 
@@ -84,13 +131,34 @@ void Window::SetFullscreen(bool fullscreen) {
     if (_offscreen || fullscreen == _fullscreen) {
         return;
     }
+    if (fullscreen) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    }
     if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning("Fullscreen switch failed: {0}", SDL_GetError());
         return;
     }
+    if (!fullscreen && _windowedWidth > 0 && _windowedHeight > 0) {
+        // Back to the size the player had. Without a window manager SDL would otherwise go on reporting the
+        // display's size for a window that never changed.
+        SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    }
     _fullscreen = fullscreen;
     Screen::SetFullScreenFlag(fullscreen);
     RefreshSize();
+    Log::Info("Window {0}: {1}x{2}", fullscreen ? "fullscreen" : "windowed", _width, _height);
+}
+
+void Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    if (_fullscreen) {
+        _windowedWidth = width;
+        _windowedHeight = height;
+        return;
+    }
+    SDL_SetWindowSize(_window, width, height);
 }
 
 bool Window::PumpEvents() {
@@ -107,6 +175,7 @@ bool Window::PumpEvents() {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
                 RefreshSize();
+                Log::Info("Window resized: {0}x{1}", _width, _height);
             }
             break;
         case SDL_KEYDOWN:

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 union SDL_Event;
@@ -12,6 +13,11 @@ namespace engine {
 // The game's window with its OpenGL 3.3 core context (functions through libepoxy). Offscreen windows
 // use SDL's offscreen video driver, which needs no display or X server (Mesa renders in software).
 // While a window is open the screen saver stays off.
+class NoDisplayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Window {
 public:
     struct Settings {
@@ -24,8 +30,13 @@ public:
         bool offscreen = false;
     };
 
-    // Throws std::runtime_error with a one-line reason when no window or context can be made.
+    // Throws std::runtime_error with a one-line reason when no window or context can be made (NoDisplayError
+    // when there is no display to put a visible window on).
     static std::unique_ptr<Window> Open(const Settings& settings);
+    // Throws NoDisplayError, naming the cause, when no visible window can be opened here: no display named in
+    // the environment, a video system that cannot start, or one that found only an invisible stand-in. Cheap
+    // enough to run before anything else starts, so that a run over SSH fails at once.
+    static void RequireDisplay();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -35,9 +46,13 @@ public:
     // Handles pending events: resizes update Screen, F11 toggles fullscreen. False once quit is asked.
     bool PumpEvents();
     void SwapBuffers();
+    // Fullscreen at the desktop's resolution, or back to the windowed size the window had before.
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return _fullscreen; }
-    // Drawable size in pixels.
+    // The windowed size in pixels (in fullscreen: the size to come back to). Like a resize by the player, it
+    // reaches width(), height() and Screen with the window's resize event, in PumpEvents.
+    void SetSize(int width, int height);
+    // Drawable size in pixels, as the display server has it; the UI's canvases are laid out for it.
     int width() const { return _width; }
     int height() const { return _height; }
     bool offscreen() const { return _offscreen; }
@@ -51,6 +66,8 @@ private:
     std::function<void(const SDL_Event&)> _handler;
     int _width = 0;
     int _height = 0;
+    int _windowedWidth = 0;
+    int _windowedHeight = 0;
     bool _fullscreen = false;
     bool _offscreen = false;
 };

@@ -35,7 +35,10 @@
 //
 // Loading checks everything before anything is used: an unknown key, component type, field or layer, a
 // value of the wrong type, a non-finite number and a reference that leads nowhere each give one error
-// line "<file>: <JSON pointer>: <problem>" and load nothing. Nesting deeper than kMaxDepth is refused.
+// line "<file>: <JSON pointer>: <problem>" and load nothing. So does a number outside the range of its
+// field: a field may declare its own (FieldRange); every other float, double or vector component, and
+// every position, rotation and scale value, lies within ±FieldRange::kDefaultBound (100,000). Nesting deeper
+// than kMaxDepth is refused.
 
 #include <engine/core/GameObject.h>
 

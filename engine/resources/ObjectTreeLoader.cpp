@@ -2,12 +2,18 @@
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
+#include <engine/math/Quaternion.h>
+#include <engine/math/Vector2.h>
+#include <engine/math/Vector3.h>
 #include <engine/resources/FieldConverters.h>
+#include <engine/resources/JsonNesting.h>
 #include <engine/resources/ObjectTree.h>
 #include <engine/resources/ObjectTreePaths.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 
 namespace engine {
@@ -45,29 +51,78 @@ std::string Index(const std::string& pointer, std::size_t index) {
     return pointer + "/" + std::to_string(index);
 }
 
-// Deepest bracket nesting of a JSON text, counted before parsing: copying or walking parsed JSON
-// recurses, so a hostile file must not get that far.
-int NestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
+// A number outside the field's range, as the problem of its line; nothing when it fits.
+// The value as the file's type holds it: a float prints as the float it became (1e+30, not 1.0000000150474662e+30).
+template <typename T>
+std::optional<std::string> OutOfRange(T value, const FieldRange& range) {
+    if (!(value >= range.min && value <= range.max)) {
+        return fmt::format("{} is outside the range {} to {}", value, range.min, range.max);
+    }
+    if (value == 0 && range.awayFromZero > 0.0) {
+        return std::string("must not be 0");
+    }
+    if (std::abs(value) < range.awayFromZero) {
+        return fmt::format("{} is too close to 0 (it divides: at least {} either side)", value, range.awayFromZero);
+    }
+    return std::nullopt;
+}
+
+template <typename T>
+void CheckNumber(T value, const FieldRange& range, const std::string& at) {
+    if (std::optional<std::string> problem = OutOfRange(value, range)) {
+        Fail(at, *problem);
+    }
+}
+
+void CheckVector(const Vector2& value, const FieldRange& range, const std::string& at) {
+    CheckNumber(value.x, range, at + "/0");
+    CheckNumber(value.y, range, at + "/1");
+}
+
+void CheckVector(const Vector3& value, const FieldRange& range, const std::string& at) {
+    CheckNumber(value.x, range, at + "/0");
+    CheckNumber(value.y, range, at + "/1");
+    CheckNumber(value.z, range, at + "/2");
+}
+
+// Every number a field was just set to, against its range. Whole-number fields without a range of their
+// own are left alone (they are often bit masks), and so are colours; every other number meets the
+// default range.
+void CheckFieldRange(const FieldInfo& field, void* address, const std::string& at) {
+    const FieldRange range = field.range.value_or(FieldRange{});
+    const std::type_index type = field.valueType;
+    if (type == typeid(float)) {
+        CheckNumber(*static_cast<const float*>(address), range, at);
+    } else if (type == typeid(double)) {
+        CheckNumber(*static_cast<const double*>(address), range, at);
+    } else if (type == typeid(int) && field.range) {
+        CheckNumber(*static_cast<const int*>(address), range, at);
+    } else if (type == typeid(Vector2)) {
+        CheckVector(*static_cast<const Vector2*>(address), range, at);
+    } else if (type == typeid(Vector3)) {
+        CheckVector(*static_cast<const Vector3*>(address), range, at);
+    } else if (type == typeid(Quaternion)) {
+        const auto& q = *static_cast<const Quaternion*>(address);
+        CheckNumber(q.x, range, at + "/0");
+        CheckNumber(q.y, range, at + "/1");
+        CheckNumber(q.z, range, at + "/2");
+        CheckNumber(q.w, range, at + "/3");
+    } else if (type == typeid(std::vector<float>)) {
+        const auto& values = *static_cast<const std::vector<float>*>(address);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            CheckNumber(values[i], range, at + "/" + std::to_string(i));
+        }
+    } else if (type == typeid(std::vector<int>) && field.range) {
+        const auto& values = *static_cast<const std::vector<int>*>(address);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            CheckNumber(values[i], range, at + "/" + std::to_string(i));
+        }
+    } else if (type == typeid(std::vector<Vector3>)) {
+        const auto& values = *static_cast<const std::vector<Vector3>*>(address);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            CheckVector(values[i], range, at + "/" + std::to_string(i));
         }
     }
-    return deepest;
 }
 
 enum class ReferenceKind { Object, Transform, Component };
@@ -119,11 +174,11 @@ public:
                 }
                 object->SetActive(value.get<bool>());
             } else if (key == "position") {
-                object->transform().SetLocalPosition(ReadValue<Vector3>(value, at));
+                object->transform().SetLocalPosition(ReadBoundedVector(value, at));
             } else if (key == "rotation") {
-                object->transform().SetLocalRotation(Quaternion::Euler(ReadValue<Vector3>(value, at)));
+                object->transform().SetLocalRotation(Quaternion::Euler(ReadBoundedVector(value, at)));
             } else if (key == "scale") {
-                object->transform().SetLocalScale(ReadValue<Vector3>(value, at));
+                object->transform().SetLocalScale(ReadBoundedVector(value, at));
             } else if (key == "components") {
                 RequireArray(value, at);
                 for (std::size_t i = 0; i < value.size(); ++i) {
@@ -186,6 +241,13 @@ private:
             Fail(at + error.pointer, error.message);
         }
         return result;
+    }
+
+    // A pose value, within the default range of every designer number.
+    static Vector3 ReadBoundedVector(const json& value, const std::string& at) {
+        Vector3 vector = ReadValue<Vector3>(value, at);
+        CheckVector(vector, FieldRange{}, at);
+        return vector;
     }
 
     static int ReadLayer(const json& value, const std::string& at) {
@@ -255,9 +317,11 @@ private:
             field.setEnum(component, ReadEnum(field, value, at));
         } else if (const FieldConverter* converter = FieldConverters::Find(field.valueType)) {
             FieldReadError error;
-            if (!converter->read(value, field.address(component), error)) {
+            void* address = field.address(component);
+            if (!converter->read(value, address, error)) {
                 Fail(at + error.pointer, error.message);
             }
+            CheckFieldRange(field, address, at);
         } else {
             Fail(at, "field " + field.name + " has a type that data files cannot set");
         }
@@ -369,7 +433,7 @@ private:
 } // namespace
 
 GameObject* ObjectTree::LoadTemplate(std::string_view text, std::string_view file, std::string_view defaultName) {
-    if (NestingDepth(text) > kMaxDepth) {
+    if (JsonNestingDepth(text) > kMaxDepth) {
         Log::Error("{0}: nested deeper than {1} levels", file, kMaxDepth);
         return nullptr;
     }

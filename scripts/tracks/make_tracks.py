@@ -5,6 +5,11 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from track_design import *
 
+# Every start piece holds a cup's grid of 100 ships (the track tests check each cup and node): 30 wide lays
+# 4 ships a row, so the grid straight must be longer than 600; 35 or wider lays 5, longer than 500. A longer
+# grid is paid back on a straight (or hills) running the other way, or taken from one running the same way,
+# so that the lap still closes.
+
 def tutorial():
     W = 36
     trigger = {"name": "WeaponLesson", "components": [comp("ObjectPlacement", TargetCurve="/tutorial/Track/Back",
@@ -26,7 +31,7 @@ def tutorial():
 def harbour_loop():
     W = 30
     track = master("Track", [
-        piece("Grid", [straight("grid", 500, W)], exits=["HarbourS"], start=True),
+        piece("Grid", [straight("grid", 640, W)], exits=["HarbourS"], start=True),
         piece("HarbourS", [right("harbourIn", 150, 90, W, bank=12), swerve("pier", comp("SineCurve", length=300, offset=0, wavelength=150, amplitude=14), 300, W),
                            left("harbourOut", 150, 90, W, bank=12)], exits=["LaneLeft", "LaneRight"]),
         piece("LaneLeft", [straight("boostLane", 300, W / 2)],
@@ -34,7 +39,7 @@ def harbour_loop():
         piece("LaneRight", [straight("pitLane", 300, pit(W / 2, 0.25, 0.75, 0.0, 10.0))], exits=["Docks"]),
         piece("Docks", [straight("docks", 100, W), right("lighthouse", 200, 180, W, bank=15)], exits=["Quay"],
               extra=[pad("lighthouseIce", "Ice", 0.55, 0.8, 8, 12)]),
-        piece("Quay", [hills("quay", 1200, 3, 12, W), right("warehouseTurn", 200, 90, W, bank=10),
+        piece("Quay", [hills("quay", 1340, 3, 12, W, body=True), right("warehouseTurn", 200, 90, W, bank=10),
                        straight("warehouses", 600, W), right("customsTurn", 200, 90, W, bank=10)], exits=["Grid"],
               extra=[pad("quayBoost", "Boost", 0.05, 0.14, -6, 10)]),
     ])
@@ -49,7 +54,7 @@ harbour_loop()
 def dockside_sprint():
     W = 30
     main = master("Track", [
-        piece("Grid", [straight("grid", 600, W)], exits=["Cranes"], start=True),
+        piece("Grid", [straight("grid", 640, W)], exits=["Cranes"], start=True),
         piece("Cranes", [right("craneTurn", 180, 90, W, bank=12), straight("craneRow", 200, W)],
               exits=["StackA", "StackB", "StackC"]),
         piece("StackA", [straight("stackA", 400, W / 3)], exits=["Wharf"]),
@@ -58,7 +63,7 @@ def dockside_sprint():
         piece("StackC", [straight("stackC", 400, W / 3)], exits=["Wharf"],
               extra=[pad("spill", "Ice", 0.2, 0.7, 0, 8)]),
         piece("Wharf", [straight("wharf", 100, W), right("wharfTurn", 180, 90, W, bank=12)], exits=["Ramp"]),
-        piece("Ramp", [straight("ramp", 200, W)], jumps=["/dockside_sprint/Landing/Touchdown"],
+        piece("Ramp", [straight("ramp", 240, W)], jumps=["/dockside_sprint/Landing/Touchdown"],
               extra=[pad("rampBoost", "Boost", 0.5, 0.95, 0, 14)]),
     ])
     landing = master("Landing", [
@@ -83,7 +88,7 @@ def lantern_bends():
     W = 30
     R = 150
     track = master("Track", [
-        piece("Grid", [straight("grid", 500, W)], exits=["Lanterns"], start=True),
+        piece("Grid", [straight("grid", 640, W)], exits=["Lanterns"], start=True),
         piece("Lanterns", [wiggle("lanternRow", 900, 3, 35, W, bank=8)], exits=["OuterBend", "InnerBend"],
               extra=[pad("lanternBoost", "Boost", 0.02, 0.1, 0, 10)]),
         # Two lanes round the same bend: the outer is longer, the inner carries ice.
@@ -91,7 +96,7 @@ def lantern_bends():
               extra=[pad("outerBoost", "Boost", 0.4, 0.6, 0, 6)]),
         piece("InnerBend", [right("inner", R - W / 4, 90, W / 2, bank=12)], exits=["Pagoda"],
               extra=[pad("innerIce", "Ice", 0.3, 0.7, 0, 8)]),
-        piece("Pagoda", [right("shrineTurn", R, 90, W, bank=12), straight("pagoda", 300, W), left("pagodaTurn", 150, 90, W, bank=14),
+        piece("Pagoda", [right("shrineTurn", R, 90, W, bank=12), straight("pagoda", 440, W), left("pagodaTurn", 150, 90, W, bank=14),
                          straight("bridge", 200, W), right("gateTurn", 150, 90, W, bank=14)], exits=["Riverside"]),
         piece("Riverside", [hills("riverside", 800, 2, 15, W), right("millTurn", 150, 90, W, bank=14),
                             wiggle("canal", 500, 2, 20, W, bank=6), right("homeTurn", 150, 90, W, bank=14)],
@@ -107,8 +112,8 @@ lantern_bends()
 def canyon_helix():
     W = 35
     track = master("Track", [
-        piece("Grid", [straight("grid", 400, W)], exits=["Descent"], start=True),
-        piece("Descent", [helix("sinkhole", 115, 360, -40, W, bank_roll(-8))], exits=["CanyonFloor"],
+        piece("Grid", [straight("grid", 540, W)], exits=["Descent"], start=True),
+        piece("Descent", [helix("sinkhole", 115, 360, -40, W, bank_roll(-8), body=True)], exits=["CanyonFloor"],
               extra=[pad("sinkholeIce", "Ice", 0.6, 0.85, 8, 14)]),
         piece("CanyonFloor", [straight("floorIn", 125, W), loop("firstLoop", 60, 45, W), straight("between", 150, W),
                               loop("secondLoop", 60, -45, W), straight("floorOut", 125, W)],
@@ -119,7 +124,7 @@ def canyon_helix():
               extra=[pad("ledgeBoost", "Boost", 0.4, 0.6, 0, 8)]),
         piece("Mesa", [straight("mesa", 50, W), right("mesaTurn", 160, 180, W, bank=16)], exits=["Return"]),
         piece("Return", [swerve("wash", comp("Sinc", length=350, wavelength1=0.5, wavelength2=1, amplitude=25), 350, W), helix("chimney", 110, 360, 40, W, bank_roll(-8)),
-                         hills("badlands", 760.56, 3, 15, W), right("homeTurn", 160, 180, W, bank=16)],
+                         hills("badlands", 900.56, 3, 15, W), right("homeTurn", 160, 180, W, bank=16)],
               exits=["Grid"]),
     ])
     rows = spawner([pickups("gridRow", "/canyon_helix/Track/Grid", 0.9, count=5),
@@ -132,7 +137,7 @@ canyon_helix()
 def mesa_switchback():
     W = 35
     track = master("Track", [
-        piece("Grid", [straight("grid", 450, W)], exits=["Switchbacks"], start=True),
+        piece("Grid", [straight("grid", 540, W)], exits=["Switchbacks"], start=True),
         piece("Switchbacks", [right("firstHairpin", 120, 180, W, bank=18), ramp("firstClimb", 300, 20, W),
                               left("secondHairpin", 120, 180, W, bank=18), ramp("secondClimb", 300, 20, W),
                               right("thirdHairpin", 120, 180, W, bank=18), ramp("thirdClimb", 300, 20, W)],
@@ -143,7 +148,7 @@ def mesa_switchback():
         piece("Rim", [straight("rim", 300, W / 3)], exits=["Descent"],
               extra=[pad("rimIce", "Ice", 0.1, 0.9, 0, 8)]),
         piece("Descent", [right("mesaEdge", 150, 90, W, bank=12), ramp("longDrop", 420, -60, W),
-                          right("homeTurn", 150, 90, W, bank=12), straight("homeStraight", 150, W)], exits=["Grid"],
+                          right("homeTurn", 150, 90, W, bank=12), straight("homeStraight", 60, W)], exits=["Grid"],
               extra=[pad("dropBoost", "Boost", 0.3, 0.4, 0, 16)]),
     ])
     rows = spawner([pickups("gridRow", "/mesa_switchback/Track/Grid", 0.9, count=5),
@@ -156,7 +161,7 @@ mesa_switchback()
 def dust_devil():
     W = 35
     track = master("Track", [
-        piece("Grid", [straight("grid", 450, W)], exits=["Devils"], start=True),
+        piece("Grid", [straight("grid", 540, W)], exits=["Devils"], start=True),
         piece("Devils", [helix("risingDevil", 80, 720, 25, W, bank_roll(-10)), straight("eye", 100, W),
                          helix("fallingDevil", 80, 720, 25, W, comp("RotationLinear", startRotation=180,
                                                                    endRotation=180)),
@@ -165,7 +170,7 @@ def dust_devil():
         piece("Dunes", [ellipse_right("duneSweep", 300, 200, W, bank=10), straight("widening", 150, smooth(W, 50)),
                         straight("narrowing", 150, smooth(50, W)), ellipse_right("saltFlat", 200, 300, W, bank=10)],
               exits=["PitRow"], extra=[pad("saltIce", "Ice", 0.8, 0.95, -6, 16)]),
-        piece("PitRow", [straight("pitRow", 653.97, pit(W, 0.2, 0.8, 0.0, 14.0),
+        piece("PitRow", [straight("pitRow", 743.97, pit(W, 0.2, 0.8, 0.0, 14.0),
                                   comp("RotationCrazySine", min_freq=1, max_freq=3, max_tilt=10))], exits=["Homeward"],
               extra=[pad("pitBoost", "Boost", 0.85, 0.95, -8, 12)]),
         piece("Homeward", [ellipse_right("mirage", 300, 200, W, bank=10), swerve("washboard", comp("CrazySine", length=300, min_freq=1, max_freq=3, base_amplitude=30), 300, W),

@@ -38,7 +38,9 @@ def width(w):
         return w
     return comp("WidthFixed", width=w)
 
-def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True):
+# body=True marks a segment whose closed body (with power lines) `halvane-tools mesh create` bakes; the
+# bake lives in the segment's TrackBody and PowerlinesRoot children, which `write` carries over.
+def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True, body=False):
     comps = [shape, width(w), roll if roll is not None else comp("RotationIdentity")]
     if strips:
         comps.append(comp("MeshGeneratorTriangleStrips"))
@@ -48,6 +50,8 @@ def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True):
     if not right:
         c["HasRightBarriers"] = False
     comps.append(c)
+    if body:
+        comps.append(comp("MeshGeneratorTrianglesOnly"))
     return {"name": name, "components": comps}
 
 def straight(name, length, w=30, roll=None, **kw):
@@ -135,8 +139,33 @@ def spawner(rows):
 def resource(name, children):
     return {"name": name, "children": children}
 
+BAKE_OUTPUTS = ("TrackBody", "PowerlinesRoot")
+
+# Carries what `halvane-tools mesh create` baked into the old file over to the new tree: the bake
+# outputs of every body segment, found by its path of names (the first of a name, as references do).
+# A segment whose fields changed keeps its old bake, which `track validate` then reports as stale.
+def keep_bakes(path, tree):
+    if not os.path.exists(path):
+        return
+    with open(path) as f:
+        old = json.load(f)
+    def walk(new, before):
+        if any(c.get("type") == "MeshGeneratorTrianglesOnly" for c in new.get("components", [])):
+            baked = [c for c in before.get("children", []) if c.get("name") in BAKE_OUTPUTS]
+            if baked:
+                new["children"] = [c for c in new.get("children", []) if c.get("name") not in BAKE_OUTPUTS] + baked
+        named = {}
+        for c in before.get("children", []):
+            named.setdefault(c.get("name"), c)
+        for c in new.get("children", []):
+            if c.get("name") in named and c.get("name") not in BAKE_OUTPUTS:
+                walk(c, named[c["name"]])
+    walk(tree, old)
+
 def write(track_id, tree):
-    with open(os.path.join(TRACKS, f"{track_id}.json"), "w") as f:
+    path = os.path.join(TRACKS, f"{track_id}.json")
+    keep_bakes(path, tree)
+    with open(path, "w") as f:
         json.dump(tree, f, indent=1)
         f.write("\n")
 

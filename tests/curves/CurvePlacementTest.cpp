@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace curves {
 namespace {
 
@@ -200,6 +202,21 @@ TEST(CurvePlacementTest, EquidistantSpacingDividesTheLengthEvenly) {
     engine::LogCapture log;
     EXPECT_EQ(Utils::GenerateEquidistantPoints(points, 0.0f).size(), 2u);
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 1);
+}
+
+// A length that would need billions of points at its spacing gets the most there may be, spaced wider.
+TEST(CurvePlacementTest, EquidistantPointsAreBoundedForHugeLengths) {
+    for (float length : {1e8f, 1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(length);
+        CurvePointList points = {PointAt(0, 0), PointAt(length, length)};
+        engine::LogCapture log;
+        CurvePointList resampled = Utils::GenerateEquidistantPoints(points, 1.0f);
+        // About that many: the steps are added up in floats, which round at such lengths.
+        EXPECT_NEAR(static_cast<double>(resampled.size()), Utils::kMaxEquidistantPoints,
+                    0.01 * Utils::kMaxEquidistantPoints);
+        EXPECT_EQ(resampled.back(), points.back());
+        EXPECT_EQ(log.Count(engine::Log::Level::Error), 1);
+    }
 }
 
 TEST(CurvePlacementTest, LateralLookupsAlongLeftAndOutOfRange) {

@@ -77,6 +77,10 @@ TEST(ShippedGameData, EveryCupGenerates) {
         EXPECT_EQ(cup->CupProgress, 0);
         EXPECT_EQ(cup->Difficulty, 0);
         EXPECT_EQ(cup->AIDrivers.size(), 100u);
+        std::set<std::string> names;
+        for (const RacerDefinition& driver : cup->AIDrivers) {
+            EXPECT_TRUE(names.insert(driver.Name).second) << "a second driver named " << driver.Name;
+        }
     }
     GameData::Install(nullptr);
 }
@@ -120,6 +124,81 @@ TEST(GameDataLoader, MalformedDocumentsNameFilePointerAndProblem) {
     GameDataLoad truncated = GameDataLoader::Parse(ShippedText().substr(0, 200));
     EXPECT_FALSE(truncated.ok());
     EXPECT_EQ(truncated.error.rfind("game_data.json: (document): not valid JSON at byte", 0), 0u) << truncated.error;
+}
+
+std::string HostileGameData(const std::string& name) {
+    std::ifstream file(std::string(HALVANE_HOSTILE_DIR) + "/game_data/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Numbers no ship can race with, sizes that cost gigabytes in the hub and ids that would name files
+// elsewhere: each is refused with the file, the pointer and the bound.
+TEST(GameDataLoader, HostileNumbersSizesAndIdsAreRefused) {
+    nlohmann::json shipped = nlohmann::json::parse(ShippedText());
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> damage;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no acceleration", [](nlohmann::json& d) { d["cars"][0]["acceleration"] = 0; },
+         "game_data.json: /cars/0/acceleration: expected a number from 1 to 10000, got 0"},
+        {"negative acceleration", [](nlohmann::json& d) { d["cars"][2]["acceleration"] = -5; },
+         "game_data.json: /cars/2/acceleration: expected a number from 1 to 10000, got -5"},
+        {"acceleration -1e30", [](nlohmann::json& d) { d["cars"][2]["acceleration"] = -1e30; },
+         "game_data.json: /cars/2/acceleration: expected a number from 1 to 10000, got -1e+30"},
+        {"speed beyond a float", [](nlohmann::json& d) { d["cars"][1]["speed"] = 1e300; },
+         "game_data.json: /cars/1/speed: expected a finite number, got 1e+300"},
+        {"negative boost", [](nlohmann::json& d) { d["cars"][1]["boost"] = -1; },
+         "game_data.json: /cars/1/boost: expected a number from 0 to 10000, got -1"},
+        {"AI skill 0", [](nlohmann::json& d) { d["mapAreas"][0]["raceNodes"][1]["ai_skill"] = 0; },
+         "game_data.json: /mapAreas/0/raceNodes/1/ai_skill: expected a number from 0.1 to 10, got 0"},
+        {"no laps", [](nlohmann::json& d) { d["tutorialRace"]["laps"] = 0; },
+         "game_data.json: /tutorialRace/laps: expected laps from 1 to 100, got 0"},
+        {"a grid of a million", [](nlohmann::json& d) { d["mapAreas"][2]["raceNodes"][0]["carCount"] = 1000000; },
+         "game_data.json: /mapAreas/2/raceNodes/0/carCount: expected ships (the player's included) from 1 to 200, "
+         "got 1000000"},
+        {"negative price", [](nlohmann::json& d) { d["upgradeCosts"][3] = -100; },
+         "game_data.json: /upgradeCosts/3: expected a price from 0 to 10000000, got -100"},
+        {"10,000 race nodes in one area",
+         [](nlohmann::json& d) {
+             nlohmann::json node = d["mapAreas"][0]["raceNodes"][0];
+             d["mapAreas"][0]["raceNodes"] = nlohmann::json::array();
+             for (int i = 0; i < 10000; ++i) {
+                 d["mapAreas"][0]["raceNodes"].push_back(node);
+             }
+         },
+         "game_data.json: /mapAreas/0/raceNodes: expected at most 100 race nodes, got 10000"},
+        {"a track id that climbs out", [](nlohmann::json& d) { d["cups"][0]["tracks"][2] = "../game_data"; },
+         "game_data.json: /cups/0/tracks/2: expected an id of 1 to 64 letters, digits, '_' or '-', got "
+         "\"../game_data\""},
+        {"a ship id with a slash", [](nlohmann::json& d) { d["cars"][4]["car_id"] = "ship/05"; },
+         "game_data.json: /cars/4/car_id: expected an id of 1 to 64 letters, digits, '_' or '-', got \"ship/05\""},
+        {"a ship name of a megabyte", [](nlohmann::json& d) { d["cars"][4]["car_name"] = std::string(1 << 20, 'x'); },
+         "game_data.json: /cars/4/car_name: expected at most 200 bytes of text, got 1048576"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json damaged = shipped;
+        c.damage(damaged);
+        GameDataLoad load = GameDataLoader::Parse(damaged.dump());
+        EXPECT_FALSE(load.ok());
+        EXPECT_EQ(load.error, c.message);
+    }
+}
+
+// Text the parser itself cannot take: too deep to walk (quoting it in a message recursed until the stack
+// ran out) and a number beyond a double, which escaped as the JSON library's own message.
+TEST(GameDataLoader, DocumentsTooDeepOrWithTooLargeANumberNameTheFile) {
+    std::string deep = R"({"cups": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    GameDataLoad nested = GameDataLoader::Parse(deep);
+    EXPECT_EQ(nested.error, "game_data.json: (document): nested deeper than 32 levels");
+    GameDataLoad digits = GameDataLoader::Parse(HostileGameData("number_400_digits.json"));
+    EXPECT_EQ(digits.error, "game_data.json: (document): a number too large to read");
+    GameDataLoad huge = GameDataLoader::Parse(std::string(GameDataLoader::kMaxBytes + 1, ' '));
+    EXPECT_EQ(huge.error.rfind("game_data.json: (document): 16777217 bytes, more than the", 0), 0u) << huge.error;
 }
 
 class CupDefinitionTest : public GameFixture {};
@@ -177,6 +256,7 @@ TEST_F(CupDefinitionTest, DriversOfACup) {
     EXPECT_EQ(player.CarColor, 1);
     EXPECT_EQ(player.Name, "");
     std::set<std::string> ships;
+    std::set<std::string> names;
     for (std::size_t slot = 1; slot < cup->AIDrivers.size(); ++slot) {
         const RacerDefinition& ai = cup->AIDrivers[slot];
         SCOPED_TRACE(slot);
@@ -186,9 +266,12 @@ TEST_F(CupDefinitionTest, DriversOfACup) {
         EXPECT_TRUE(number >= 1 && number <= 10 && ai.CarID.size() == 7) << ai.CarID;
         EXPECT_TRUE(ai.CarColor >= 1 && ai.CarColor <= 3) << ai.CarColor;
         EXPECT_TRUE(ai.Skill >= 0 && ai.Skill <= 9) << ai.Skill;
-        EXPECT_TRUE(ai.Name == "Arlo Corvane" || ai.Name == "Arlo Dunmere" || ai.Name == "Brisa Corvane" ||
-                    ai.Name == "Brisa Dunmere")
+        // This game data pairs only four names: once they are taken, numbers keep the field's names apart.
+        const std::string pairing = ai.Name.substr(0, ai.Name.find(' ', ai.Name.find(' ') + 1));
+        EXPECT_TRUE(pairing == "Arlo Corvane" || pairing == "Arlo Dunmere" || pairing == "Brisa Corvane" ||
+                    pairing == "Brisa Dunmere")
             << ai.Name;
+        EXPECT_TRUE(names.insert(ai.Name).second) << "a second driver named " << ai.Name;
         EXPECT_EQ(ai.Points, 0);
         EXPECT_EQ(ai.Rank, -1);
         ships.insert(ai.CarID);

@@ -5,6 +5,7 @@
 #include <engine/prefs/SqlitePrefsStore.h>
 #include <game/PrefKeys.h>
 
+#include <fmt/core.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,11 +86,34 @@ TEST_F(SaveLoadTest, SavedReloadedInANewProcessAndSavedAgainIsByteIdentical) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(SaveLoadTest, LoadWritesThePlayerDataLine) {
+TEST_F(SaveLoadTest, QuittingSavesALoadedProfileAndWritesNothingForANewOne) {
+    // A new player who quits before changing anything leaves no profile behind.
+    SaveLoad::SaveBeforeQuit();
+    EXPECT_FALSE(engine::Prefs::HasKey(PrefKeys::Data));
+
     PlayABit();
+    SaveLoad::Load();
+    // A change that never reached the store is written when the window closes.
+    Player().Wallet.credits += 7;
+    int credits = Player().Wallet.credits;
+    SaveLoad::SaveBeforeQuit();
+    SaveLoad::GetUser() = User::NewProfile();
+    SaveLoad::Load();
+    EXPECT_EQ(Player().Wallet.credits, credits);
+}
+
+TEST_F(SaveLoadTest, LoadWritesAPlayerDataSummaryButNeverTheProfile) {
+    PlayABit();
+    SaveLoad::GetUser().Name = "Ada Private";
+    SaveLoad::Save();
+    std::string stored = engine::Prefs::GetString(PrefKeys::Data);
     engine::LogCapture log;
     SaveLoad::Load();
-    EXPECT_TRUE(log.Contains("Player data: {\"Name\":\"\""));
+    ASSERT_EQ(log.Count(engine::Log::Level::Info, "Player data: "), 1);
+    EXPECT_TRUE(log.Contains(
+        fmt::format("Player data: {0} bytes, {1} credits", stored.size(), SaveLoad::GetUser().Wallet.credits)));
+    EXPECT_FALSE(log.Contains("Ada Private"));
+    EXPECT_FALSE(log.Contains("\"Wallet\""));
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -211,6 +212,28 @@ TEST_F(StripFixture, TooFewPointsGiveAnEmptyMeshInsteadOfACrash) {
         strips.GenerateMesh(StraightPoints(count, 10.0f, 5.0f, 5.0f), true, nullptr, 10.0f, false);
         EXPECT_TRUE(strips.tris.empty());
         ASSERT_NE(strips.GeneratedMesh(), nullptr);
+    }
+}
+
+// Points made in code are not range-checked like track files: a width or length that is huge, infinite or
+// NaN still gives a bounded mesh (a float-to-int cast of 1e30 cells was undefined and reserve threw).
+TEST_F(StripFixture, HugeOrBrokenWidthsAndLengthsGiveABoundedMesh) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float length;
+        float width;
+    };
+    for (const Case& row : {Case{"width 1e30", 100.0f, 1e30f}, Case{"width 1e7", 100.0f, 1e7f},
+                            Case{"length 1e30", 1e30f, 20.0f}, Case{"length and width 1e7", 1e7f, 1e7f},
+                            Case{"infinite width", 100.0f, inf}, Case{"NaN width", 100.0f, nan}}) {
+        SCOPED_TRACE(row.name);
+        MeshGeneratorTriangleStrips& strips = Generator();
+        strips.GenerateMesh(StraightPoints(2, row.length, row.width / 2.0f, row.width / 2.0f), true, nullptr, 10.0f,
+                            false);
+        EXPECT_LE(strips.tris.size(), 3u * 1000000u) << "one surface stays within its triangle budget";
+        ExpectSequentialIndices(strips);
     }
 }
 

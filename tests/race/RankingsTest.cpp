@@ -69,6 +69,24 @@ TEST_F(RankingsTest, PlayerRowIsNamedPlayerOneOnItsOwnColour) {
     EXPECT_EQ(rankings->RankingEntries[5]->Name->text, "") << "rows without data are left alone";
 }
 
+// A cup field is 100 ships: a player placed below the 50th row takes the last row with their own place.
+TEST_F(RankingsTest, APlayerBelowTheLastRowTakesItsPlace) {
+    std::vector<RankingEntryDefinition> field = Entries(100);
+    field[3].IsPlayer = false;
+    field[72].IsPlayer = true;
+    rankings->Init(field);
+    Seconds(0.5f);
+    const RankingEntry& last = *rankings->RankingEntries[49];
+    EXPECT_EQ(last.Placing->text, "73");
+    EXPECT_EQ(last.Name->text, "Player One");
+    EXPECT_EQ(rankings->RankingEntries[48]->Placing->text, "49");
+    // A player among the first fifty leaves the rows in order.
+    rankings->Init(Entries(100));
+    Seconds(0.5f);
+    EXPECT_EQ(rankings->RankingEntries[49]->Placing->text, "50");
+    EXPECT_EQ(rankings->RankingEntries[3]->Name->text, "Player One");
+}
+
 TEST_F(RankingsTest, CupResultsPageForwardAndBack) {
     engine::GameObject& screen = Widget("Results");
     auto* results = screen.AddComponent<Results>();

@@ -87,5 +87,67 @@ TEST(TrackCommandsTest, ValidateFindsEachProblemOnItsOwnLine) {
     }
 }
 
+std::string HostileTrack(const std::string& name) {
+    return std::string(HALVANE_HOSTILE_DIR) + "/tracks/" + name + ".json";
+}
+
+// Numbers that once aborted the tools, filled memory until the kernel stepped in, kept validate busy for
+// minutes or gave NaN points: each is refused at load with one line naming the file, the value and its range.
+TEST(TrackCommandsTest, HugeDesignerNumbersAreRefusedWithFilePointerAndRange) {
+    const std::string segment = "/children/0/children/0/children/0";
+    struct Case {
+        const char* file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"width_1e30", segment + "/components/1/width: 1e+30 is outside the range -500 to 500"},
+        {"width_1e7", segment + "/components/1/width: 10000000 is outside the range -500 to 500"},
+        {"length_1e8", segment + "/components/0/length: 100000000 is outside the range -10000 to 10000"},
+        {"length_1e38", segment + "/components/0/length: 1e+38 is outside the range -10000 to 10000"},
+        {"degrees_1e7", segment + "/components/0/degrees: 10000000 is outside the range -7200 to 7200"},
+        {"radius_1e7", segment + "/components/0/radius: 10000000 is outside the range -5000 to 5000"},
+        {"right_end_1e7", segment + "/components/1/RightEnd: 10000000 is outside the range -500 to 500"},
+        {"offset_1e7", segment + "/components/0/offset: 10000000 is outside the range -10000 to 10000"},
+        {"offset_y_1e38", segment + "/components/0/offset_y: 1e+38 is outside the range -10000 to 10000"},
+        {"min_freq_1e38", segment + "/components/0/min_freq: 1e+38 is outside the range -100 to 100"},
+        {"wavelength_1e-38", segment + "/components/0/wavelength: 1e-38 is too close to 0 (it divides: at least 1 "
+                                       "either side)"},
+        {"position_1e30", segment + "/position/1: 1e+30 is outside the range -100000 to 100000"},
+        {"count_int_max", "/children/1/components/0/Count: 2147483647 is outside the range 0 to 1000"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.file);
+        const std::string file = HostileTrack(row.file);
+        for (int validate = 0; validate < 2; ++validate) {
+            engine::LogCapture log;
+            std::ostringstream out;
+            EXPECT_EQ(validate ? RunTrackValidate(file, 4, out) : RunTrackBuild(file, out), 1);
+            EXPECT_EQ(ErrorLines(log), file + ": " + row.message + "\n");
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+}
+
+TEST(TrackCommandsTest, ValidateReportsAPieceThatLeadsNowhere) {
+    const std::string file = HostileTrack("dead_end");
+    engine::LogCapture log;
+    std::ostringstream out;
+    EXPECT_EQ(RunTrackValidate(file, 0, out), 1);
+    EXPECT_EQ(ErrorLines(log), file + ": /hostile/Track/A: a dead end: the piece has no exit and no jump target, so no "
+                                      "lap through it can be completed\n");
+}
+
+// Every number at the far edge of its range still builds, in bounded memory, into JSON that parses.
+TEST(TrackCommandsTest, NumbersAtTheEdgeOfTheirRangesBuildIntoValidJson) {
+    std::ostringstream out;
+    ASSERT_EQ(RunTrackBuild(HostileTrack("edge_of_ranges"), out), 0);
+    EXPECT_EQ(out.str().find("nan"), std::string::npos);
+    EXPECT_EQ(out.str().find("inf"), std::string::npos);
+    nlohmann::json printed = nlohmann::json::parse(out.str());
+    const auto triangles = printed.at("surface").at("triangles").get<long long>();
+    EXPECT_GT(triangles, 0);
+    EXPECT_LE(triangles, 1000000) << "one surface stays within its triangle budget";
+}
+
 } // namespace
 } // namespace tools

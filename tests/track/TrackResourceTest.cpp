@@ -3,6 +3,7 @@
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
 #include <engine/resources/Resources.h>
+#include <game/CupDefinitionUtils.h>
 #include <track/RaceTrackBuild.h>
 #include <track/TrackValidation.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,8 @@ TEST_F(TrackResourceTest, GridLengthFollowsTheRowsOfTheStartPiece) {
     }
 }
 
-// The biggest grid the game data puts on each track.
+// The biggest grid the game data puts on each track: its race nodes, the tutorial race and the cups, whose
+// races (a whole cup or any one track of it) put the cup field on the grid.
 std::map<std::string, int> GridSizes() {
     std::ifstream file(engine::Resources::AssetsRoot() / "game_data.json");
     nlohmann::json data = nlohmann::json::parse(file, nullptr, false);
@@ -129,6 +132,11 @@ std::map<std::string, int> GridSizes() {
         }
         if (data.contains("tutorialRace")) {
             note(data["tutorialRace"]);
+        }
+        for (const auto& cup : data.value("cups", nlohmann::json::array())) {
+            for (const auto& trackId : cup.value("tracks", nlohmann::json::array())) {
+                note(nlohmann::json{{"trackId", trackId}, {"carCount", game::CupDefinitionUtils::noCars}});
+            }
         }
     }
     return sizes;
@@ -175,6 +183,24 @@ TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
         EXPECT_TRUE(std::filesystem::exists(folder / (id + ".json")))
             << "a race node races on the missing track " << id;
     }
+}
+
+// Found by the fuzz target: a segment object with two Curve components shares one landing-box holder
+// between them, and the second destroyed it again after the first had (a crash in every build). The
+// validator refuses such a file; a build that is not checked first still comes through.
+TEST_F(TrackResourceTest, TwoCurvesOnOneSegmentObjectAreRefusedAndStillBuild) {
+    std::ifstream file(std::string(HALVANE_HOSTILE_DIR) + "/tracks/two_curves_one_object.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    engine::GameObject* resource = engine::ObjectTree::LoadTemplate(text.str(), "two_curves_one_object.json");
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(
+        TrackValidation::ValidateStructure(*resource),
+        std::vector<std::string>{"/hostile/Track/Start/seg: 2 Curve components on one object; a segment has one"});
+    engine::GameObject* track = engine::Instantiate(*resource);
+    RaceTrackBuild build = RaceTrackBuild::Build(track->GetComponentsInChildren<MasterTrackBuilder>());
+    EXPECT_NE(build.startSegment, nullptr);
+    engine::DestroyImmediate(track);
 }
 
 } // namespace

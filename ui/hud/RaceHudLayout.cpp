@@ -37,6 +37,8 @@ const Color kDim{0.75f, 0.8f, 0.9f, 1.0f};
 const Color kGlass{0.03f, 0.04f, 0.1f, 0.62f};
 const Color kButtonGlass{0.05f, 0.08f, 0.18f, 0.55f};
 const Color kRim{0.45f, 0.85f, 1.0f, 0.22f};
+// The results cards are solid: the final banner and the race behind them must not show through.
+const Color kCardFill{0.04f, 0.06f, 0.16f, 1.0f};
 
 // Anchor points of the canvas.
 const Vector2 kTopLeft{0.0f, 1.0f};
@@ -225,9 +227,9 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
                                  14.0f, Align::MiddleLeft, Color{0.7f, 0.7f, 0.8f, 0.5f});
     hud.DebugLapInfo->gameObject().SetActive(false);
 
-    // Markers over the ships ahead: one per race position, showing that position.
+    // Markers over the nearest ships ahead, each showing that ship's position.
     GameObject& markers = MakeFill("PositionMarkers", root);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < RaceUI::kMaxPositionMarkers; ++i) {
         engine::Text& marker =
             MakeText("Marker" + std::to_string(i + 1), markers.transform(), kBottomLeft, {0.5f, 0.0f}, {},
                      {60.0f, 30.0f}, std::to_string(i + 1), 22.0f, Align::MiddleCenter, kMagenta);
@@ -393,7 +395,7 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     GameObject& dim = MakeFill("Dim", canvas.transform());
     AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.55f}, true);
     GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {0.0f, -30.0f}, {720.0f, 470.0f});
-    AddGlass(card, Color{0.04f, 0.06f, 0.16f, 0.94f}, kRim, false, 22.0f);
+    AddGlass(card, kCardFill, kRim, false, 22.0f);
     results->PlacingText = &MakeText("PlacingText", card.transform(), kTopCentre, kTopCentre, {0.0f, -16.0f},
                                      {600.0f, 120.0f}, "1st", 104.0f, Align::MiddleCenter, kMagenta);
 
@@ -425,6 +427,19 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     results->CreditsText = &MakeText("CreditsText", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {160.0f, 0.0f},
                                      {220.0f, 60.0f}, "0", 52.0f, Align::MiddleLeft);
     results->CreditsHolder = &credits;
+    // After the tutorial race the card says what it taught in place of the rewards.
+    GameObject& lesson =
+        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 225.0f}, {640.0f, 190.0f});
+    MakeText("TutorialTitle", lesson.transform(), kTopCentre, kTopCentre, {0.0f, 0.0f}, {640.0f, 50.0f},
+             "Tutorial complete!", 40.0f, Align::MiddleCenter, kCyan);
+    engine::Text& lessonBody =
+        MakeText("TutorialBody", lesson.transform(), kTopCentre, kTopCentre, {0.0f, -56.0f}, {620.0f, 130.0f},
+                 "You can steer, boost, brake and fire pickups. Now race the map: trophies open new areas and "
+                 "ships, credits buy upgrades.",
+                 26.0f, Align::MiddleCenter);
+    lessonBody.wrap = true;
+    lesson.SetActive(false);
+    results->TutorialMessage = &lesson;
     results->ContinueButton = &MakeButton("ContinueButton", card.transform(), kBottomCentre, kBottomCentre,
                                           {0.0f, 26.0f}, {320.0f, 80.0f}, "CONTINUE", 38.0f, kMagenta, kWhite);
     canvas.SetActive(false);
@@ -437,7 +452,7 @@ race::Results& RaceHudLayout::BuildCupResultsPanel(engine::Transform* parent) {
     GameObject& dim = MakeFill("Dim", canvas.transform());
     AddImage(dim, Color{0.0f, 0.0f, 0.04f, 0.55f}, true);
     GameObject& card = MakeRect("Card", canvas.transform(), kCentre, kCentre, {0.0f, 0.0f}, {1180.0f, 690.0f});
-    AddGlass(card, Color{0.04f, 0.06f, 0.16f, 0.94f}, kRim, false, 22.0f);
+    AddGlass(card, kCardFill, kRim, false, 22.0f);
     results->RaceTitle = &MakeText("RaceTitle", card.transform(), kTopLeft, kTopLeft, {24.0f, -8.0f}, {700.0f, 56.0f},
                                    "", 44.0f, Align::MiddleLeft, kMagenta);
     results->RaceNumber = &MakeText("RaceNumber", card.transform(), kTopRight, kTopRight, {-24.0f, -8.0f},

@@ -6,10 +6,13 @@
 #include <engine/scene/SceneManager.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
+#include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/TrackValidation.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
@@ -52,6 +55,61 @@ std::string DriverName(const ship::CarController& car) {
     return racer ? racer->Name : std::string();
 }
 
+// The problems the track validator finds in the track file before anything is built, as one message;
+// none when it passes.
+std::optional<std::string> TrackProblem(const std::string& trackId) {
+    const std::string file = "Tracks/" + trackId + ".json";
+    engine::GameObject* resource = engine::Resources::Load("Tracks/" + trackId);
+    if (resource == nullptr) {
+        return fmt::format("the track file {0} cannot be loaded (see the error above)", file);
+    }
+    std::vector<std::string> problems = track::TrackValidation::ValidateStructure(*resource);
+    if (problems.empty()) {
+        return std::nullopt;
+    }
+    std::string message = fmt::format("the track {0} is rejected by the track validator:", file);
+    for (const std::string& problem : problems) {
+        message += "\n  " + problem;
+    }
+    return message;
+}
+
+// After the build: pieces whose ends do not meet their exits, so that no lap closes.
+std::optional<std::string> JoinsProblem(const std::string& trackId) {
+    std::vector<std::string> problems;
+    for (engine::GameObject* object : engine::GameObject::FindGameObjectsWithTag("racetrack")) {
+        if (const auto* master = object->GetComponent<track::MasterTrackBuilder>()) {
+            for (std::string& problem : track::TrackValidation::ValidateJoins(*master)) {
+                problems.push_back(std::move(problem));
+            }
+        }
+    }
+    if (problems.empty()) {
+        return std::nullopt;
+    }
+    std::string message = fmt::format("the track Tracks/{0}.json is rejected by the track validator:", trackId);
+    for (const std::string& problem : problems) {
+        message += "\n  " + problem;
+    }
+    return message;
+}
+
+std::optional<std::string> GridNote(const RaceSimulation::Result& result) {
+    if (result.gridCars >= result.requestedCars) {
+        return std::nullopt;
+    }
+    return fmt::format("the start piece of {0} holds {1} ships: {2} were asked for", result.track, result.gridCars,
+                       result.requestedCars);
+}
+
+std::optional<std::string> TimeLimitNote(const RaceSimulation::Result& result) {
+    if (!result.timedOut) {
+        return std::nullopt;
+    }
+    return fmt::format("the race on {0} was called at its time limit ({1:.0f} s) with {2} of {3} ships unfinished",
+                       result.track, result.simulatedSeconds, result.unfinished, result.cars);
+}
+
 std::string LapTime(float seconds) {
     auto minutes = static_cast<int>(seconds / 60.0f);
     return fmt::format("{0}:{1:06.3f}", minutes, seconds - 60.0f * static_cast<float>(minutes));
@@ -75,17 +133,34 @@ std::optional<std::string> RaceSimulation::Options::Problem() const {
     return std::nullopt;
 }
 
-std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
+std::optional<std::string> RaceSimulation::OptionsProblem(const Options& options) {
     if (std::optional<std::string> problem = options.Problem()) {
-        error = *problem;
-        return std::nullopt;
+        return problem;
     }
     std::string path = "Tracks/" + options.track;
     std::optional<std::filesystem::path> file = engine::Resources::Resolve(path + ".json");
     std::error_code missing;
     if (!file || !std::filesystem::is_regular_file(*file, missing)) {
-        error = fmt::format("unknown track \"{0}\": no {1}.json in {2}", options.track, path,
-                            engine::Resources::AssetsRoot().string());
+        return fmt::format("unknown track \"{0}\": no {1}.json in {2}", options.track, path,
+                           engine::Resources::AssetsRoot().string());
+    }
+    return std::nullopt;
+}
+
+std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
+    if (std::optional<std::string> problem = OptionsProblem(options)) {
+        error = *problem;
+        return std::nullopt;
+    }
+    // Ships standing still on the grid until the time limit are no race: without game data there are none.
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager == nullptr || !manager->HasGameData()) {
+        error = "cannot race without the game data: " +
+                (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = TrackProblem(options.track)) {
+        error = *problem;
         return std::nullopt;
     }
     if (options.seed) {
@@ -124,11 +199,21 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         error = fmt::format("the race on {0} did not start (see the log for the track's problem)", options.track);
         return std::nullopt;
     }
+    if (race->AllCars.empty()) {
+        error = fmt::format("the start piece of {0} holds no ship (see the log for why)", options.track);
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = JoinsProblem(options.track)) {
+        error = *problem;
+        return std::nullopt;
+    }
     const long long startFrame = frame;
     // Race time counted in whole headless frames, so that a seeded run reads the same in any process.
     auto raced = [&] {
         return static_cast<float>(static_cast<double>(frame - startFrame) * engine::Time::kHeadlessFrameTime);
     };
+    result.gridCars = static_cast<int>(race->AllCars.size());
+    result.requestedCars = race->noCars;
     result.laps = race->noLaps;
     // The grid, and later any traffic the race brings in (the tutorial's marker adds ships mid-race).
     // Each ship's entry by its address (an address a knocked-out ship left behind may come back as new traffic,
@@ -203,6 +288,12 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     result.cars = static_cast<int>(entries.size());
     result.simulatedSeconds = raced();
     result.frames = frame;
+    for (const Entry& entry : entries) {
+        if (!entry.standing.finished && !entry.standing.knockedOut) {
+            ++result.unfinished;
+        }
+    }
+    result.timedOut = result.unfinished > 0;
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.standing.knockedOut != b.standing.knockedOut) {
             return !a.standing.knockedOut;
@@ -228,6 +319,12 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
 std::string RaceSimulation::FormatText(const Result& result) {
     std::string text = fmt::format("Race on {0}: {1} ships, {2} laps, {3:.1f} s of racing ({4} frames)\n", result.track,
                                    result.cars, result.laps, result.simulatedSeconds, result.frames);
+    if (std::optional<std::string> note = GridNote(result)) {
+        text += *note + "\n";
+    }
+    if (std::optional<std::string> note = TimeLimitNote(result)) {
+        text += *note + "\n";
+    }
     text +=
         fmt::format("{0:>3}  {1:<24} {2:<8} {3:>4}  {4:>9}  {5:>5}\n", "Pos", "Name", "Ship", "Laps", "Time", "Dooms");
     for (const Standing& standing : result.standings) {
@@ -242,9 +339,13 @@ std::string RaceSimulation::FormatJson(const Result& result) {
     nlohmann::ordered_json document;
     document["track"] = result.track;
     document["cars"] = result.cars;
+    document["requestedCars"] = result.requestedCars;
+    document["gridFull"] = result.gridCars >= result.requestedCars;
     document["laps"] = result.laps;
     document["simulatedSeconds"] = result.simulatedSeconds;
     document["frames"] = result.frames;
+    document["timedOut"] = result.timedOut;
+    document["unfinished"] = result.unfinished;
     nlohmann::ordered_json standings = nlohmann::ordered_json::array();
     for (const Standing& standing : result.standings) {
         standings.push_back({{"position", standing.position},
@@ -263,9 +364,9 @@ std::string RaceSimulation::FormatJson(const Result& result) {
 }
 
 int RaceSimulation::RunProgram(const Options& options, bool json) {
-    if (std::optional<std::string> problem = options.Problem()) {
+    if (std::optional<std::string> problem = OptionsProblem(options)) {
         std::fprintf(stderr, "halvane: %s\n", problem->c_str());
-        return 2;
+        return kExitBadOption;
     }
     engine::World world;
     engine::FrameLoop loop{world};
@@ -278,11 +379,18 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
     engine::AudioSystem::Shutdown();
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
-        return 2;
+        return kExitCannotRace;
     }
     std::string text = json ? FormatJson(*result) : FormatText(*result);
     std::fputs(text.c_str(), stdout);
-    return 0;
+    if (std::optional<std::string> note = GridNote(*result)) {
+        std::fprintf(stderr, "halvane: %s\n", note->c_str());
+    }
+    if (std::optional<std::string> note = TimeLimitNote(*result)) {
+        std::fprintf(stderr, "halvane: %s\n", note->c_str());
+        return kExitTimeLimit;
+    }
+    return kExitRaced;
 }
 
 } // namespace ui

@@ -46,22 +46,41 @@ public:
         std::string track;
         // Every ship that raced: the grid and any traffic.
         int cars = 0;
+        // Ships on the grid; fewer than `requestedCars` when the start piece holds no more.
+        int gridCars = 0;
+        int requestedCars = 0;
         int laps = 0;
         float simulatedSeconds = 0.0f;
         long long frames = 0;
+        // The time limit was reached with ships still racing (neither finished nor knocked out).
+        bool timedOut = false;
+        int unfinished = 0;
         std::vector<Standing> standings;
     };
 
+    // Exit codes of RunProgram.
+    static constexpr int kExitRaced = 0;
+    // Nothing could race: no readable game data, a track file that does not load or that the track
+    // validator rejects, a grid without a single ship.
+    static constexpr int kExitCannotRace = 1;
+    static constexpr int kExitBadOption = 2;
+    // The race was called at its time limit with ships still racing; the standings are printed.
+    static constexpr int kExitTimeLimit = 3;
+
     // Runs in the current world and frame loop (which must have a physics world); the components and
-    // scenes must be registered (RaceScene::Register). None, with `error` set, when the track is unknown.
+    // scenes must be registered (RaceScene::Register). None, with `error` set, when the options are bad,
+    // the track is unknown, or nothing could race (see kExitCannotRace).
     static std::optional<Result> Run(const Options& options, std::string& error);
+    // The options' problem, or the unknown track's, as one line; none when the race can be tried.
+    static std::optional<std::string> OptionsProblem(const Options& options);
 
     static std::string FormatText(const Result& result);
     static std::string FormatJson(const Result& result);
 
     // The whole program of `halvane --headless --race TRACK`: its own world, physics and silent sound, the
-    // standings on stdout (JSON with `json`). Exit code 0, or 2 with one line on stderr for a bad option or
-    // an unknown track.
+    // standings on stdout (JSON with `json`). Exit code kExitRaced, kExitTimeLimit (with the standings and
+    // one line on stderr), or kExitBadOption or kExitCannotRace with one line on stderr. A grid smaller
+    // than asked for races, and says so on stderr and in the standings.
     static int RunProgram(const Options& options, bool json);
 };
 

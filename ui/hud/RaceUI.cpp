@@ -125,22 +125,42 @@ void RaceUI::LateUpdate() {
 void RaceUI::PlacePositionMarkers(const std::vector<MarkerShip>& shipsInRaceOrder, const engine::Camera& camera) {
     auto player = std::find_if(shipsInRaceOrder.begin(), shipsInRaceOrder.end(),
                                [](const MarkerShip& ship) { return ship.isPlayer; });
+    struct Candidate {
+        std::size_t position;
+        float distance;
+    };
+    std::vector<Candidate> ahead;
+    if (player != shipsInRaceOrder.end()) {
+        for (std::size_t i = 0; i < shipsInRaceOrder.size(); ++i) {
+            const MarkerShip& ship = shipsInRaceOrder[i];
+            engine::Vector3 offset = ship.position - player->position;
+            float distance = offset.Magnitude();
+            if (!ship.isPlayer && engine::Vector3::Dot(offset, player->forward) > 0.0f && distance < kMarkerRange) {
+                ahead.push_back(Candidate{i, distance});
+            }
+        }
+    }
+    std::sort(ahead.begin(), ahead.end(),
+              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::size_t shown = std::min({ahead.size(), PositionMarkers.size(), static_cast<std::size_t>(kMaxPositionMarkers)});
     float scale = _canvas != nullptr ? _canvas->scaleFactor() : 1.0f;
     for (std::size_t i = 0; i < PositionMarkers.size(); ++i) {
         engine::RectTransform* marker = PositionMarkers[i];
         if (marker == nullptr) {
             continue;
         }
-        bool visible = false;
-        if (player != shipsInRaceOrder.end() && i < shipsInRaceOrder.size()) {
-            const MarkerShip& ship = shipsInRaceOrder[i];
-            visible = !ship.isPlayer && engine::Vector3::Dot(ship.position - player->position, player->forward) > 0.0f;
-            if (visible) {
-                engine::Vector3 screen = camera.WorldToScreenPoint(ship.position);
-                marker->anchoredPosition = engine::Vector2{screen.x, screen.y} / scale;
-            }
+        marker->gameObject().SetActive(i < shown);
+        if (i >= shown) {
+            continue;
         }
-        marker->gameObject().SetActive(visible);
+        const Candidate& ship = ahead[i];
+        engine::Vector3 screen = camera.WorldToScreenPoint(shipsInRaceOrder[ship.position].position);
+        marker->anchoredPosition = engine::Vector2{screen.x, screen.y} / scale;
+        if (auto* label = marker->GetComponent<engine::Text>()) {
+            SetText(label, std::to_string(ship.position + 1));
+            label->color.a =
+                1.0f - std::clamp((ship.distance - kMarkerFadeFrom) / (kMarkerRange - kMarkerFadeFrom), 0.0f, 1.0f);
+        }
     }
 }
 

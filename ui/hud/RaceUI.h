@@ -45,6 +45,11 @@ public:
     static constexpr float kSpeedReadoutFactor = 6.0f;
     // Share of the gap to the new speed-bar fill closed per update.
     static constexpr float kSpeedBarSmoothing = 0.2f;
+    // Position labels go over the nearest AI ships ahead only, so that a field of 100 never piles them up:
+    // at most this many, none beyond kMarkerRange units, fading out from kMarkerFadeFrom units on.
+    static constexpr int kMaxPositionMarkers = 8;
+    static constexpr float kMarkerFadeFrom = 80.0f;
+    static constexpr float kMarkerRange = 200.0f;
 
     // The HUD that ran last.
     static RaceUI* Instance() { return _instance; }
@@ -67,7 +72,7 @@ public:
     engine::GameObject* BombIcon = nullptr;
     engine::GameObject* FinalPlacingHolder = nullptr;
     engine::Text* FinalPlacingText = nullptr;
-    // One label per race position, placed over the ship in that position when it is ahead of the player.
+    // Labels (with a Text) over the nearest AI ships ahead of the player, each showing that ship's position.
     std::vector<engine::RectTransform*> PositionMarkers;
     engine::GameObject* PausedMessage = nullptr;
     engine::GameObject* AudioOnIdon = nullptr;
@@ -135,8 +140,9 @@ public:
         engine::Vector3 forward;
         bool isPlayer = false;
     };
-    // Marker i goes over the ship in race position i when that is an AI ship ahead of the first player
-    // ship; all others hide.
+    // The markers go, nearest first, over the AI ships ahead of the first player ship and within
+    // kMarkerRange of it, each labelled with the ship's race position and faded by its distance; the
+    // markers left over hide.
     void PlacePositionMarkers(const std::vector<MarkerShip>& shipsInRaceOrder, const engine::Camera& camera);
 
     // --- Read by the player's driver ---

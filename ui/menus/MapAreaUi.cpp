@@ -99,6 +99,9 @@ void MapAreaUi::TryToUnlock() {
     }
     user.UnlockArea(_mapArea.id);
     InitRaceButtons();
+    if (onUnlocked) {
+        onUnlocked();
+    }
     engine::Sequence sequence = engine::Tweens::NewSequence();
     if (LockedArea != nullptr) {
         sequence.Append(FadeGroup(*LockedArea, 0.0f, 0.2f));

@@ -7,6 +7,8 @@
 #include <engine/ui/UiEvent.h>
 #include <game/GameData.h>
 
+#include <functional>
+
 namespace ui {
 
 // One area of the world map. Locked, it shows its name and trophy requirement under a cover that unlocks
@@ -18,6 +20,8 @@ public:
     engine::Text* SectorName = nullptr;
     engine::Text* TrophyRequirement = nullptr;
     engine::Image* LockImage = nullptr;
+    // Called once the area has been unlocked by a tap: what races its tracks (the cups) opens with it.
+    std::function<void()> onUnlocked;
 
     void Init(const game::MapArea& mapArea);
     void InitRaceButtons();

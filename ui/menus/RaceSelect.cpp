@@ -14,6 +14,8 @@
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectUtils.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace ui {
@@ -44,6 +46,7 @@ void RaceSelect::Start() {
         }
         if (i < MapAreas.size() && MapAreas[i] != nullptr) {
             MapAreas[i]->Init(area);
+            MapAreas[i]->onUnlocked = [this] { RefreshCupLocks(); };
         }
     }
 
@@ -56,6 +59,7 @@ void RaceSelect::Start() {
     if (TrackSelect != nullptr) {
         TrackSelect->Init([this](int idx) { OnTrackSelected(idx); });
     }
+    RefreshCupLocks();
     engine::Signals::Get<CarSelectedSignal>().AddListener(*this,
                                                           [this](const game::CarData& car) { OnCarSelected(car); });
     engine::Signals::Get<CarUnlockedSignal>().AddListener(*this,
@@ -183,8 +187,21 @@ void RaceSelect::OnCarSelectDeactivated() {
     }
     SetPanelLive(TrackPanel, true);
     SetPanelLive(CarPanel, false);
-    SetTitleText("");
+    // The header goes back to what the track chooser showed: the chosen cup or track, else the ship.
+    SetTitleText(TrackModeTitle());
     TransitionUi(true);
+}
+
+std::string RaceSelect::TrackModeTitle() const {
+    const std::vector<game::CupData>& cups = game::GameData::Current().cups;
+    if (auto chosen = CupToTrackIndex.find(_cupNo);
+        chosen != CupToTrackIndex.end() && _cupNo >= 0 && _cupNo < static_cast<int>(cups.size())) {
+        return RaceSelectUtils::BuildTitleString(cups, _cupNo, chosen->second);
+    }
+    if (_carData.empty()) {
+        return {};
+    }
+    return _carData[static_cast<std::size_t>(std::clamp(_carNo, 0, static_cast<int>(_carData.size()) - 1))].car_name;
 }
 
 void RaceSelect::TransitionUi(bool carSelect) {
@@ -288,6 +305,36 @@ void RaceSelect::OnTrackSelected(int idx) {
         TrackFadeCarousel->SetTrackTarget(idx);
     }
     SetTitleText(RaceSelectUtils::BuildTitleString(cups, _cupNo, idx));
+    RefreshCupLocks();
+}
+
+void RaceSelect::RefreshCupLocks() {
+    const game::GameData& data = game::GameData::Current();
+    if (_cupNo < 0 || _cupNo >= static_cast<int>(data.cups.size())) {
+        return;
+    }
+    const game::CupData& cup = data.cups[static_cast<std::size_t>(_cupNo)];
+    const game::User& user = game::SaveLoad::GetUser();
+    for (std::size_t i = 0; i < TrackChoiceLocks.size(); ++i) {
+        if (TrackChoiceLocks[i] != nullptr) {
+            int choice = static_cast<int>(i) - 1;
+            TrackChoiceLocks[i]->SetActive(RaceSelectUtils::LockingArea(data, cup, choice, user) != nullptr);
+        }
+    }
+    if (CupHint == nullptr) {
+        return;
+    }
+    auto chosen = CupToTrackIndex.find(_cupNo);
+    const game::MapArea* locking =
+        chosen != CupToTrackIndex.end() ? RaceSelectUtils::LockingArea(data, cup, chosen->second, user) : nullptr;
+    if (locking != nullptr) {
+        CupHint->text = fmt::format("Unlock {0} on the map to race {1}.", locking->name,
+                                    chosen->second < 0 ? "this cup" : "this track");
+        CupHint->color = kLockedHintColor;
+    } else {
+        CupHint->text = kCupHint;
+        CupHint->color = kHintColor;
+    }
 }
 
 void RaceSelect::StartRace() {
@@ -311,6 +358,17 @@ void RaceSelect::StartRace() {
     }
     engine::Log::Info("Track Selected: {0}", chosen->second);
     int trackIndex = chosen->second;
+    const std::vector<game::CupData>& cups = game::GameData::Current().cups;
+    // Cups race the map's tracks: a track of a locked area waits for that area (the hint says which).
+    if (_cupNo >= 0 && _cupNo < static_cast<int>(cups.size()) &&
+        RaceSelectUtils::LockingArea(game::GameData::Current(), cups[static_cast<std::size_t>(_cupNo)], trackIndex,
+                                     game::SaveLoad::GetUser()) != nullptr) {
+        RefreshCupLocks();
+        if (CupHint != nullptr) {
+            engine::Tweens::PunchScale(CupHint->transform(), engine::Vector3{0.1f, 0.1f, 0.0f}, 0.2f, 10, 1.0f);
+        }
+        return;
+    }
     std::optional<game::CupDefinition> cup = trackIndex == -1
                                                  ? game::CupDefinitionUtils::GenerateCup(_cupNo)
                                                  : game::CupDefinitionUtils::GenerateSingleRaceCup(_cupNo, trackIndex);

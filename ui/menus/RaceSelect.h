@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/core/Component.h>
+#include <engine/math/Color.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
 #include <engine/ui/PointerHandler.h>
@@ -60,6 +61,14 @@ public:
     engine::GameObject* WorldMap = nullptr;
     std::vector<MapAreaUi*> MapAreas;
     ui::StatsUi* StatsUi = nullptr;
+    // A line under the track chooser: a tip, or which area to unlock for the chosen cup or track.
+    engine::Text* CupHint = nullptr;
+    // A lock over each choice of the track chooser that races a locked area: entry 0 for the whole cup,
+    // entries 1 to 4 for tracks 0 to 3 (as TrackSelect's buttons).
+    std::vector<engine::GameObject*> TrackChoiceLocks;
+    static constexpr const char* kCupHint = "Race the map to win trophies and credits.";
+    static constexpr engine::Color kHintColor{0.55f, 0.6f, 0.75f, 1.0f};
+    static constexpr engine::Color kLockedHintColor{1.0f, 0.45f, 0.45f, 1.0f};
     // Which cup a single-track choice belongs to, per cup; −1 = the whole cup.
     std::map<int, int> CupToTrackIndex;
 
@@ -93,6 +102,10 @@ public:
 
 private:
     void SetPanelLive(engine::CanvasGroup* panel, bool live);
+    // Shows the locks of the shown cup's choices and says what the current choice waits for.
+    void RefreshCupLocks();
+    // The header of the track chooser: the chosen cup or track of the shown cup, else the shown ship's name.
+    std::string TrackModeTitle() const;
 
     SelectMode _selectMode = SelectMode::Track;
     int _cupNo = 0;

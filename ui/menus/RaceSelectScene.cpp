@@ -429,11 +429,15 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     for (int i = 0; i < TrackSelect::kButtonCount; ++i) {
         float width = i == 0 ? 96.0f : 71.0f;
         float x = i == 0 ? 0.0f : 104.0f + static_cast<float>(i - 1) * 76.0f;
-        TrackChoiceButton(chooser, *screen.TrackSelect, i, x, 0.0f, width, 52.0f, captions[i]);
+        engine::Button* choice = TrackChoiceButton(chooser, *screen.TrackSelect, i, x, 0.0f, width, 52.0f, captions[i]);
+        // A choice that races a locked area wears a lock in its corner.
+        GameObject* lock = W::CentredBox(&choice->gameObject(), "Lock", width - 12.0f, 40.0f, 16.0f, 16.0f);
+        W::Picture(lock, MenuArt::Lock(32))->raycastTarget = false;
+        screen.TrackChoiceLocks.push_back(lock);
     }
     chooser->SetActive(true);
-    W::Label(trackPanel, "Hint", 18.0f, 12.0f, 404.0f, 44.0f, "Race the map to win trophies and credits.", 12.0f,
-             Align::MiddleLeft, MenuArt::kDimText);
+    screen.CupHint = W::Label(trackPanel, "Hint", 18.0f, 12.0f, 404.0f, 44.0f, RaceSelect::kCupHint, 12.0f,
+                              Align::MiddleLeft, RaceSelect::kHintColor);
 
     // --- the ship chooser: upgrades of the shown ship ---
     GameObject* carPanel = W::Box(side, "CarPanel", 0.0f, 76.0f, kPanelWidth, kPanelHeight - 76.0f);
@@ -456,6 +460,9 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     for (int i = 0; i < 4; ++i) {
         BuildStatsLine(stats, static_cast<float>(3 - i) * 44.0f, kPanelWidth - 24.0f);
     }
+    screen.StatsUi->Message = W::Label(carPanel, "StatsMessage", 14.0f, 186.0f, kPanelWidth - 28.0f, 32.0f,
+                                       StatsUi::kExplanation, 11.0f, Align::MiddleCenter, StatsUi::kExplanationColor);
+    screen.StatsUi->Message->wrap = true;
 
     // --- the ship preview, shared by both: small on the track chooser, large on the ship chooser ---
     auto previewTexture = std::make_shared<engine::RenderTexture>(440, 264);

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace ui {
@@ -23,6 +24,44 @@ std::string RaceSelectUtils::BuildTitleString(const std::vector<game::CupData>& 
         title += "    TRACK " + TwoDigits(trackIndex + 1);
     }
     return title;
+}
+
+std::vector<std::string> RaceSelectUtils::TracksOfChoice(const game::CupData& cup, int trackIndex) {
+    if (trackIndex < 0) {
+        return {cup.tracks.begin(), cup.tracks.begin() + static_cast<std::ptrdiff_t>(
+                                                             std::min<std::size_t>(cup.tracks.size(), kTracksPerCup))};
+    }
+    if (static_cast<std::size_t>(trackIndex) < cup.tracks.size()) {
+        return {cup.tracks[static_cast<std::size_t>(trackIndex)]};
+    }
+    return {};
+}
+
+const game::MapArea* RaceSelectUtils::LockingArea(const game::GameData& data, const game::CupData& cup, int trackIndex,
+                                                  const game::User& user) {
+    for (const std::string& track : TracksOfChoice(cup, trackIndex)) {
+        const game::MapArea* locking = nullptr;
+        bool open = true;
+        for (const game::MapArea& area : data.mapAreas) {
+            bool races = std::any_of(area.raceNodes.begin(), area.raceNodes.end(),
+                                     [&track](const game::RaceNode& node) { return node.trackId == track; });
+            if (!races) {
+                continue;
+            }
+            if (user.AreaUnlocked(area.id)) {
+                open = true;
+                break;
+            }
+            open = false;
+            if (locking == nullptr) {
+                locking = &area;
+            }
+        }
+        if (!open) {
+            return locking;
+        }
+    }
+    return nullptr;
 }
 
 std::string RaceSelectUtils::GetStringFromPosition(int position) {

@@ -8,6 +8,13 @@
 
 namespace ui {
 
+std::string StatsLineUi::DisplayName(int statIndex) {
+    if (statIndex < 0 || statIndex >= static_cast<int>(_displayList.size())) {
+        return {};
+    }
+    return _displayList[static_cast<std::size_t>(statIndex)];
+}
+
 void StatsLineUi::Start() {
     if (UpgradeButton != nullptr) {
         UpgradeButton->onClick.AddListener([this] { OnUpgradeClicked(); });

@@ -26,6 +26,9 @@ public:
     engine::Color PipOn{0.2f, 0.95f, 1.0f, 1.0f};
     engine::Color PipOff{0.18f, 0.2f, 0.3f, 1.0f};
 
+    // The stat's name as its line shows it ("Speed", "Acceleration", "Boost", "Weapons"); "" outside 0 to 3.
+    static std::string DisplayName(int statIndex);
+
     void Init(float value, int upgradeLevel, int buttonIndex, std::function<void(int)> onUpgradeSelected);
     void SetStatValue(float value);
     void OnUpgradeClicked();

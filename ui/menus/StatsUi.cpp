@@ -6,6 +6,8 @@
 #include <ui/menus/StatsLineUi.h>
 #include <ui/menus/StatsUi.h>
 
+#include <fmt/format.h>
+
 namespace ui {
 
 void StatsUi::Init(const game::Ship& ship) {
@@ -18,7 +20,15 @@ void StatsUi::InitNotOwned(const game::CarData& carData) {
     ShowLines(game::Ship(carData.car_id), false);
 }
 
+void StatsUi::ShowMessage(const std::string& text, engine::Color color) {
+    if (Message != nullptr) {
+        Message->text = text;
+        Message->color = color;
+    }
+}
+
 void StatsUi::ShowLines(const game::Ship& ship, bool owned) {
+    ShowMessage(kExplanation, kExplanationColor);
     std::vector<StatsLineUi*> lines = gameObject().GetComponentsInChildren<StatsLineUi>(true);
     const float values[] = {ship.GetSpeed(), ship.GetAcceleration(), ship.GetBoost(), ship.GetWeapons()};
     for (int i = 0; i < game::Ship::StatCount && i < static_cast<int>(lines.size()); ++i) {
@@ -39,6 +49,13 @@ void StatsUi::OnUpgradeClicked(int statIndex) {
     }
     int cost = -1;
     if (!game::User::TryUpgradeShip(_ship->shipId, statIndex, cost)) {
+        // A price comes back only when the credits fall short (a stat at its top has its button off).
+        if (cost >= 0) {
+            int credits = game::SaveLoad::GetUser().Wallet.credits;
+            ShowMessage(fmt::format("Not enough credits: the {0} upgrade costs {1}, you have {2} ({3} short).",
+                                    StatsLineUi::DisplayName(statIndex), cost, credits, cost - credits),
+                        kRefusalColor);
+        }
         return;
     }
     engine::Signals::Get<CurrencyChangedSignal>().Dispatch(

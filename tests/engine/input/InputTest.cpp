@@ -91,13 +91,109 @@ TEST_F(InputTest, KeyEdgesLastOneFrameAndHeldLastsUntilRelease) {
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::F5));
 }
 
-TEST_F(InputTest, PressAndReleaseWithinOneFrameShowsBothEdges) {
+// A press shorter than a frame is queued: held (and "down") for the frame it began in, released in the next, so
+// code that polls "held" (steering, boost, tap-through) sees it as well as code that waits for the edge.
+TEST_F(InputTest, PressShorterThanAFrameIsHeldForOneFrameFromEverySource) {
+    struct Source {
+        std::string name;
+        std::function<void()> press;
+        std::function<void()> release;
+        std::function<Edge()> read;
+    };
+    const Source sources[] = {
+        {"key", [] { Input::InjectKeyDown(KeyCode::W); }, [] { Input::InjectKeyUp(KeyCode::W); },
+         [] {
+             return Edge{Input::GetKey(KeyCode::W), Input::GetKeyDown(KeyCode::W), Input::GetKeyUp(KeyCode::W)};
+         }},
+        {"key through SDL events", [] { Input::HandleEvent(KeyEvent(SDL_KEYDOWN, SDLK_RETURN)); },
+         [] { Input::HandleEvent(KeyEvent(SDL_KEYUP, SDLK_RETURN)); }, Fire1},
+        {"mouse button",
+         [] {
+             Input::InjectMouseButtonDown(1, {4, 4});
+         },
+         [] {
+             Input::InjectMouseButtonUp(1, {4, 4});
+         },
+         [] {
+             return Edge{Input::GetMouseButton(1), Input::GetMouseButtonDown(1), Input::GetMouseButtonUp(1)};
+         }},
+        {"mouse pointer",
+         [] {
+             Input::InjectPointerDown({4, 4});
+         },
+         [] {
+             Input::InjectPointerUp({4, 4});
+         },
+         [] {
+             return Edge{Input::GetPointer(), Input::GetPointerDown(), Input::GetPointerUp()};
+         }},
+        {"finger",
+         [] {
+             Input::InjectTouchDown(9, {4, 4});
+         },
+         [] {
+             Input::InjectTouchUp(9, {4, 4});
+         },
+         Fire1},
+        {"gamepad button",
+         [] {
+             Input::InjectGamepadConnected(2);
+             Input::InjectGamepadButton(2, GamepadButton::Start, true);
+         },
+         [] { Input::InjectGamepadButton(2, GamepadButton::Start, false); },
+         [] {
+             return Edge{Input::GetGamepadButton(GamepadButton::Start),
+                         Input::GetGamepadButtonDown(GamepadButton::Start),
+                         Input::GetGamepadButtonUp(GamepadButton::Start)};
+         }},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        Input::Reset();
+        Input::BeginFrame(kFrame);
+        source.press();
+        source.release();
+        ExpectEdge(source.read(), {true, true, false});
+        Input::BeginFrame(kFrame);
+        ExpectEdge(source.read(), {false, false, true});
+        Input::BeginFrame(kFrame);
+        ExpectEdge(source.read(), {false, false, false});
+    }
+}
+
+TEST_F(InputTest, QueuedPressesAndReleasesKeepTheirOrder) {
+    auto space = [] {
+        return Edge{Input::GetKey(KeyCode::Space), Input::GetKeyDown(KeyCode::Space), Input::GetKeyUp(KeyCode::Space)};
+    };
+    // Two taps within one slow frame are two presses; other keys are not held back by them.
     Input::BeginFrame(kFrame);
     Input::InjectKeyDown(KeyCode::Space);
     Input::InjectKeyUp(KeyCode::Space);
-    ExpectEdge({Input::GetKey(KeyCode::Space), Input::GetKeyDown(KeyCode::Space), Input::GetKeyUp(KeyCode::Space)},
-               {false, true, true});
-    ExpectEdge(Fire1(), {false, true, true});
+    Input::InjectKeyDown(KeyCode::Space);
+    Input::InjectKeyUp(KeyCode::Space);
+    Input::InjectKeyDown(KeyCode::A);
+    ExpectEdge(space(), {true, true, false});
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    const Edge later[] = {{true, true, true}, {false, false, true}, {false, false, false}};
+    for (const Edge& expected : later) {
+        Input::BeginFrame(kFrame);
+        ExpectEdge(space(), expected);
+    }
+    EXPECT_TRUE(Input::GetKey(KeyCode::A));
+
+    // A held key released and pressed again within a frame stays held and shows both edges at once.
+    Input::BeginFrame(kFrame);
+    Input::InjectKeyUp(KeyCode::A);
+    Input::InjectKeyDown(KeyCode::A);
+    ExpectEdge({Input::GetKey(KeyCode::A), Input::GetKeyDown(KeyCode::A), Input::GetKeyUp(KeyCode::A)},
+               {true, true, true});
+
+    // Focus loss lets everything go at once, the queue included.
+    Input::InjectKeyUp(KeyCode::A);
+    Input::ReleaseAll();
+    EXPECT_FALSE(Input::AnyKey());
+    Input::BeginFrame(kFrame);
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::A));
 }
 
 TEST_F(InputTest, Fire1FromEverySource) {
@@ -154,6 +250,7 @@ TEST_F(InputTest, Fire1StaysHeldWhileAnySourceIsHeld) {
     Input::InjectPointerDown({1, 1});
     // The second source is not a second press.
     ExpectEdge(Fire1(), {true, false, false});
+    Input::BeginFrame(kFrame);
     Input::InjectKeyUp(KeyCode::Space);
     ExpectEdge(Fire1(), {true, false, false});
     Input::InjectPointerUp({1, 1});
@@ -226,10 +323,11 @@ TEST_F(InputTest, TapWithinOneFrameIsReportedAsBeganThenEnded) {
     Input::InjectTouchUp(1, {10, 20});
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Began);
-    ExpectEdge({Input::GetPointer(), Input::GetPointerDown(), Input::GetPointerUp()}, {false, true, true});
+    ExpectEdge({Input::GetPointer(), Input::GetPointerDown(), Input::GetPointerUp()}, {true, true, false});
     Input::BeginFrame(kFrame);
     ASSERT_EQ(Input::TouchCount(), 1);
     EXPECT_EQ(Input::Touches()[0].phase, TouchPhase::Ended);
+    ExpectEdge({Input::GetPointer(), Input::GetPointerDown(), Input::GetPointerUp()}, {false, false, true});
     Input::BeginFrame(kFrame);
     EXPECT_EQ(Input::TouchCount(), 0);
 }

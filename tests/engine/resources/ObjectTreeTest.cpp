@@ -293,5 +293,66 @@ TEST_F(ObjectTreeTest, RegisteredConvertersReadAndWriteTheirTypes) {
     EXPECT_EQ(log.Lines()[0].message, "ranged.json: /components/0/bands/1: expected {\"low\": …, \"high\": …}, got 3");
 }
 
+// Designer numbers with a range of their own, and the default range of every other float.
+struct Bounded : Component {
+    float length = 1.0f;
+    float wavelength = 1.0f;
+    int copies = 1;
+    int mask = 0;
+    std::vector<float> widths;
+    Vector3 offset;
+};
+
+TEST_F(ObjectTreeTest, NumbersOutsideTheRangeOfTheirFieldAreRefused) {
+    ComponentRegistry::Instance()
+        .Register<Bounded>("Bounded")
+        .Field("length", &Bounded::length, FieldRange{-100, 100})
+        .Field("wavelength", &Bounded::wavelength, FieldRange{-100, 100, 0.5})
+        .Field("copies", &Bounded::copies, FieldRange{0, 10})
+        .Field("mask", &Bounded::mask)
+        .Field("widths", &Bounded::widths, FieldRange{0, 50})
+        .Field("offset", &Bounded::offset);
+    GameObject* edges = ObjectTree::LoadTemplate(
+        R"({"position":[100000,-100000,0],"components":[{"type":"Bounded","length":-100,"wavelength":-0.5,
+            "copies":10,"mask":-2147483648,"widths":[0,50],"offset":[100000,0,-100000]}]})",
+        "edges.json");
+    ASSERT_NE(edges, nullptr) << "every number at the edge of its range is accepted";
+    EXPECT_EQ(edges->GetComponent<Bounded>()->mask, -2147483648) << "a whole number without a range is a bit mask";
+
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"components":[{"type":"Bounded","length":1e30}]})",
+         "/components/0/length: 1e+30 is outside the range -100 to 100"},
+        {R"({"components":[{"type":"Bounded","length":-100.5}]})",
+         "/components/0/length: -100.5 is outside the range -100 to 100"},
+        {R"({"components":[{"type":"Bounded","wavelength":1e-38}]})",
+         "/components/0/wavelength: 1e-38 is too close to 0 (it divides: at least 0.5 either side)"},
+        {R"({"components":[{"type":"Bounded","wavelength":0}]})", "/components/0/wavelength: must not be 0"},
+        {R"({"components":[{"type":"Bounded","copies":2147483647}]})",
+         "/components/0/copies: 2147483647 is outside the range 0 to 10"},
+        {R"({"components":[{"type":"Bounded","widths":[1,2,1e7]}]})",
+         "/components/0/widths/2: 10000000 is outside the range 0 to 50"},
+        {R"({"components":[{"type":"Bounded","offset":[0,1e7,0]}]})",
+         "/components/0/offset/1: 10000000 is outside the range -100000 to 100000"},
+        {R"({"components":[{"type":"Probe","radius":1e38}]})",
+         "/components/0/radius: 1e+38 is outside the range -100000 to 100000"},
+        {R"({"components":[{"type":"Probe","q":[0,0,1e30,1]}]})",
+         "/components/0/q/2: 1e+30 is outside the range -100000 to 100000"},
+        {R"({"position":[0,1e30,0]})", "/position/1: 1e+30 is outside the range -100000 to 100000"},
+        {R"({"rotation":[1e7,0,0]})", "/rotation/0: 10000000 is outside the range -100000 to 100000"},
+        {R"({"scale":[1,1,-1e9]})", "/scale/2: -1000000000 is outside the range -100000 to 100000"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        LogCapture log;
+        EXPECT_EQ(ObjectTree::LoadTemplate(entry.text, "Tracks/canyon.json"), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].message, std::string("Tracks/canyon.json: ") + entry.expected);
+    }
+}
+
 } // namespace
 } // namespace engine

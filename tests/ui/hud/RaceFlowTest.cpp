@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -115,6 +116,12 @@ TEST_F(RaceFlowTest, ARaceNodeOfTheFirstAreaPaysItsTrophiesAndCreditsIntoTheSave
     EXPECT_EQ(saved.user.Wallet.trophyCount, trophies);
     EXPECT_EQ(saved.user.Wallet.credits, game::User::kStarterCredits + result.creditsGained);
     ASSERT_EQ(analytics.Named("RACE_ENDED").size(), 1u);
+    // The track's best result, 0-based, for the race select's BEST FINISH.
+    ASSERT_EQ(saved.user.TrackProgressArray.size(), 1u);
+    EXPECT_EQ(saved.user.TrackProgressArray[0].TrackId, node.trackId);
+    game::GenericProgressStats best = saved.user.TrackProgressArray[0].GetTrackStatsAtDifficulty(0);
+    EXPECT_EQ(best.BestFinish, result.finishingPosition - 1);
+    EXPECT_FLOAT_EQ(best.BestTime, Race()->playerCars.front()->GetTotalRaceTime());
 
     auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
     ASSERT_NE(hud, nullptr);
@@ -122,6 +129,7 @@ TEST_F(RaceFlowTest, ARaceNodeOfTheFirstAreaPaysItsTrophiesAndCreditsIntoTheSave
     TapThroughTheBanner();
     race::RaceNodeResults* results = Race()->raceNodeResults;
     EXPECT_TRUE(results->gameObject().activeSelf());
+    EXPECT_FALSE(results->TutorialMessage->activeInHierarchy()) << "a map race shows its rewards";
     Seconds(2.0f);
     EXPECT_TRUE(results->ContinueButton->gameObject().activeSelf());
     results->ContinueButton->onClick.Invoke();
@@ -142,9 +150,26 @@ TEST_F(RaceFlowTest, AFirstLaunchRacesTheTutorialToTheRaceSelectWithTheProfileUn
     EXPECT_EQ(completed, 1);
     EXPECT_FALSE(Race()->raceResult());
     EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
+    // The banner leads to the results card with the placing and the word that the tutorial is done, in
+    // place of rewards (the tutorial pays none); its continue button leads to the race select.
+    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    ASSERT_NE(hud, nullptr);
+    const std::string placing = hud->FinalPlacingText->text;
     TapThroughTheBanner();
+    race::RaceNodeResults* results = Race()->raceNodeResults;
+    ASSERT_TRUE(results->gameObject().activeSelf());
+    EXPECT_EQ(results->PlacingText->text + " Place!", placing);
+    ASSERT_NE(results->TutorialMessage, nullptr);
+    EXPECT_TRUE(results->TutorialMessage->activeInHierarchy());
+    EXPECT_FALSE(results->TrophiesHolder->gameObject().activeInHierarchy());
+    EXPECT_FALSE(results->CreditsHolder->activeInHierarchy());
+    Seconds(0.5f);
+    ASSERT_TRUE(results->ContinueButton->gameObject().activeInHierarchy());
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), game::GameManager::kRaceScene);
+    results->ContinueButton->onClick.Invoke();
     Frames(2);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+    EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
 }
 
 TEST_F(RaceFlowTest, TheDeveloperKeyEndsTheRaceAtOnce) {
@@ -334,6 +359,26 @@ TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     EXPECT_EQ(hud->TotalCars->text, "/3");
 }
 
+TEST_F(RaceFlowTest, AShipThatJoinsTheFieldGoesByANameOfItsOwn) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 4;
+    RaceScene::Build(settings);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    // Traffic beside the player, as the tutorial trigger adds it, with the name of a ship already racing.
+    ship::CarController* ai = Race()->AllCars.back()->IsPlayer() ? Race()->AllCars.front() : Race()->AllCars.back();
+    game::RacerDefinition twin = *ai->GetRacerDefinition();
+    const curves::CurvePoint& start = *Race()->startCurveDefinition()->curvePoints.front();
+    ship::CarController* joined = Race()->GenerateCar(start, start.position, false, twin, -1, -1);
+    ASSERT_NE(joined, nullptr);
+    std::set<std::string> names;
+    for (ship::CarController* car : Race()->AllCars) {
+        EXPECT_TRUE(names.insert(car->GetRacerDefinition()->Name).second) << car->GetRacerDefinition()->Name;
+    }
+    EXPECT_EQ(names.size(), 5u);
+}
+
 TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     RaceScene::Settings settings;
@@ -361,12 +406,27 @@ TEST_F(RaceFlowTest, ACupRacesItsTracksWithItsDriversShowsBothStandingsAndEndsIn
     manager->SetRaceNode(area.raceNodes.front());
     manager->SetMapArea(area);
     manager->StartCup(cup);
+    int bestFinish = 1000;
+    float cupTime = 0.0f;
     for (int raceNo = 0; raceNo < 2; ++raceNo) {
         SCOPED_TRACE(raceNo);
         Frames(2);
         ASSERT_NE(Race(), nullptr);
         ASSERT_FALSE(Race()->IsRaceOver()) << "a new race scene for every race of the cup";
         RaceToTheEnd();
+        // The track keeps the better of the cup's two finishes on it; the cup's result waits for its end.
+        auto placed = std::find(Race()->AllCars.begin(), Race()->AllCars.end(), Race()->playerCars.front());
+        bestFinish = std::min(bestFinish, static_cast<int>(placed - Race()->AllCars.begin()));
+        cupTime += Race()->playerCars.front()->GetTotalRaceTime();
+        game::User& user = game::SaveLoad::GetUser();
+        EXPECT_EQ(user.GetTrackProgressById("mesa_switchback").GetTrackStatsAtDifficulty(0).BestFinish, bestFinish);
+        game::GenericProgressStats cupBest = user.GetCupProgressById("Test Cup").GetTrackStatsAtDifficulty(0);
+        if (raceNo == 0) {
+            EXPECT_EQ(cupBest.BestFinish, -1);
+        } else {
+            EXPECT_EQ(cupBest.BestFinish, manager->RaceDefinition()->AIDrivers.front().Rank);
+            EXPECT_NEAR(cupBest.BestTime, cupTime, 1e-3f);
+        }
         ASSERT_TRUE(Race()->IsCupRace());
         EXPECT_EQ(Race()->trackName, "mesa_switchback");
         EXPECT_EQ(Race()->noLaps, 1);

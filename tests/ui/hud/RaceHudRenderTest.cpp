@@ -3,7 +3,9 @@
 
 #include <engine/render/Camera.h>
 #include <engine/render/Renderer.h>
+#include <engine/time/Routine.h>
 #include <game/SaveLoad.h>
+#include <race/RaceNodeResults.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceUI.h>
@@ -35,11 +37,12 @@ protected:
         Screen::SetSize(width, height);
         Input::SetScreenSize(width, height);
         RenderTexture target(width, height);
-        loop.AddSystem(FrameLoop::Phase::Render, [&] {
+        FrameLoop::SystemId drawing = loop.AddSystem(FrameLoop::Phase::Render, [&] {
             ui.Draw(renderer->overlay());
             renderer->Render(&target);
         });
         Frames(3);
+        loop.RemoveSystem(drawing);
         Texture picture = renderer->ReadPixels(target);
         picture.SavePng(OffscreenGl::PicturePath(name));
         return picture;
@@ -85,6 +88,46 @@ TEST_P(RaceHudRenderTest, ReadoutsAndControlsSitInTheirCorners) {
     EXPECT_GT(BrightShare(picture, 0.0f, 0.8f, 0.2f, 1.0f), 0.01f);
     EXPECT_GT(BrightShare(picture, 0.4f, 0.0f, 0.6f, 0.15f), 0.01f);
     EXPECT_LT(BrightShare(picture, 0.3f, 0.3f, 0.4f, 0.5f), 0.01f);
+    game::SaveLoad::GetUser() = game::User();
+}
+
+// The results card is solid: the final banner under it ("4th Place!", "Tap to continue") changes none of
+// the card's pixels.
+TEST_P(RaceHudRenderTest, TheResultsCardHidesTheFinalBannerUnderIt) {
+    auto [width, height] = GetParam();
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->AddComponent<Camera>();
+    game::SaveLoad::GetUser() = game::User::NewProfile();
+    RaceUI& hud = RaceHudLayout::BuildRaceUI();
+    race::RaceNodeResults& results = RaceHudLayout::BuildResultsPanel();
+    Frames(1);
+    results.gameObject().SetActive(true);
+    StartRoutine(results, results.Init(4, 2, 4, 250));
+    Frames(120);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Texture alone = Render(width, height, "race_results_card_" + size + ".png");
+    hud.SetFinalPosition(3, 8);
+    Texture over = Render(width, height, "race_results_card_over_banner_" + size + ".png");
+    ASSERT_TRUE(hud.FinalPlacingHolder->activeSelf());
+    // The card's inside, short of its rounded rim.
+    Transform* card = results.transform().Find("Card");
+    ASSERT_NE(card, nullptr);
+    auto corners = card->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
+    int differing = 0;
+    for (int y = static_cast<int>(corners[0].y) + 20; y < static_cast<int>(corners[2].y) - 20; y += 3) {
+        for (int x = static_cast<int>(corners[0].x) + 20; x < static_cast<int>(corners[2].x) - 20; x += 3) {
+            differing += alone.GetPixel(x, y) == over.GetPixel(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    // After the tutorial the same card says what the race taught in place of the rewards.
+    StartRoutine(results, results.InitTutorial(2));
+    Frames(30);
+    Texture tutorial = Render(width, height, "race_results_tutorial_" + size + ".png");
+    EXPECT_TRUE(results.TutorialMessage->activeInHierarchy());
+    EXPECT_FALSE(results.CreditsHolder->activeInHierarchy());
     game::SaveLoad::GetUser() = game::User();
 }
 

@@ -2,7 +2,10 @@
 
 #include <engine/audio/AudioSystem.h>
 #include <engine/physics/PhysicsWorld.h>
+#include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
+#include <game/GameExit.h>
+#include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
@@ -11,7 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -132,6 +139,134 @@ TEST_F(RaceSimulationTest, UnknownTracksAndBadOptionsAreOneClearLine) {
         ASSERT_TRUE(bad.Problem());
         EXPECT_NE(bad.Problem()->find(row.problem), std::string::npos) << *bad.Problem();
     }
+}
+
+// The whole program of --headless --race, as the command line runs it: its exit code, its standings and its
+// lines on stderr.
+class RaceProgramTest : public ::testing::Test {
+protected:
+    RaceProgramTest() { engine::Prefs::Install(nullptr); }
+    ~RaceProgramTest() override {
+        engine::Resources::SetAssetsRoot({});
+        std::filesystem::remove_all(_assets);
+    }
+
+    struct Outcome {
+        int code = 0;
+        std::string standings;
+        std::string errors;
+    };
+    static Outcome RunProgram(const RaceSimulation::Options& options) {
+        // Each run is a new start of the program, with its own game-wide manager.
+        game::GameManager::ResetSingletonState();
+        game::GameExit::Reset();
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        Outcome outcome;
+        outcome.code = RaceSimulation::RunProgram(options, true);
+        outcome.standings = ::testing::internal::GetCapturedStdout();
+        outcome.errors = ::testing::internal::GetCapturedStderr();
+        return outcome;
+    }
+    // An assets folder of its own holding `gameData` and the named tracks (shipped or hostile).
+    void UseAssets(const std::string& gameData, const std::vector<std::filesystem::path>& tracks) {
+        _assets = std::filesystem::path(::testing::TempDir()) / "race-program-assets";
+        std::filesystem::remove_all(_assets);
+        std::filesystem::create_directories(_assets / "Tracks");
+        std::ofstream(_assets / "game_data.json") << gameData;
+        for (const std::filesystem::path& track : tracks) {
+            std::filesystem::copy_file(track, _assets / "Tracks" / track.filename());
+        }
+        engine::Resources::SetAssetsRoot(_assets);
+    }
+    static std::string ShippedGameData() {
+        std::ifstream file(std::filesystem::path(HALVANE_ASSETS_DIR) / "game_data.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static std::filesystem::path ShippedTrack(const std::string& id) {
+        return std::filesystem::path(HALVANE_ASSETS_DIR) / "Tracks" / (id + ".json");
+    }
+
+private:
+    std::filesystem::path _assets;
+};
+
+// Without readable game data the ships stood still for 1800 s and the run exited 0; a track that the
+// validator rejects raced every ship into the time limit. Both are refused at once with the reason.
+TEST_F(RaceProgramTest, NothingThatCanRaceIsRefusedWithExitCodeOne) {
+    RaceSimulation::Options options;
+    options.track = "tutorial";
+    options.cars = 2;
+    options.laps = 1;
+    options.seed = 3;
+
+    UseAssets(R"({"cups": [)", {ShippedTrack("tutorial")});
+    Outcome noData = RunProgram(options);
+    EXPECT_EQ(noData.code, RaceSimulation::kExitCannotRace);
+    EXPECT_EQ(noData.standings, "");
+    EXPECT_NE(noData.errors.find("halvane: cannot race without the game data: game_data.json: (document): not valid "
+                                 "JSON at byte"),
+              std::string::npos)
+        << noData.errors;
+
+    const std::filesystem::path hostile = std::filesystem::path(HALVANE_HOSTILE_DIR) / "tracks";
+    UseAssets(ShippedGameData(), {hostile / "dead_end.json", hostile / "short_start.json"});
+    options.track = "dead_end";
+    Outcome rejected = RunProgram(options);
+    EXPECT_EQ(rejected.code, RaceSimulation::kExitCannotRace);
+    EXPECT_EQ(rejected.standings, "");
+    EXPECT_NE(rejected.errors.find("halvane: the track Tracks/dead_end.json is rejected by the track validator:\n"
+                                   "  /hostile/Track/A: a dead end"),
+              std::string::npos)
+        << rejected.errors;
+
+    // The grid's first row lies beyond the end of this start piece: it printed "standings: []" and exit 0.
+    options.track = "short_start";
+    Outcome noGrid = RunProgram(options);
+    EXPECT_EQ(noGrid.code, RaceSimulation::kExitCannotRace);
+    EXPECT_EQ(noGrid.standings, "");
+    EXPECT_NE(noGrid.errors.find("halvane: the start piece of short_start holds no ship"), std::string::npos)
+        << noGrid.errors;
+}
+
+// A race called at its time limit, on a grid that holds fewer ships than asked for: both are said in the
+// standings and on stderr, and the exit code tells the time limit apart from a finished race.
+TEST_F(RaceProgramTest, TimeLimitAndShortGridAreReportedNotHidden) {
+    engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
+    RaceSimulation::Options options;
+    options.track = "harbour_loop";
+    options.cars = 150;
+    options.laps = 1;
+    options.seed = 5;
+    options.aiOnly = true;
+    options.maxSeconds = 3.0f;
+    Outcome called = RunProgram(options);
+    EXPECT_EQ(called.code, RaceSimulation::kExitTimeLimit);
+    nlohmann::json standings = nlohmann::json::parse(called.standings);
+    EXPECT_EQ(standings["cars"], 104);
+    EXPECT_EQ(standings["requestedCars"], 150);
+    EXPECT_EQ(standings["gridFull"], false);
+    EXPECT_EQ(standings["timedOut"], true);
+    EXPECT_EQ(standings["unfinished"], 104);
+    EXPECT_NE(called.errors.find("halvane: the start piece of harbour_loop holds 104 ships: 150 were asked for"),
+              std::string::npos)
+        << called.errors;
+    EXPECT_NE(called.errors.find("halvane: the race on harbour_loop was called at its time limit (3 s) with 104 of "
+                                 "104 ships unfinished"),
+              std::string::npos)
+        << called.errors;
+
+    options.track = "tutorial";
+    options.cars = 2;
+    options.maxSeconds = 300.0f;
+    Outcome finished = RunProgram(options);
+    EXPECT_EQ(finished.code, RaceSimulation::kExitRaced);
+    standings = nlohmann::json::parse(finished.standings);
+    EXPECT_EQ(standings["gridFull"], true);
+    EXPECT_EQ(standings["timedOut"], false);
+    EXPECT_EQ(standings["unfinished"], 0);
 }
 
 } // namespace

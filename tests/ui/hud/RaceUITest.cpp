@@ -307,5 +307,53 @@ TEST_F(RaceUITest, MarkersGoOverAiShipsAheadOfThePlayerOnly) {
     EXPECT_EQ(hud.PositionMarkers[0]->GetComponent<engine::Text>()->text, "1");
 }
 
+// A field of 100 in a line, the player last: labels go over the nearest ships ahead only, each with its
+// own position, fading with distance, and none far down the track.
+TEST_F(RaceUITest, InALargeFieldOnlyTheNearestShipsAheadCarryLabels) {
+    engine::GameObject* cameraObject = engine::GameObject::Create("Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    using Ship = RaceUI::MarkerShip;
+    const engine::Vector3 forward{0.0f, 0.0f, 1.0f};
+    std::vector<Ship> ships;
+    for (int k = 0; k < 99; ++k) {
+        // Race order: the leader furthest ahead, 5 apart.
+        ships.push_back(Ship{{0.0f, 0.0f, 5.0f * static_cast<float>(99 - k)}, forward, false});
+    }
+    ships.push_back(Ship{{0.0f, 0.0f, 0.0f}, forward, true});
+    hud.PlacePositionMarkers(ships, *camera);
+    std::vector<int> labelled;
+    float lastAlpha = 2.0f;
+    for (engine::RectTransform* marker : hud.PositionMarkers) {
+        if (!marker->gameObject().activeSelf()) {
+            continue;
+        }
+        const engine::Text& label = *marker->GetComponent<engine::Text>();
+        labelled.push_back(std::stoi(label.text));
+        EXPECT_LE(label.color.a, lastAlpha) << "nearer labels are never fainter";
+        lastAlpha = label.color.a;
+    }
+    ASSERT_EQ(labelled.size(), static_cast<std::size_t>(RaceUI::kMaxPositionMarkers));
+    // The nearest ship ahead is 99th, 5 units away: its label shows its place at full strength.
+    EXPECT_EQ(labelled.front(), 99);
+    EXPECT_EQ(labelled.back(), 99 - RaceUI::kMaxPositionMarkers + 1);
+    EXPECT_EQ(hud.PositionMarkers[0]->GetComponent<engine::Text>()->color.a, 1.0f);
+
+    // Spread out, ships beyond the range get no label and the far ones fade.
+    for (int k = 0; k < 99; ++k) {
+        ships[static_cast<std::size_t>(k)].position.z = 40.0f * static_cast<float>(99 - k);
+    }
+    hud.PlacePositionMarkers(ships, *camera);
+    int active = 0;
+    for (engine::RectTransform* marker : hud.PositionMarkers) {
+        active += marker->gameObject().activeSelf() ? 1 : 0;
+    }
+    // 40, 80, 120 and 160 units ahead; the fifth, at 200, is out of range.
+    ASSERT_EQ(RaceUI::kMarkerRange, 200.0f);
+    EXPECT_EQ(active, 4);
+    const engine::Text& farthest =
+        *hud.PositionMarkers[static_cast<std::size_t>(active - 1)]->GetComponent<engine::Text>();
+    EXPECT_LT(farthest.color.a, 0.5f);
+}
+
 } // namespace
 } // namespace ui

@@ -6,7 +6,11 @@
 #include <ui/menus/CarHolder.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/CarSelectBar.h>
+#include <ui/menus/RaceSelectUtils.h>
 #include <ui/menus/ShipPreviewBadge.h>
+#include <ui/menus/StatsUi.h>
+
+#include <fmt/format.h>
 
 namespace ui {
 namespace {
@@ -181,6 +185,122 @@ TEST_F(RaceSelectSceneTest, TheHangarTurntableShowsTheChosenShipsHullAndSpinsUnd
     preview = session.Find<RaceSelect>()->CarPreviewGenerator;
     expectShown(2);
     EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+}
+
+TEST_F(RaceSelectSceneTest, TheHeaderComesBackFromTheShipChooserAsItWas) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    const std::string ship = game::GameData::Current().cars.front().car_name;
+    engine::Button* garage = engine::GameObject::Find("Garage")->GetComponent<engine::Button>();
+    engine::Button* back = hub->StartButtonText->GetComponentInParent<engine::Button>();
+    auto roundTrip = [&] {
+        session.Tap(*garage);
+        session.RunFrames(40);
+        EXPECT_EQ(hub->CupTitle->text, ship);
+        session.Tap(*back);
+        session.RunFrames(40);
+        ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+    };
+    EXPECT_EQ(hub->CupTitle->text, ship);
+    roundTrip();
+    EXPECT_EQ(hub->CupTitle->text, ship);
+    // With a track of the cup chosen, the header names it, and does again after the ship chooser.
+    hub->TrackSelect->ButtonClicked(1);
+    const std::string track = RaceSelectUtils::BuildTitleString(game::GameData::Current().cups, 0, 1);
+    EXPECT_EQ(hub->CupTitle->text, track);
+    roundTrip();
+    EXPECT_EQ(hub->CupTitle->text, track);
+}
+
+TEST_F(RaceSelectSceneTest, AnUpgradeThePlayerCannotAffordSaysWhyAndTheStatsSayWhatTheyMean) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    session.Tap(*engine::GameObject::Find("Garage")->GetComponent<engine::Button>());
+    session.RunFrames(30);
+    ASSERT_NE(hub->StatsUi->Message, nullptr);
+    EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
+    std::vector<StatsLineUi*> lines = hub->StatsUi->GetComponentsInChildren<StatsLineUi>();
+    ASSERT_EQ(lines.size(), 4u);
+    // A new profile holds 100 credits; the first boost upgrade costs more.
+    const int price = game::GameData::Current().upgradeCosts[0];
+    const int credits = game::SaveLoad::GetUser().Wallet.credits;
+    ASSERT_LT(credits, price);
+    session.Tap(*lines[2]->UpgradeButton);
+    EXPECT_EQ(hub->StatsUi->Message->text,
+              fmt::format("Not enough credits: the Boost upgrade costs {0}, you have {1} ({2} short).", price, credits,
+                          price - credits));
+    EXPECT_EQ(hub->StatsUi->Message->color, StatsUi::kRefusalColor);
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, credits);
+    // Once it is bought, the line says what the numbers mean again.
+    game::SaveLoad::GetUser().Wallet.credits = price;
+    session.Tap(*lines[2]->UpgradeButton);
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, 0);
+    EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
+}
+
+// Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
+// when every area it races is unlocked.
+TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    const game::GameData& data = game::GameData::Current();
+    const game::CupData& cup = data.cups.front();
+    ASSERT_EQ(hub->TrackChoiceLocks.size(), 5u);
+    // The first cup's last track lies in the second area, which a new profile has not unlocked.
+    const game::MapArea& second = data.mapAreas[1];
+    ASSERT_EQ(RaceSelectUtils::LockingArea(data, cup, 3, game::SaveLoad::GetUser()), &second);
+    auto locked = [hub](int choice) {
+        return hub->TrackChoiceLocks[static_cast<std::size_t>(choice + 1)]->activeSelf();
+    };
+    EXPECT_TRUE(locked(-1));
+    EXPECT_FALSE(locked(0));
+    EXPECT_TRUE(locked(3));
+    engine::Button* start = hub->StartButtonText->GetComponentInParent<engine::Button>();
+
+    hub->TrackSelect->ButtonClicked(3);
+    EXPECT_EQ(hub->CupHint->text, "Unlock " + second.name + " on the map to race this track.");
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect") << "a locked track starts nothing";
+    hub->TrackSelect->ButtonClicked(-1);
+    EXPECT_EQ(hub->CupHint->text, "Unlock " + second.name + " on the map to race this cup.");
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect");
+
+    // Unlocking the area on the map opens the cup at once.
+    game::SaveLoad::GetUser().Wallet.trophyCount = second.unlockRequirement;
+    hub->MapAreas[1]->TryToUnlock();
+    EXPECT_FALSE(locked(-1));
+    EXPECT_FALSE(locked(3));
+    EXPECT_EQ(hub->CupHint->text, RaceSelect::kCupHint);
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    ASSERT_NE(session.Manager().RaceDefinition(), nullptr);
+    EXPECT_EQ(session.Manager().RaceDefinition()->CupName, cup.name);
+}
+
+TEST_F(RaceSelectSceneTest, BestFinishShowsTheBestRecordedForTheChosenTrackOrCup) {
+    HubSession session;
+    session.Manager();
+    const game::CupData& cup = game::GameData::Current().cups.front();
+    game::User& user = game::SaveLoad::GetUser();
+    // As the race over and the cup's end record them: 0-based, the better finish kept.
+    user.SetTrackProgress(cup.tracks[1], 0, 6, 90.0f);
+    user.SetTrackProgress(cup.tracks[1], 0, 2, 95.0f);
+    user.SetCupProgress(cup.name, 0, 10, 400.0f);
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    hub->TrackSelect->ButtonClicked(1);
+    EXPECT_EQ(hub->BestFinish->text, "3rd");
+    hub->TrackSelect->ButtonClicked(-1);
+    EXPECT_EQ(hub->BestFinish->text, "11th");
+    hub->TrackSelect->ButtonClicked(0);
+    EXPECT_EQ(hub->BestFinish->text, "-");
 }
 
 TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {

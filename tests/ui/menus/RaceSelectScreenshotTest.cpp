@@ -91,6 +91,9 @@ TEST_F(RaceSelectScreenshotTest, ANewProfilesHubIsDrawnWhole) {
     engine::Color start = picture.GetPixel(kWidth - 120, 175);
     EXPECT_GT(start.r, 0.6f);
     EXPECT_LT(start.g, 0.4f);
+    // A cup track of an area still locked: its lock and the hint that says which area opens it.
+    session.Find<RaceSelect>()->TrackSelect->ButtonClicked(3);
+    EXPECT_GT(DistinctColours(Shoot(session, "halvane_hub_locked_cup_track", 10)), 200u);
 }
 
 TEST_F(RaceSelectScreenshotTest, AProfileHalfwayThroughTheGameShowsItsProgress) {

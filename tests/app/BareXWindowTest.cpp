@@ -1,0 +1,103 @@
+#include <engine/render/Screen.h>
+#include <engine/render/Window.h>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace halvane {
+namespace {
+
+using namespace engine;
+
+// An X server of its own with no window manager, as under plain Xvfb or a bare X session: nobody carries out a
+// fullscreen request there, which once left SDL reporting the display's size for an unchanged window, so the UI
+// was laid out for 1920x1080 and drawn cropped into 800x450.
+class BareXServer {
+public:
+    BareXServer() {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::close(ready[0]);
+            int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            std::string fd = std::to_string(ready[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        // Xvfb writes its display number once it accepts clients; end of file means it did not start.
+        char buffer[16] = {};
+        ssize_t count = ::read(ready[0], buffer, sizeof buffer - 1);
+        ::close(ready[0]);
+        if (count > 0) {
+            _display = ":" + std::string(buffer, static_cast<std::size_t>(count - (buffer[count - 1] == '\n')));
+        }
+    }
+    ~BareXServer() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGTERM);
+            ::waitpid(_pid, nullptr, 0);
+        }
+    }
+    BareXServer(const BareXServer&) = delete;
+    BareXServer& operator=(const BareXServer&) = delete;
+
+    // Empty when there is no Xvfb here.
+    const std::string& display() const { return _display; }
+
+private:
+    pid_t _pid = -1;
+    std::string _display;
+};
+
+TEST(BareXWindowTest, FullscreenAndBackKeepTheUiAtTheRealWindowSize) {
+    BareXServer server;
+    if (server.display().empty()) {
+        GTEST_SKIP() << "no Xvfb here";
+    }
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::unique_ptr<Window> window;
+    try {
+        Window::Settings settings;
+        settings.width = 800;
+        settings.height = 450;
+        window = Window::Open(settings);
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << "no OpenGL window on Xvfb here: " << error.what();
+    }
+    window->PumpEvents();
+    EXPECT_EQ(Screen::width(), 800);
+
+    // F11, as the player presses it: without a window manager the window keeps its size, and so must the UI.
+    for (bool fullscreen : {true, false, true, false}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+        window->SetFullscreen(fullscreen);
+        for (int frame = 0; frame < 5; ++frame) {
+            window->PumpEvents();
+        }
+        EXPECT_EQ(window->fullscreen(), fullscreen);
+        EXPECT_EQ(window->width(), 800);
+        EXPECT_EQ(window->height(), 450);
+        EXPECT_EQ(Screen::width(), 800);
+        EXPECT_EQ(Screen::height(), 450);
+    }
+    window.reset();
+}
+
+} // namespace
+} // namespace halvane

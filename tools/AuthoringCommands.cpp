@@ -1,0 +1,398 @@
+#include "AuthoringCommands.h"
+
+#include "TrackFileText.h"
+#include "TrackLoading.h"
+
+#include <curves/FormulaicCurveUtils.h>
+#include <engine/core/ComponentRegistry.h>
+#include <engine/core/GameObject.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/math/Random.h>
+#include <engine/physics/PhysicsWorld.h>
+#include <engine/resources/FieldConverters.h>
+#include <engine/resources/ObjectTree.h>
+#include <engine/resources/ObjectTreePaths.h>
+#include <engine/resources/Resources.h>
+#include <mesh/BakeInputs.h>
+#include <mesh/MeshAsset.h>
+#include <mesh/MeshGeneratorTrianglesOnly.h>
+#include <track/PowerLine.h>
+#include <track/PowerLine2.h>
+#include <track/PowerLineGenerator.h>
+#include <track/RaceTrackBuild.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+namespace tools {
+
+namespace {
+
+using engine::GameObject;
+using nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr const char* kGenerator = "MeshGeneratorTrianglesOnly";
+
+// A command's failure: the message goes out as one error line after the file's name.
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string PathOf(const GameObject& root, const GameObject& object) {
+    return engine::ObjectTreePaths::PathOf(root, object).value_or(object.name);
+}
+
+// Where `object` sits below `root`: its sibling index at every level, which is also its place in the
+// file's "children" lists.
+std::vector<int> ChildIndices(const GameObject& root, const GameObject& object) {
+    std::vector<int> indices;
+    for (const engine::Transform* node = &object.transform(); node != &root.transform(); node = node->Parent()) {
+        indices.insert(indices.begin(), node->GetSiblingIndex());
+    }
+    return indices;
+}
+
+GameObject& Follow(GameObject& root, const std::vector<int>& indices) {
+    engine::Transform* node = &root.transform();
+    for (int index : indices) {
+        node = node->GetChild(index);
+    }
+    return node->gameObject();
+}
+
+// The objects of the track resource the command works on: the one named by the option, or with `all`
+// every one that has the component.
+template <typename T>
+std::vector<GameObject*> Targets(GameObject& resource, const BakeOptions& options, const char* typeName) {
+    std::vector<GameObject*> targets;
+    if (options.all) {
+        for (T* component : resource.GetComponentsInChildren<T>(true)) {
+            targets.push_back(&component->gameObject());
+        }
+        if (targets.empty()) {
+            throw CommandError(std::string("no object has a ") + typeName);
+        }
+        return targets;
+    }
+    GameObject* object = engine::ObjectTreePaths::Find(resource, resource, options.object);
+    if (object == nullptr) {
+        throw CommandError("no object at " + options.object);
+    }
+    if (object->GetComponent<T>() == nullptr) {
+        throw CommandError(PathOf(resource, *object) + ": the object has no " + typeName);
+    }
+    targets.push_back(object);
+    return targets;
+}
+
+std::uint64_t SeedFor(const BakeOptions& options, const std::string& objectPath) {
+    return options.seed ? *options.seed : mesh::BakeInputs::StableHash(objectPath);
+}
+
+// A file name made of the object's name alone: letters, digits, '-', '_' and '.' stay, anything else
+// becomes '_', so no name can lead out of the track's folder.
+std::string FileNameFor(const std::string& objectName) {
+    std::string name;
+    for (char c : objectName) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
+        name += plain ? c : '_';
+    }
+    if (name.empty() || name.front() == '.') {
+        name.insert(name.begin(), '_');
+    }
+    return name + ".glb";
+}
+
+struct BodyFile {
+    fs::path file;
+    // The resource path the mesh field holds: "Tracks/<trackId>/<object>.glb".
+    std::string resourcePath;
+};
+
+BodyFile BodyFileFor(const fs::path& trackFile, const std::string& objectName) {
+    const fs::path file = trackFile.parent_path() / trackFile.stem() / FileNameFor(objectName);
+    const fs::path root = fs::weakly_canonical(engine::Resources::AssetsRoot());
+    const fs::path relative = fs::weakly_canonical(fs::absolute(file)).lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        throw CommandError("the track lies outside the assets folder " + root.string() +
+                           ", through which races find its baked bodies");
+    }
+    return {file, relative.generic_string()};
+}
+
+// The cables under `container`, as the track file keeps them: each its pose and its cable component
+// (the tube and its renderer are rebuilt when the track loads).
+ordered_json CablesNode(const GameObject& container) {
+    GameObject* saved = GameObject::Create(container.name);
+    for (const engine::Transform* child : container.transform().Children()) {
+        GameObject* cable = GameObject::Create("PowerLine", &saved->transform());
+        cable->transform().SetLocalPosition(child->LocalPosition());
+        cable->transform().SetLocalRotation(child->LocalRotation());
+        for (const auto& component : child->gameObject().Components()) {
+            if (dynamic_cast<const track::PowerLine*>(component.get()) != nullptr ||
+                dynamic_cast<const track::PowerLine2*>(component.get()) != nullptr) {
+                cable->AddComponent(engine::ComponentRegistry::Instance().Copy(*component));
+            }
+        }
+    }
+    // Waking, the copies built their tubes with the filter and renderer to show them: not saved.
+    for (const engine::Transform* cable : saved->transform().Children()) {
+        std::vector<engine::Component*> shown;
+        for (const auto& component : cable->gameObject().Components()) {
+            if (dynamic_cast<const track::PowerLine*>(component.get()) == nullptr &&
+                dynamic_cast<const track::PowerLine2*>(component.get()) == nullptr) {
+                shown.push_back(component.get());
+            }
+        }
+        for (engine::Component* component : shown) {
+            engine::DestroyImmediate(component);
+        }
+    }
+    ordered_json node = ordered_json::parse(engine::ObjectTree::Save(*saved));
+    engine::DestroyImmediate(saved);
+    return node;
+}
+
+// Puts `child` in place of the child of the same name, or after the others.
+void SetChild(ordered_json& object, ordered_json child) {
+    ordered_json& children = object["children"];
+    if (!children.is_array()) {
+        children = ordered_json::array();
+    }
+    for (ordered_json& existing : children) {
+        if (existing.is_object() && existing.value("name", "") == child["name"]) {
+            existing = std::move(child);
+            return;
+        }
+    }
+    children.push_back(std::move(child));
+}
+
+ordered_json FaceSummary(const mesh::MeshGeneratorTrianglesOnly::FaceStats& face) {
+    return {{"outlinePoints", face.outlinePoints},
+            {"interiorPoints", face.interiorPoints},
+            {"triangles", face.triangles},
+            {"mergedDuplicates", face.mergedDuplicates},
+            {"addedPoints", face.addedPoints}};
+}
+
+// One command on a track: loads and builds it (its colliders are what the cables look out for), runs
+// `work` on every target of the live copy and, when all went well, rewrites the track file with the
+// edits `work` asked for.
+struct Edit {
+    std::vector<int> indices;
+    std::function<void(ordered_json&)> apply;
+};
+
+int RunOnTrack(const BakeOptions& options, std::ostream& out,
+               const std::function<std::vector<GameObject*>(GameObject& resource)>& targets,
+               const std::function<ordered_json(GameObject& resource, GameObject& resourceObject, GameObject& live,
+                                                std::vector<Edit>& edits)>& work,
+               const std::function<void()>& beforeWrite = {}) {
+    const Clock::time_point start = Clock::now();
+    engine::World world;
+    engine::PhysicsWorld physics;
+    try {
+        if (options.all == !options.object.empty()) {
+            throw CommandError("name one object with --object, or use --all");
+        }
+        TrackFileText text = TrackFileText::Read(options.trackFile);
+        std::optional<LoadedTrack> loaded = LoadTrack(options.trackFile);
+        if (!loaded) {
+            return 1;
+        }
+        std::vector<GameObject*> chosen = targets(*loaded->resource);
+        track::RaceTrackBuild::Build(RaceTracks(*loaded->root));
+
+        std::vector<Edit> edits;
+        ordered_json results = ordered_json::array();
+        for (GameObject* object : chosen) {
+            GameObject& live = Follow(*loaded->root, ChildIndices(*loaded->resource, *object));
+            results.push_back(work(*loaded->resource, *object, live, edits));
+        }
+        for (const Edit& edit : edits) {
+            ordered_json node = text.Object(edit.indices);
+            edit.apply(node);
+            text.ReplaceObject(edit.indices, node);
+        }
+        if (beforeWrite) {
+            beforeWrite();
+        }
+        text.Write();
+
+        ordered_json summary;
+        summary["file"] = options.trackFile;
+        summary["objects"] = std::move(results);
+        summary["milliseconds"] = MillisecondsSince(start);
+        out << summary.dump(2) << "\n";
+        return 0;
+    } catch (const std::exception& error) {
+        engine::Log::Error("{0}: {1}", options.trackFile, error.what());
+        return 1;
+    }
+}
+
+} // namespace
+
+int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
+    struct PendingBody {
+        BodyFile file;
+        std::shared_ptr<engine::Mesh> mesh;
+        MeshAssetInfo info;
+    };
+    std::vector<PendingBody> bodies;
+
+    auto targets = [&](GameObject& resource) {
+        return Targets<mesh::MeshGeneratorTrianglesOnly>(resource, options, kGenerator);
+    };
+    auto work = [&](GameObject& resource, GameObject& object, GameObject& live, std::vector<Edit>& edits) {
+        const std::string path = PathOf(resource, object);
+        const std::uint64_t seed = SeedFor(options, path);
+        BodyFile file = BodyFileFor(options.trackFile, object.name);
+        for (auto* other : resource.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
+            const std::string otherPath = PathOf(resource, other->gameObject());
+            if (otherPath != path && FileNameFor(other->gameObject().name) == FileNameFor(object.name)) {
+                throw CommandError(path + " and " + otherPath + " would both bake into " + file.resourcePath +
+                                   "; rename one of them");
+            }
+        }
+
+        const Clock::time_point start = Clock::now();
+        engine::Random::Seed(seed);
+        auto* generator = live.GetComponent<mesh::MeshGeneratorTrianglesOnly>();
+        if (!generator->CreateMesh()) {
+            throw CommandError(path + ": the segment cannot be baked");
+        }
+        const double milliseconds = MillisecondsSince(start);
+
+        MeshAssetInfo info{seed, mesh::BakeInputs::InputHash(object), kGenerator};
+        bodies.push_back({file, generator->GeneratedMesh(), info});
+
+        const engine::Transform* cables = live.transform().Find(mesh::MeshGeneratorTrianglesOnly::kPowerlinesRootName);
+        ordered_json cablesNode = CablesNode(cables->gameObject());
+        ordered_json bodyNode = {{"name", mesh::BakeInputs::kBodyChild},
+                                 {"components", {{{"type", "MeshFilter"}, {"mesh", file.resourcePath}}}}};
+        edits.push_back({ChildIndices(resource, object), [bodyNode, cablesNode](ordered_json& node) {
+                             SetChild(node, bodyNode);
+                             SetChild(node, cablesNode);
+                         }});
+
+        const auto& stats = generator->Stats();
+        ordered_json result;
+        result["object"] = path;
+        result["mesh"] = file.resourcePath;
+        result["seed"] = seed;
+        result["inputHash"] = info.inputHash;
+        result["faces"] = {{"top", FaceSummary(stats.top)},
+                           {"underside", FaceSummary(stats.underside)},
+                           {"leftWall", FaceSummary(stats.leftWall)},
+                           {"rightWall", FaceSummary(stats.rightWall)}};
+        int triangles = 0;
+        int merged = 0;
+        int added = 0;
+        for (const auto* face : {&stats.top, &stats.underside, &stats.leftWall, &stats.rightWall}) {
+            triangles += face->triangles;
+            merged += face->mergedDuplicates;
+            added += face->addedPoints;
+        }
+        result["triangles"] = triangles;
+        result["mergedDuplicates"] = merged;
+        result["addedPoints"] = added;
+        result["powerLines"] = stats.powerLines;
+        result["milliseconds"] = milliseconds;
+        return result;
+    };
+
+    // The bodies are written once every segment has baked, and before the track that names them.
+    return RunOnTrack(options, out, targets, work, [&bodies] {
+        for (const PendingBody& body : bodies) {
+            MeshAsset::Write(body.file.file, *body.mesh, body.info);
+        }
+    });
+}
+
+int RunPowerLinesGenerate(const BakeOptions& options, std::ostream& out) {
+    auto targets = [&](GameObject& resource) {
+        if (options.all) {
+            std::vector<GameObject*> found;
+            for (auto* generator : resource.GetComponentsInChildren<track::PowerLineGenerator>(true)) {
+                found.push_back(&generator->gameObject());
+            }
+            for (auto* body : resource.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
+                found.push_back(&body->gameObject());
+            }
+            if (found.empty()) {
+                throw CommandError("no object has a PowerLineGenerator or a MeshGeneratorTrianglesOnly");
+            }
+            return found;
+        }
+        GameObject* object = engine::ObjectTreePaths::Find(resource, resource, options.object);
+        if (object == nullptr) {
+            throw CommandError("no object at " + options.object);
+        }
+        if (object->GetComponent<track::PowerLineGenerator>() == nullptr &&
+            object->GetComponent<mesh::MeshGeneratorTrianglesOnly>() == nullptr) {
+            throw CommandError(PathOf(resource, *object) +
+                               ": the object has neither a PowerLineGenerator nor a MeshGeneratorTrianglesOnly");
+        }
+        return std::vector<GameObject*>{object};
+    };
+    auto work = [&](GameObject& resource, GameObject& object, GameObject& live, std::vector<Edit>& edits) {
+        const std::string path = PathOf(resource, object);
+        const std::uint64_t seed = SeedFor(options, path);
+        const Clock::time_point start = Clock::now();
+        engine::Random::Seed(seed);
+        ordered_json result;
+        result["object"] = path;
+        result["seed"] = seed;
+        if (auto* generator = live.GetComponent<track::PowerLineGenerator>()) {
+            generator->GenerateLines();
+            ordered_json cables = CablesNode(live);
+            nlohmann::json written;
+            engine::FieldConverters::Find(typeid(float))->write(&generator->pillar_spacing, written);
+            const ordered_json spacing = written;
+            edits.push_back({ChildIndices(resource, object), [cables, spacing](ordered_json& node) {
+                                 if (cables.contains("children")) {
+                                     node["children"] = cables["children"];
+                                 } else {
+                                     node.erase("children");
+                                 }
+                                 for (ordered_json& component : node["components"]) {
+                                     if (component.value("type", "") == "PowerLineGenerator") {
+                                         component["pillar_spacing"] = spacing;
+                                     }
+                                 }
+                             }});
+            result["powerLines"] = live.transform().ChildCount();
+        } else {
+            auto* body = live.GetComponent<mesh::MeshGeneratorTrianglesOnly>();
+            if (!body->CreatePowerLines()) {
+                throw CommandError(path + ": the segment cannot be sampled");
+            }
+            const engine::Transform* cables =
+                live.transform().Find(mesh::MeshGeneratorTrianglesOnly::kPowerlinesRootName);
+            ordered_json cablesNode = CablesNode(cables->gameObject());
+            edits.push_back(
+                {ChildIndices(resource, object), [cablesNode](ordered_json& node) { SetChild(node, cablesNode); }});
+            result["powerLines"] = body->Stats().powerLines;
+        }
+        result["milliseconds"] = MillisecondsSince(start);
+        return result;
+    };
+    return RunOnTrack(options, out, targets, work);
+}
+
+} // namespace tools

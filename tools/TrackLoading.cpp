@@ -1,0 +1,73 @@
+#include "TrackLoading.h"
+
+#include <engine/core/GameObject.h>
+#include <engine/core/Layers.h>
+#include <engine/core/World.h>
+#include <engine/log/Log.h>
+#include <engine/resources/ObjectTree.h>
+#include <track/MasterTrackBuilder.h>
+#include <track/TrackComponents.h>
+#include <track/TrackValidation.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace tools {
+
+namespace {
+
+// The layers a race names at start-up, so that the landing boxes go where the race puts them.
+void NameRaceLayers() {
+    const std::pair<int, const char*> layers[] = {{8, "RaceCarTrack"}, {9, "RaceCarFree"}, {10, "TrackCarCollision"}};
+    for (const auto& [layer, name] : layers) {
+        if (engine::Layers::NameToLayer(name) < 0) {
+            engine::Layers::Define(layer, name);
+        }
+    }
+}
+
+} // namespace
+
+std::optional<LoadedTrack> LoadTrack(const std::string& file) {
+    const auto start = std::chrono::steady_clock::now();
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        engine::Log::Error("{0}: cannot be read", file);
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << stream.rdbuf();
+    track::RegisterTrackComponents();
+    NameRaceLayers();
+    engine::GameObject* resource = engine::ObjectTree::LoadTemplate(text.str(), file);
+    if (resource == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> problems = track::TrackValidation::ValidateStructure(*resource);
+    for (const std::string& problem : problems) {
+        engine::Log::Error("{0}: {1}", file, problem);
+    }
+    if (!problems.empty()) {
+        return std::nullopt;
+    }
+    LoadedTrack loaded;
+    loaded.resource = resource;
+    loaded.root = engine::Instantiate(*resource);
+    loaded.loadMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return loaded;
+}
+
+std::vector<track::MasterTrackBuilder*> RaceTracks(engine::GameObject& root) {
+    std::vector<track::MasterTrackBuilder*> masters;
+    for (track::MasterTrackBuilder* master : root.GetComponentsInChildren<track::MasterTrackBuilder>()) {
+        if (master->gameObject().CompareTag("racetrack")) {
+            masters.push_back(master);
+        }
+    }
+    return masters;
+}
+
+} // namespace tools
