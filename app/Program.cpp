@@ -30,6 +30,7 @@
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/hud/TimeTrialRun.h>
@@ -39,6 +40,7 @@
 #endif
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +63,11 @@ void PrintStats(const FrameStats& stats) {
                 "%d passes\n",
                 stats.drawCalls, stats.meshDraws, stats.meshDrawCalls, stats.triangles, stats.materialChanges,
                 stats.passes);
+    // The most memory the run has held, for checking that long runs stay flat.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        std::printf("Peak memory: %ld KB\n", usage.ru_maxrss);
+    }
 }
 
 int Fail(const std::string& message) {
@@ -261,6 +268,10 @@ Display OpenDisplay(const Window::Settings& settings) {
 }
 
 int RunHeadless(const ProgramOptions& options) {
+#ifdef HALVANE_WITH_GAME
+    // Nothing is drawn: the HUD paints no panels.
+    ui::GlassPanels::NoPainting noPainting;
+#endif
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);
