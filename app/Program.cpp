@@ -30,14 +30,17 @@
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
+#include <ui/hud/TimeTrialRun.h>
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ShipPictureCache.h>
 #include <ui/menus/TrackThumbnailCache.h>
 #endif
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +63,11 @@ void PrintStats(const FrameStats& stats) {
                 "%d passes\n",
                 stats.drawCalls, stats.meshDraws, stats.meshDrawCalls, stats.triangles, stats.materialChanges,
                 stats.passes);
+    // The most memory the run has held, for checking that long runs stay flat.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        std::printf("Peak memory: %ld KB\n", usage.ru_maxrss);
+    }
 }
 
 int Fail(const std::string& message) {
@@ -187,6 +195,7 @@ public:
             race.laps = options.laps;
             race.raceAsAI = options.aiOnly;
             race.skipCountdown = true;
+            race.timeTrial = options.timeTrial;
             race::RaceController& controller = ui::RaceScene::Build(race);
             // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
             controller.MovementTutorial = nullptr;
@@ -259,6 +268,10 @@ Display OpenDisplay(const Window::Settings& settings) {
 }
 
 int RunHeadless(const ProgramOptions& options) {
+#ifdef HALVANE_WITH_GAME
+    // Nothing is drawn: the HUD paints no panels.
+    ui::GlassPanels::NoPainting noPainting;
+#endif
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);
@@ -386,6 +399,22 @@ int RunRace(const ProgramOptions& options) {
     }
     RegisterRenderComponents();
     RegisterUiComponents();
+    if (options.timeTrial) {
+        if (!options.aiOnly) {
+            std::fprintf(stderr,
+                         "halvane: --time-trial in a headless run needs --ai-only: nobody holds the controls\n");
+            return 2;
+        }
+        ui::TimeTrialRun::Options trial;
+        trial.track = options.race;
+        trial.laps = options.laps > 0 ? options.laps : trial.laps;
+        trial.seed = options.seed;
+        // Records and ghosts go to the --data-dir only: a headless run keeps nothing of the player's otherwise.
+        if (!options.dataDir.empty()) {
+            trial.dataFolder = DataFolder::Prepare(options.dataDir);
+        }
+        return ui::TimeTrialRun::RunProgram(trial, options.json);
+    }
     ui::RaceSimulation::Options race;
     race.track = options.race;
     race.cars = options.cars;
