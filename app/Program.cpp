@@ -61,6 +61,49 @@ void PrintStats(const FrameStats& stats) {
                 stats.passes);
 }
 
+// The gamepad that --press presses, standing in for one plugged in.
+constexpr int kScriptedPad = 99;
+
+struct PressTarget {
+    bool pad = false;
+    KeyCode key = KeyCode::None;
+    GamepadButton button = GamepadButton::A;
+};
+
+std::optional<PressTarget> PressTargetNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        PressTarget target;
+    };
+    static const Named kNames[] = {
+        {"escape", {false, KeyCode::Escape}},
+        {"return", {false, KeyCode::Return}},
+        {"enter", {false, KeyCode::KeypadEnter}},
+        {"space", {false, KeyCode::Space}},
+        {"up", {false, KeyCode::UpArrow}},
+        {"down", {false, KeyCode::DownArrow}},
+        {"left", {false, KeyCode::LeftArrow}},
+        {"right", {false, KeyCode::RightArrow}},
+        {"pad-a", {true, {}, GamepadButton::A}},
+        {"pad-b", {true, {}, GamepadButton::B}},
+        {"pad-x", {true, {}, GamepadButton::X}},
+        {"pad-start", {true, {}, GamepadButton::Start}},
+        {"pad-up", {true, {}, GamepadButton::DPadUp}},
+        {"pad-down", {true, {}, GamepadButton::DPadDown}},
+        {"pad-left", {true, {}, GamepadButton::DPadLeft}},
+        {"pad-right", {true, {}, GamepadButton::DPadRight}},
+    };
+    for (const Named& named : kNames) {
+        if (named.name == name) {
+            return named.target;
+        }
+    }
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return PressTarget{false, static_cast<KeyCode>(name[0])};
+    }
+    return std::nullopt;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "halvane: %s\n", message.c_str());
     return 1;
@@ -210,9 +253,33 @@ public:
         game::SaveLoad::SaveBeforeQuit();
 #endif
     }
-    // Runs headless frames until `frames` have run or the game asks to stop.
-    int RunHeadless(int frames) {
+    // Runs headless frames until `frames` have run or the game asks to stop, pressing what `presses` asks.
+    int RunHeadless(int frames, const std::vector<std::string>& presses = {}) {
+        std::vector<std::pair<ScriptedPress, PressTarget>> script;
+        for (const std::string& text : presses) {
+            std::string error;
+            if (std::optional<ScriptedPress> press = ParsePress(text, error)) {
+                script.emplace_back(*press, *PressTargetNamed(press->name));
+            }
+        }
+        if (!script.empty()) {
+            Input::InjectGamepadConnected(kScriptedPad);
+        }
         for (int frame = 0; frame < frames; ++frame) {
+            Input::BeginFrame(Time::kHeadlessFrameTime);
+            for (const auto& [press, target] : script) {
+                if (press.frame != frame && press.frame + 1 != frame) {
+                    continue;
+                }
+                bool down = press.frame == frame;
+                if (target.pad) {
+                    Input::InjectGamepadButton(kScriptedPad, target.button, down);
+                } else if (down) {
+                    Input::InjectKeyDown(target.key);
+                } else {
+                    Input::InjectKeyUp(target.key);
+                }
+            }
             loop.RunFrame(Time::kHeadlessFrameTime);
             if (std::optional<int> code = ExitRequested()) {
                 return *code;
@@ -251,12 +318,30 @@ Display OpenDisplay(const Window::Settings& settings) {
     }
 }
 
+} // namespace
+
+std::optional<ScriptedPress> ParsePress(const std::string& text, std::string& error) {
+    std::size_t colon = text.find(':');
+    int frame = -1;
+    if (colon != std::string::npos && colon > 0 && colon <= 7 && text.find_first_not_of("0123456789") == colon) {
+        frame = std::stoi(text.substr(0, colon));
+    }
+    std::string name = colon == std::string::npos ? std::string{} : text.substr(colon + 1);
+    if (frame < 0 || !PressTargetNamed(name)) {
+        error = "--press \"" + text + "\": expected FRAME:NAME, such as 120:escape or 300:pad-a";
+        return std::nullopt;
+    }
+    return ScriptedPress{frame, name};
+}
+
+namespace {
+
 int RunHeadless(const ProgramOptions& options) {
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);
     session.OpenScene(options);
-    return session.RunHeadless(options.frames);
+    return session.RunHeadless(options.frames, options.presses);
 }
 
 int RunScreenshot(const ProgramOptions& options) {
@@ -284,7 +369,7 @@ int RunScreenshot(const ProgramOptions& options) {
     }
     session.OpenScene(options);
     int frames = std::max(options.frames, 1);
-    if (int code = session.RunHeadless(frames); code != 0) {
+    if (int code = session.RunHeadless(frames, options.presses); code != 0) {
         return code;
     }
     renderer->ReadPixels(target).SavePng(output);

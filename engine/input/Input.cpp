@@ -221,6 +221,7 @@ void Input::InjectKeyDown(KeyCode key) {
         return;
     }
     if (s.keysHeld.insert(code).second) {
+        s.lastDevice = InputDevice::Keyboard;
         s.keysDown.insert(code);
         Refresh();
     }

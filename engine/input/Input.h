@@ -32,6 +32,9 @@ enum class GamepadButton {
 };
 enum class GamepadAxis { LeftX = 0, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
+// What the player pressed last: prompts name its keys or buttons.
+enum class InputDevice { Keyboard, Gamepad, Pointer };
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // One finger on the screen. Positions are window pixels, origin at the top-left, y down.
@@ -123,6 +126,14 @@ public:
     // The fingers of this frame, including those that ended in it, in the order they went down.
     static const std::vector<Touch>& Touches();
     static bool TouchSupported();
+
+    // --- The device in use ---
+    // The keyboard, a gamepad or the mouse/touch screen, whichever pressed something last (the pointer
+    // before anything was pressed).
+    static InputDevice LastUsedDevice();
+    // Whether tilt steering can be offered: an accelerometer is open, or a test stands one in.
+    static bool TiltSensorPresent();
+    static void SetTiltSensorEmulated(bool present);
 
     // --- Tilt ---
     // The device's acceleration in g along its axes as the game holds it (x toward the screen's right,

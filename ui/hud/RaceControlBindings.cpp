@@ -1,4 +1,5 @@
 #include <engine/input/Input.h>
+#include <race/RaceController.h>
 #include <ui/hud/RaceControlBindings.h>
 #include <ui/hud/RaceUI.h>
 
@@ -32,6 +33,27 @@ void RaceControlBindings::Update() {
         return;
     }
     RaceUI& hud = *raceUI;
+    const engine::MenuNavigator::Modal* modal = navigator != nullptr ? navigator->ShownModal() : nullptr;
+    bool pauseKey = Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape) ||
+                    Input::GetGamepadButtonDown(GamepadButton::Start);
+    if (modal != nullptr || hud.IsPaused()) {
+        // Whatever was held when the panel came up is let go, so no steer or boost sticks behind it.
+        Follow(
+            _left, false, [] {}, [&] { hud.OnLeftButtonUp(); });
+        Follow(
+            _right, false, [] {}, [&] { hud.OnRightButtonUp(); });
+        Follow(
+            _boost, false, [] {}, [&] { hud.OnBoostUp(); });
+        Follow(
+            _brake, false, [] {}, [&] { hud.OnBrakeUp(); });
+        bool onPausePanel = modal == nullptr || modal->panel == hud.PausedMessage;
+        if (hud.IsPaused() && onPausePanel && (pauseKey || Input::GetGamepadButtonDown(GamepadButton::B))) {
+            hud.TogglePause();
+        }
+        return;
+    }
+    race::RaceController* race = race::RaceController::Instance();
+    bool racing = race == nullptr || (race->IsInPlay() && !race->IsRaceOver());
     float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
     bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ||
                 Input::GetGamepadButton(GamepadButton::DPadLeft) ||
@@ -53,8 +75,7 @@ void RaceControlBindings::Update() {
         _boost, boost, [&] { hud.OnBoostDown(); }, [&] { hud.OnBoostUp(); });
     Follow(
         _brake, brake, [&] { hud.OnBrakeDown(); }, [&] { hud.OnBrakeUp(); });
-    if (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape) ||
-        Input::GetGamepadButtonDown(GamepadButton::Start)) {
+    if (pauseKey && racing) {
         hud.TogglePause();
     }
     if (Input::GetKeyDown(KeyCode::M)) {

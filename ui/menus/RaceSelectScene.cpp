@@ -526,7 +526,7 @@ void BuildUnlockNotice(GameObject* root, RaceSelect& screen, MenuNavigator& navi
     notice->ConfirmButton = W::TextButton(panel, "Confirm", 140.0f, 18.0f, 200.0f, 52.0f, "CONFIRM", 20.0f,
                                           Color{0.1f, 0.5f, 0.7f, 1.0f}, MenuArt::kCyan, Color::White());
     screen.CarUnlockedUi = notice;
-    navigator.Modals.push_back(dim);
+    navigator.AddModal(dim, notice->ConfirmButton);
 }
 
 engine::RectTransform* BuildHighlight(GameObject* root) {

@@ -1,0 +1,48 @@
+#include <engine/input/Input.h>
+#include <ui/hud/DevicePrompts.h>
+
+namespace ui {
+
+DevicePrompts::Device DevicePrompts::Current() {
+    switch (engine::Input::LastUsedDevice()) {
+    case engine::InputDevice::Gamepad:
+        return Device::Gamepad;
+    case engine::InputDevice::Keyboard:
+        return Device::Keyboard;
+    case engine::InputDevice::Pointer:
+        return engine::Input::TouchSupported() ? Device::Touch : Device::Keyboard;
+    }
+    return Device::Keyboard;
+}
+
+const std::string& DevicePrompts::Pick(const std::string& touch, const std::string& keyboard,
+                                       const std::string& gamepad) {
+    switch (Current()) {
+    case Device::Touch:
+        return touch;
+    case Device::Gamepad:
+        return gamepad;
+    case Device::Keyboard:
+        break;
+    }
+    return keyboard;
+}
+
+std::string DevicePrompts::ContinuePrompt() {
+    static const std::string touch = "Tap to continue";
+    static const std::string keyboard = "Press Return to continue";
+    static const std::string gamepad = "Press A to continue";
+    return Pick(touch, keyboard, gamepad);
+}
+
+void DevicePromptText::LateUpdate() {
+    if (label == nullptr) {
+        return;
+    }
+    const std::string& wording = DevicePrompts::Pick(touch, keyboard, gamepad);
+    if (label->text != wording) {
+        label->text = wording;
+    }
+}
+
+} // namespace ui
