@@ -3,6 +3,8 @@
 #include <engine/render/MeshFilter.h>
 #include <engine/render/MeshRenderer.h>
 #include <game/CupDefinitionUtils.h>
+#include <game/GameExit.h>
+#include <game/PrefKeys.h>
 #include <ui/menus/CarHolder.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/CarSelectBar.h>
@@ -120,6 +122,49 @@ TEST_F(RaceSelectSceneTest, TheKeyboardAndGamepadReachTheButtonsAndPressThem) {
     session.RunFrames(1);
     engine::Input::InjectKeyUp(engine::KeyCode::Escape);
     EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+}
+
+TEST_F(RaceSelectSceneTest, BackOnTheHubAsksToQuitAndQuitSavesAndEndsTheGame) {
+    game::GameExit::Reset();
+    HubSession session;
+    session.OpenHub();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        // The session's frames leave the input edges alone: each frame here starts a new input frame.
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    ASSERT_NE(engine::GameObject::Find("Quit"), nullptr) << "the hub has a QUIT button";
+    engine::Transform* question = engine::GameObject::Find("RaceSelect")->transform().Find("QuitDialog");
+    ASSERT_NE(question, nullptr);
+    engine::GameObject* dialog = &question->gameObject();
+    press(engine::KeyCode::Escape);
+    ASSERT_TRUE(dialog->activeSelf());
+    ASSERT_NE(navigator->focused(), nullptr);
+    EXPECT_EQ(navigator->focused()->gameObject().name, "Cancel") << "the safe answer is the default";
+    press(engine::KeyCode::Escape);
+    EXPECT_FALSE(dialog->activeSelf()) << "back closes the question";
+    EXPECT_FALSE(game::GameExit::RequestedCode());
+
+    // The QUIT button asks the same question; the game ends only on its QUIT.
+    engine::Button* quitButton = engine::GameObject::Find("Quit")->GetComponent<engine::Button>();
+    session.Tap(*quitButton);
+    session.RunFrames(1);
+    ASSERT_TRUE(dialog->activeSelf());
+    game::SaveLoad::GetUser().Wallet.credits += 7;
+    press(engine::KeyCode::LeftArrow);
+    EXPECT_EQ(navigator->focused()->gameObject().name, "QuitGame");
+    press(engine::KeyCode::Return);
+    ASSERT_EQ(game::GameExit::RequestedCode(), std::optional<int>(0));
+    EXPECT_EQ(game::SaveLoad::FromJson(engine::Prefs::GetString(game::PrefKeys::Data)).user.Wallet.credits,
+              game::SaveLoad::GetUser().Wallet.credits)
+        << "what the player has is saved before the game ends";
+    game::GameExit::Reset();
 }
 
 TEST_F(RaceSelectSceneTest, TheHangarTurntableShowsTheChosenShipsHullAndSpinsUnderADrag) {
