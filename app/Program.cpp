@@ -29,6 +29,7 @@
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/menus/RaceSelectScene.h>
@@ -162,6 +163,10 @@ public:
         }
         physics.SetDebugDrawEnabled(options.physicsLines);
         AudioSystem::Initialise(audio);
+#ifdef HALVANE_WITH_GAME
+        // The machine's settings (volumes, keys) before the first scene; the window follows once it is open.
+        ui::GameSettings::Load();
+#endif
         loop.AddSystem(FrameLoop::Phase::Input, [this] { ui.ProcessInput(); });
         loop.AddSystem(FrameLoop::Phase::EndOfFrame, [] {
             DebugLines::EndFrame(Time::UnscaledDeltaTime());
@@ -396,6 +401,16 @@ int RunWindowed(const ProgramOptions& options) {
     Window* window = display.window.get();
     Renderer* renderer = display.renderer.get();
     Input::Initialise();
+#ifdef HALVANE_WITH_GAME
+    // The settings screen's window mode and vsync; a --fullscreen start keeps its fullscreen.
+    ui::GameSettings::SetWindowApplier([window](ui::GameSettings::WindowMode mode, bool vsync) {
+        window->SetMode(static_cast<Window::Mode>(mode));
+        window->SetVsync(vsync);
+    });
+    if (!options.fullscreen) {
+        ui::GameSettings::Apply();
+    }
+#endif
     PhysicsWorld& physics = session.physics;
     window->SetEventHandler([&physics](const SDL_Event& event) {
         Input::HandleEvent(event);
@@ -441,6 +456,9 @@ int RunWindowed(const ProgramOptions& options) {
             }
         }
     }
+#ifdef HALVANE_WITH_GAME
+    ui::GameSettings::SetWindowApplier(nullptr);
+#endif
     Input::Shutdown();
     if (options.stats) {
         PrintStats(renderer->stats());

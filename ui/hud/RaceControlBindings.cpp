@@ -1,5 +1,6 @@
 #include <engine/input/Input.h>
 #include <race/RaceController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/RaceControlBindings.h>
 #include <ui/hud/RaceUI.h>
 
@@ -55,17 +56,19 @@ void RaceControlBindings::Update() {
     race::RaceController* race = race::RaceController::Instance();
     bool racing = race == nullptr || (race->IsInPlay() && !race->IsRaceOver());
     float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
-    bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ||
-                Input::GetGamepadButton(GamepadButton::DPadLeft) ||
+    const GameSettings& settings = GameSettings::Current();
+    auto held = [&settings](GameSettings::Action action) {
+        const GameSettings::KeyPair& pair = settings.keys[static_cast<std::size_t>(action)];
+        return (pair[0] != KeyCode::None && Input::GetKey(pair[0])) ||
+               (pair[1] != KeyCode::None && Input::GetKey(pair[1]));
+    };
+    bool left = held(GameSettings::Action::Left) || Input::GetGamepadButton(GamepadButton::DPadLeft) ||
                 Input::GetGamepadButton(GamepadButton::LeftShoulder) || stick < -kStickPress;
-    bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ||
-                 Input::GetGamepadButton(GamepadButton::DPadRight) ||
+    bool right = held(GameSettings::Action::Right) || Input::GetGamepadButton(GamepadButton::DPadRight) ||
                  Input::GetGamepadButton(GamepadButton::RightShoulder) || stick > kStickPress;
-    bool boost = Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W) ||
-                 Input::GetGamepadButton(GamepadButton::A) ||
+    bool boost = held(GameSettings::Action::Boost) || Input::GetGamepadButton(GamepadButton::A) ||
                  Input::GetGamepadAxis(GamepadAxis::RightTrigger) > kTriggerPress;
-    bool brake = Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) ||
-                 Input::GetGamepadButton(GamepadButton::X) ||
+    bool brake = held(GameSettings::Action::Brake) || Input::GetGamepadButton(GamepadButton::X) ||
                  Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > kTriggerPress;
     Follow(
         _left, left, [&] { hud.OnLeftButtonDown(); }, [&] { hud.OnLeftButtonUp(); });

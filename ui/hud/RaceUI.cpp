@@ -10,6 +10,7 @@
 #include <game/TamskAnalytics.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/RandomItemUi.h>
 
@@ -98,11 +99,12 @@ void RaceUI::OnDestroy() {
 void RaceUI::Update() {
     if (_isButtonMode) {
         // Per frame, not per second: the ramp was tuned at the 60 fps cap.
+        float step = kButtonTurnStep * GameSettings::Current().steeringSensitivity;
         if (_isLeftDown) {
-            _buttonTurnDirection -= kButtonTurnStep;
+            _buttonTurnDirection -= step;
         }
         if (_isRightDown) {
-            _buttonTurnDirection += kButtonTurnStep;
+            _buttonTurnDirection += step;
         }
         if (!_isLeftDown && !_isRightDown) {
             _buttonTurnDirection *= 0.5f;
