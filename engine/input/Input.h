@@ -4,6 +4,7 @@
 #include <engine/math/Vector2.h>
 #include <engine/math/Vector3.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,10 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool AnyKey();
+    // The keys that went down this frame (for "press a key" prompts), in no particular order.
+    static std::vector<KeyCode> KeysDownThisFrame();
+    // The key's name as the keyboard shows it ("Left", "W", "Return"); "?" where there is none.
+    static std::string KeyName(KeyCode key);
 
     // --- Virtual buttons ---
     // "Fire1": left mouse button, any finger, Space, Return or keypad Enter, or A on any gamepad.

@@ -17,6 +17,7 @@
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/RandomItemUi.h>
 #include <ui/hud/RewardIcons.h>
+#include <ui/hud/SettingsScreen.h>
 
 #include <memory>
 #include <string>
@@ -390,6 +391,11 @@ engine::MenuNavigator& RaceHudLayout::BuildNavigator(engine::Transform* parent) 
     navigator->ModalOnly = true;
     navigator->Highlight = engine::MenuNavigator::BuildHighlight(canvas.transform());
     return *navigator;
+}
+
+SettingsScreen& RaceHudLayout::BuildSettingsPanel(engine::MenuNavigator& navigator, engine::Transform* parent) {
+    GameObject& canvas = MakeCanvas("Settings", parent, 35);
+    return SettingsScreen::Build(canvas.transform(), navigator);
 }
 
 MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Transform* parent) {

@@ -28,6 +28,7 @@
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
+#include <ui/hud/SettingsScreen.h>
 
 #include <cmath>
 #include <memory>
@@ -130,6 +131,9 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     // Keys and pads reach every panel; while one is up it owns the input (RaceControlBindings asks).
     engine::MenuNavigator& navigator = RaceHudLayout::BuildNavigator();
     navigator.AddModal(hud.PausedMessage, hud.ResumeButton);
+    // Over the pause panel: listed after it, so it holds the focus while open.
+    SettingsScreen& settingsPanel = RaceHudLayout::BuildSettingsPanel(navigator);
+    hud.onOpenSettings = [&settingsPanel] { settingsPanel.Open(); };
     // A lesson is confirmed, never backed out of: back does nothing while it is up.
     navigator.AddModal(&movementLesson.gameObject(), movementLesson.ConfirmButton);
     navigator.AddModal(&weaponLesson.gameObject(), weaponLesson.ConfirmButton);

@@ -14,6 +14,7 @@
 #include <game/SaveLoad.h>
 #include <ship/ShipModels.h>
 #include <ui/hud/Hud.h>
+#include <ui/hud/SettingsScreen.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/LevelButton.h>
 #include <ui/menus/MainMenuScene.h>
@@ -101,6 +102,8 @@ Hud* BuildTopBar(GameObject* root, RaceSelect& screen) {
     // Left of the wallet: the way out of the game (with a question first).
     W::TextButton(bar, "Quit", kWidth - 330.0f - 92.0f, 18.0f, 80.0f, 36.0f, "QUIT", 14.0f, kButtonFill, kButtonBorder,
                   MenuArt::kText);
+    W::TextButton(bar, "Settings", kWidth - 330.0f - 92.0f - 118.0f, 18.0f, 110.0f, 36.0f, "SETTINGS", 14.0f,
+                  kButtonFill, kButtonBorder, MenuArt::kText);
     wallet->trophyTokenTemplate = Token("TrophyToken", MenuArt::Trophy(56));
     wallet->creditTokenTemplate = Token("CreditToken", MenuArt::Coin(56));
     return wallet;
@@ -592,6 +595,10 @@ void BuildRaceSelectScene() {
     if (engine::Transform* quit = layout->transform().Find("TopBar/Quit")) {
         quit->gameObject().GetComponent<engine::Button>()->onClick.AddListener(
             [quitDialog] { quitDialog->SetActive(true); });
+    }
+    SettingsScreen& settings = SettingsScreen::Build(root->transform(), *navigator);
+    if (engine::Transform* open = layout->transform().Find("TopBar/Settings")) {
+        open->gameObject().GetComponent<engine::Button>()->onClick.AddListener([&settings] { settings.Open(); });
     }
     navigator->Highlight = BuildHighlight(root);
     root->SetActive(true);

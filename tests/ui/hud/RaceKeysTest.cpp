@@ -17,9 +17,11 @@
 #include <race/RaceController.h>
 #include <race/RaceNodeResults.h>
 #include <ship/CarController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
+#include <ui/hud/SettingsScreen.h>
 
 #include <functional>
 #include <string>
@@ -226,6 +228,58 @@ TEST_F(RaceKeysTest, TheBannerPromptNamesTheKeyOrTheButtonLastUsed) {
     EXPECT_EQ(label->text, "Press Return to continue");
     PressPad(GamepadButton::X);
     EXPECT_EQ(label->text, "Press A to continue");
+}
+
+TEST_F(RaceKeysTest, PauseSettingsRebindsASteeringKeyByPressingItAndTheRaceObeysIt) {
+    GameSettings::Current() = GameSettings{};
+    StartMapRace();
+    Press(KeyCode::Escape);
+    Press(KeyCode::DownArrow);
+    Press(KeyCode::DownArrow);
+    ASSERT_EQ(Focused(), "Settings");
+    Press(KeyCode::Return);
+    auto screens = engine::FindObjectsOfType<SettingsScreen>();
+    ASSERT_EQ(screens.size(), 1u);
+    SettingsScreen* screen = screens.front();
+    ASSERT_TRUE(screen->IsOpen());
+    EXPECT_EQ(Focused(), "Done");
+    engine::Button* slot = screen->transform().Find("Card/Keys0Slot0")->gameObject().GetComponent<engine::Button>();
+    Navigator()->Focus(slot);
+    Press(KeyCode::Return);
+    ASSERT_TRUE(screen->IsRebinding()) << "Return chose the slot and is not taken as the new key";
+    EXPECT_EQ(GameSettings::Current().keys[0][0], KeyCode::LeftArrow);
+    Press(KeyCode::J);
+    EXPECT_FALSE(screen->IsRebinding());
+    EXPECT_EQ(GameSettings::Current().keys[0][0], KeyCode::J);
+    EXPECT_EQ(screen->KeyLabels[0][0]->text, "J");
+    EXPECT_NE(Prefs::GetString(GameSettings::kPrefKey).find("\"left\""), std::string::npos) << "stored at once";
+
+    // A key already on another action shows the conflict on both rows.
+    screen->BeginRebind(GameSettings::Action::Boost, 1);
+    Frames(1);
+    Press(KeyCode::D);
+    EXPECT_EQ(screen->ConflictLabels[2]->text, "CONFLICT");
+    EXPECT_EQ(screen->ConflictLabels[1]->text, "CONFLICT");
+    Navigator()->Focus(screen->transform().Find("Card/ResetKeys")->gameObject().GetComponent<engine::Button>());
+    Press(KeyCode::Return);
+    EXPECT_EQ(screen->ConflictLabels[1]->text, "");
+    screen->BeginRebind(GameSettings::Action::Left, 0);
+    Frames(1);
+    Press(KeyCode::J);
+
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(screen->IsOpen());
+    EXPECT_TRUE(Hud()->IsPaused()) << "back from the settings lands on the pause panel";
+    Press(KeyCode::Escape);
+    ASSERT_FALSE(Hud()->IsPaused());
+    Input::BeginFrame(1.0f / 60.0f);
+    Input::InjectKeyDown(KeyCode::J);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(Hud()->IsLeftDown()) << "the rebound key steers in the race";
+    Input::BeginFrame(1.0f / 60.0f);
+    Input::InjectKeyUp(KeyCode::J);
+    loop.RunFrame(1.0f / 60.0f);
+    GameSettings::Current() = GameSettings{};
 }
 
 } // namespace
