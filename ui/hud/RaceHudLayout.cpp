@@ -1,4 +1,5 @@
 #include <engine/core/GameObject.h>
+#include <engine/input/Input.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
@@ -8,6 +9,7 @@
 #include <race/Rankings.h>
 #include <race/Results.h>
 #include <ui/hud/DevicePrompts.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/MovementTutorial.h>
@@ -18,6 +20,8 @@
 #include <ui/hud/RandomItemUi.h>
 #include <ui/hud/RewardIcons.h>
 #include <ui/hud/SettingsScreen.h>
+
+#include <fmt/format.h>
 
 #include <memory>
 #include <string>
@@ -384,6 +388,22 @@ Hud& RaceHudLayout::BuildCurrencyBar(engine::Transform* parent, bool hideOnStart
     return *hud;
 }
 
+namespace {
+
+// The lesson names the keys of the settings, as rebound.
+std::string KeysLines() {
+    using Action = GameSettings::Action;
+    const GameSettings& settings = GameSettings::Current();
+    auto keys = [&settings](Action action) {
+        const GameSettings::KeyPair& pair = settings.keys[static_cast<std::size_t>(action)];
+        return engine::Input::KeyName(pair[0]) + "/" + engine::Input::KeyName(pair[1]);
+    };
+    return fmt::format("Steer with {0} and {1}.\nBoost with {2}, brake with {3}.", keys(Action::Left),
+                       keys(Action::Right), keys(Action::Boost), keys(Action::Brake));
+}
+
+} // namespace
+
 engine::MenuNavigator& RaceHudLayout::BuildNavigator(engine::Transform* parent) {
     // Above every panel of the race scene, so the focus frame is never hidden behind the card it marks.
     GameObject& canvas = MakeCanvas("MenuNavigator", parent, 40);
@@ -424,9 +444,7 @@ MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Tra
         bodyWording->touch = "Hold LEFT or RIGHT to steer (or tilt your phone).\n"
                              "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
                              "Keys: arrows or A/D steer, W boosts, S brakes.";
-        bodyWording->keyboard = "Hold LEFT or RIGHT to steer.\n"
-                                "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
-                                "Keys: arrows or A/D steer, W boosts, S brakes.";
+        bodyWording->keyboard = "Hold BOOST to fly faster, BRAKE to take tight turns.\n" + KeysLines();
         bodyWording->gamepad = "Hold LEFT or RIGHT to steer.\n"
                                "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
                                "Gamepad: stick or d-pad steers, A boosts, X brakes.";
