@@ -1,7 +1,8 @@
 # The two commands of the README. Both install what is missing, configure and build.
 #   make run   — starts the game
-#   make test  — runs every test, in a release build with assertions and in a sanitizer build
-#   make fuzz  — runs the bounded fuzz targets of the readers (label "fuzz", which make test skips)
+#   make test  — runs every test, in a release build with assertions (GCC) and in a sanitizer build
+#                (clang), so that both compilers build the project
+#   make fuzz  — the bounded fuzzing runs of the file readers (CTest label "fuzz"), in the sanitizer build
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -20,9 +21,11 @@ test: build sanitize-build
 		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -LE 'no-sanitize|fuzz'
 	@$(MAKE) --no-print-directory format-check
 
-# HALVANE_FUZZ_ITERATIONS and HALVANE_FUZZ_SEED set how many inputs and which (see tests/fuzz).
-fuzz: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -L fuzz --timeout $(TEST_TIMEOUT)
+# Every fuzz target, whoever added it: the tests labelled "fuzz", in the sanitizer build. HALVANE_FUZZ_RUNS (player
+# files) and HALVANE_FUZZ_ITERATIONS with HALVANE_FUZZ_SEED (tracks and game data) set how many inputs.
+fuzz: sanitize-build
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) -L fuzz
 
 # Every C++ file in the repository follows .clang-format.
 format-check: deps
@@ -40,7 +43,7 @@ build: configure
 
 sanitize-build: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVANE_SANITIZE=ON \
-		-DHALVANE_BENCHMARKS=OFF $(CMAKE_FLAGS) >/dev/null
+		-DHALVANE_BENCHMARKS=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 clean:

@@ -10,6 +10,7 @@
 #include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/DataFolder.h>
+#include <engine/prefs/DataFolderLock.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/render/DebugLines.h>
 #include <engine/render/RenderComponents.h>
@@ -30,14 +31,17 @@
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ui/hud/GameSettings.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
+#include <ui/hud/TimeTrialRun.h>
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ShipPictureCache.h>
 #include <ui/menus/TrackThumbnailCache.h>
 #endif
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +64,11 @@ void PrintStats(const FrameStats& stats) {
                 "%d passes\n",
                 stats.drawCalls, stats.meshDraws, stats.meshDrawCalls, stats.triangles, stats.materialChanges,
                 stats.passes);
+    // The most memory the run has held, for checking that long runs stay flat.
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        std::printf("Peak memory: %ld KB\n", usage.ru_maxrss);
+    }
 }
 
 // The gamepad that --press presses, standing in for one plugged in.
@@ -134,6 +143,9 @@ std::string SceneToOpen(const ProgramOptions& options) {
 // Everything one run of the game needs, made in the order the parts depend on each other and torn
 // down in reverse: the world and its frame loop, physics stepping in the loop, the UI and the sound.
 class Session {
+    // First, so that the folder stays this run's until everything else of the session is gone.
+    std::optional<DataFolderLock> _lock;
+
 public:
     Session(const ProgramOptions& options, AudioSystem::Device audio, bool persistentPrefs) {
         if (!options.assetsDir.empty()) {
@@ -145,6 +157,9 @@ public:
         std::filesystem::path dataFolder;
         if (persistentPrefs || !options.dataDir.empty()) {
             dataFolder = DataFolder::Prepare(options.dataDir);
+            // Before anything in the folder is read: a second copy of the game must not get that far.
+            _lock.emplace(dataFolder);
+            // After the lock: a refused second copy must not rotate the running copy's log.
             OpenLogFile(dataFolder);
             if (!Prefs::InstallDatabase(dataFolder)) {
                 throw std::runtime_error("cannot open the preferences in " + dataFolder.string());
@@ -228,6 +243,7 @@ public:
             race.laps = options.laps;
             race.raceAsAI = options.aiOnly;
             race.skipCountdown = true;
+            race.timeTrial = options.timeTrial;
             race::RaceController& controller = ui::RaceScene::Build(race);
             // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
             controller.MovementTutorial = nullptr;
@@ -342,6 +358,10 @@ std::optional<ScriptedPress> ParsePress(const std::string& text, std::string& er
 namespace {
 
 int RunHeadless(const ProgramOptions& options) {
+#ifdef HALVANE_WITH_GAME
+    // Nothing is drawn: the HUD paints no panels.
+    ui::GlassPanels::NoPainting noPainting;
+#endif
     Session session(options, AudioSystem::Device::Null, false);
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);
@@ -392,7 +412,16 @@ int RunWindowed(const ProgramOptions& options) {
     if (Time::TargetFrameRate() <= 0) {
         Time::SetTargetFrameRate(kDefaultFrameRate);
     }
-    Session session(options, AudioSystem::Device::Output, true);
+    std::optional<Session> opened;
+    try {
+        opened.emplace(options, AudioSystem::Device::Output, true);
+    } catch (const DataFolderError& error) {
+        // Started from a desktop, a player sees no terminal: the refusal (another copy holds the folder) also
+        // shows as a message box where there is a display to show it on.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Halvane", error.what(), nullptr);
+        throw;
+    }
+    Session& session = *opened;
     Window::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
@@ -473,6 +502,22 @@ int RunRace(const ProgramOptions& options) {
     }
     RegisterRenderComponents();
     RegisterUiComponents();
+    if (options.timeTrial) {
+        if (!options.aiOnly) {
+            std::fprintf(stderr,
+                         "halvane: --time-trial in a headless run needs --ai-only: nobody holds the controls\n");
+            return 2;
+        }
+        ui::TimeTrialRun::Options trial;
+        trial.track = options.race;
+        trial.laps = options.laps > 0 ? options.laps : trial.laps;
+        trial.seed = options.seed;
+        // Records and ghosts go to the --data-dir only: a headless run keeps nothing of the player's otherwise.
+        if (!options.dataDir.empty()) {
+            trial.dataFolder = DataFolder::Prepare(options.dataDir);
+        }
+        return ui::TimeTrialRun::RunProgram(trial, options.json);
+    }
     ui::RaceSimulation::Options race;
     race.track = options.race;
     race.cars = options.cars;

@@ -37,6 +37,8 @@ struct ProgramOptions {
     std::optional<std::uint64_t> seed;
     // Every grid slot AI.
     bool aiOnly = false;
+    // The --race is a time trial: the ship alone, no pickups; headless, the AI flies it and its ghost is kept.
+    bool timeTrial = false;
     bool json = false;
     // Prints what the last rendered frame cost (draw calls, triangles).
     bool stats = false;

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     app.add_option("--laps", options.laps, "Laps of the --race")->check(CLI::PositiveNumber);
     app.add_option("--seed", options.seed, "Seed of the random generator, for a reproducible headless run");
     app.add_flag("--ai-only", options.aiOnly, "Every ship of the --race is an AI ship");
+    app.add_flag("--time-trial", options.timeTrial,
+                 "The --race is a time trial: the ship alone, no pickups; headless (with --ai-only) prints the lap "
+                 "times and keeps the best lap's ghost in the --data-dir");
     app.add_flag("--json", options.json, "Print the --race standings as JSON");
     app.add_flag("--stats", options.stats, "Print the draw calls and triangles of the last rendered frame");
     app.add_flag("--verbose", options.verbose,

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace curves {
 
@@ -18,6 +19,10 @@ public:
     virtual std::optional<std::string> Validate() const { return std::nullopt; }
 };
 
+namespace sampling {
+struct Sample;
+}
+
 // A shape formula that gives positions only; the sampler derives the frame and applies a roll profile.
 class IFormulaicCurve : public CurveComponent {
 public:
@@ -25,6 +30,9 @@ public:
     virtual void Init() = 0;
     // s runs over [0, 1] along the segment (not an arc length) and must work slightly outside it.
     virtual engine::Vector3 GetLocalPositionAtDistance(float s) const = 0;
+    // The sampler's angle pass over this formula (curves/AnglePass.h). The families run it with their
+    // own formula (ShapeFormula does that for them); any other formula is asked position by position.
+    virtual void AnglePass(std::vector<sampling::Sample>& samples) const;
 };
 
 // A shape formula that also gives the orientation of the track frame; starts at the origin facing +z.

@@ -103,13 +103,6 @@ public:
           left(engine::Vector3::Cross(tangentValue, upValue)), leftWidth(leftWidthValue), rightWidth(rightWidthValue),
           hasLeftBarriers(hasLeftBarriersValue), hasRightBarriers(hasRightBarriersValue), cumDist(cumDistValue),
           curvature(curvatureValue) {}
-    // The same, for the sampler, which has `left` = cross(tangent, up) at hand already and fills in
-    // cumDist and the edge directions later; barriers on both sides, no curvature yet.
-    CurvePoint(float distValue, const engine::Vector3& positionValue, const engine::Vector3& tangentValue,
-               const engine::Vector3& upValue, const engine::Vector3& leftValue, float leftWidthValue,
-               float rightWidthValue)
-        : dist(distValue), position(positionValue), tangent(tangentValue), up(upValue), left(leftValue),
-          leftWidth(leftWidthValue), rightWidth(rightWidthValue) {}
     // A point is never copied where the game speaks of "the same point"; moving is only for filling a batch.
     CurvePoint(const CurvePoint&) = delete;
     CurvePoint& operator=(const CurvePoint&) = delete;

@@ -124,7 +124,7 @@ Vector3 CurveCombiner::GetLocalPositionAtDistance(float s) const {
     // Unchecked resources may lack a formula: such a side counts as the origin rather than crashing.
     Vector3 first = _formula1 != nullptr ? _formula1->GetLocalPositionAtDistance(s) : Vector3::Zero();
     Vector3 second = _formula2 != nullptr ? _formula2->GetLocalPositionAtDistance(s) : Vector3::Zero();
-    return Blend(first, second, s);
+    return first + Weight(s) * (second - first);
 }
 
 std::optional<std::string> CurveCombiner::Validate() const {

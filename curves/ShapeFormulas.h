@@ -1,5 +1,6 @@
 #pragma once
 
+#include <curves/AnglePass.h>
 #include <curves/CurveInterfaces.h>
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
@@ -17,7 +18,17 @@ namespace curves {
 // The designers' vocabulary of track shapes. Parameters are public designer fields (angles in
 // degrees, lengths in world units) with the defaults a new component carries.
 
-class Straight final : public IFormulaicCurve {
+// The base of every family: the sampler's angle pass, which asks for thousands of positions per
+// segment, runs with the family's own formula. A new family derives from ShapeFormula<itself>.
+template <typename Family>
+class ShapeFormula : public IFormulaicCurve {
+public:
+    void AnglePass(std::vector<sampling::Sample>& samples) const final {
+        sampling::AnglePassOf(static_cast<const Family&>(*this), samples);
+    }
+};
+
+class Straight final : public ShapeFormula<Straight> {
 public:
     float length = 0.0f;
 
@@ -26,7 +37,7 @@ public:
 };
 
 // The sign of the radius decides the direction of the bend.
-class Circle final : public IFormulaicCurve {
+class Circle final : public ShapeFormula<Circle> {
 public:
     float radius = 0.0f;
     float degrees = 0.0f;
@@ -35,7 +46,7 @@ public:
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
 };
 
-class Ellipse final : public IFormulaicCurve {
+class Ellipse final : public ShapeFormula<Ellipse> {
 public:
     float radius1 = 0.0f;
     float radius2 = 0.0f;
@@ -46,7 +57,7 @@ public:
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
 };
 
-class Helix final : public IFormulaicCurve {
+class Helix final : public ShapeFormula<Helix> {
 public:
     float radius = 100.0f;
     float degrees = 3600.0f;
@@ -56,7 +67,7 @@ public:
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
 };
 
-class SineCurve final : public IFormulaicCurve {
+class SineCurve final : public ShapeFormula<SineCurve> {
 public:
     float length = 300.0f;
     float offset = 0.0f;
@@ -71,7 +82,7 @@ public:
 };
 
 // A sine whose frequency sweeps from min_freq to max_freq, its amplitude shrinking as it speeds up.
-class CrazySine final : public IFormulaicCurve {
+class CrazySine final : public ShapeFormula<CrazySine> {
 public:
     float length = 0.0f;
     float min_freq = 0.0f;
@@ -84,7 +95,7 @@ public:
     std::optional<std::string> Validate() const override;
 };
 
-class ExponentialSine final : public IFormulaicCurve {
+class ExponentialSine final : public ShapeFormula<ExponentialSine> {
 public:
     float length = 0.0f;
     float offset = 0.0f;
@@ -98,7 +109,7 @@ public:
     std::optional<std::string> Validate() const override;
 };
 
-class OrthogonalSine final : public IFormulaicCurve {
+class OrthogonalSine final : public ShapeFormula<OrthogonalSine> {
 public:
     float length = 0.0f;
     float offset_x = 0.0f;
@@ -114,7 +125,7 @@ public:
     std::optional<std::string> Validate() const override;
 };
 
-class Sinc final : public IFormulaicCurve {
+class Sinc final : public ShapeFormula<Sinc> {
 public:
     float length = 0.0f;
     float wavelength1 = 0.0f;
@@ -127,7 +138,7 @@ public:
 };
 
 // A figure eight with a bridge where it crosses itself.
-class Figure8Curve final : public IFormulaicCurve {
+class Figure8Curve final : public ShapeFormula<Figure8Curve> {
 public:
     float width = 0.0f;
     float height = 0.0f;
@@ -141,7 +152,7 @@ public:
     float GetLength() const { return length; }
 };
 
-class PolarFigureEight final : public IFormulaicCurve {
+class PolarFigureEight final : public ShapeFormula<PolarFigureEight> {
 public:
     float size = 100.0f;
 
@@ -150,7 +161,7 @@ public:
     float GetLength() const;
 };
 
-class Parabola final : public IFormulaicCurve {
+class Parabola final : public ShapeFormula<Parabola> {
 public:
     float length = 0.0f;
 
@@ -159,7 +170,7 @@ public:
     float GetLength() const { return length; }
 };
 
-class RandomCurve final : public IFormulaicCurve {
+class RandomCurve final : public ShapeFormula<RandomCurve> {
 public:
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
@@ -167,7 +178,7 @@ public:
 };
 
 // A turn about `initialUpVector` whose height rises and falls twice over the turn.
-class CircleParabolicHeight final : public IFormulaicCurve {
+class CircleParabolicHeight final : public ShapeFormula<CircleParabolicHeight> {
 public:
     float radius = 5.0f;
     float degrees = 180.0f;
@@ -187,7 +198,7 @@ public:
 };
 
 // A cubic Bezier between two marker objects; the handles leave along the markers' world forward axes.
-class BezierCurveSimple final : public IFormulaicCurve {
+class BezierCurveSimple final : public ShapeFormula<BezierCurveSimple> {
 public:
     // No default: a designer must set it.
     float lengthOfHandles = 0.0f;
@@ -205,7 +216,7 @@ public:
 };
 
 // Blends the shapes of two other objects' formulas: curve2 at both ends, curve1 in the middle.
-class CurveCombiner final : public IFormulaicCurve {
+class CurveCombiner final : public ShapeFormula<CurveCombiner> {
 public:
     engine::GameObject* curve1 = nullptr;
     engine::GameObject* curve2 = nullptr;
@@ -219,15 +230,9 @@ public:
     // The two formulas found by Init (null for a side without one).
     const IFormulaicCurve* formula1() const { return _formula1; }
     const IFormulaicCurve* formula2() const { return _formula2; }
-    // The position at s from the two sides' positions there: Mix with the Weight at s.
-    static engine::Vector3 Blend(const engine::Vector3& first, const engine::Vector3& second, float s);
     // How much of curve2 the blend takes at s: all of it near both ends, none across the middle third,
     // and a cosine slope between.
     static float Weight(float s);
-    // first + weight · (second − first).
-    static engine::Vector3 Mix(const engine::Vector3& first, const engine::Vector3& second, float weight) {
-        return first + weight * (second - first);
-    }
 
 private:
     const IFormulaicCurve* _formula1 = nullptr;
@@ -252,8 +257,8 @@ public:
 // The first shape formula on `object` other than `except`, or null.
 const IFormulaicCurve* FindShapeFormula(const engine::GameObject* object, const IFormulaicCurve* except = nullptr);
 
-// The formulas of the families are defined here: the sampler evaluates them thousands of times per
-// segment and inlines them where it knows the family.
+// The formulas of the families are defined here, where the angle pass of each family (ShapeFormula)
+// can take them in: it asks for thousands of positions per segment.
 
 inline constexpr float kFullTurnRadians = 2.0f * engine::Mathf::PI;
 
@@ -342,9 +347,9 @@ inline engine::Vector3 CircleParabolicHeight::GetLocalPositionAtDistance(float s
 }
 
 inline float CurveCombiner::Weight(float s) {
-    // cos(2πs) + 1/2 is clamped to [0, 1]: it is clearly above 1 within a sixth of a turn of either
-    // end and clearly below 0 across the middle third, where the clamp alone decides the weight and
-    // the cosine is not needed (the margins are far wider than the cosine's rounding).
+    // cos(2πs) + 1/2 is clamped to [0, 1]: the blend takes all of curve2 within a sixth of a turn of
+    // either end and none across the middle third, where the clamp alone decides it and the cosine is
+    // not worked out (the margins are far wider than the cosine's rounding).
     if ((s > -0.1f && s < 0.1666f) || (s > 0.8334f && s < 1.1f)) {
         return 1.0f;
     }
@@ -352,10 +357,6 @@ inline float CurveCombiner::Weight(float s) {
         return 0.0f;
     }
     return engine::Mathf::Clamp01(std::cos(kFullTurnRadians * s) + 0.5f);
-}
-
-inline engine::Vector3 CurveCombiner::Blend(const engine::Vector3& first, const engine::Vector3& second, float s) {
-    return Mix(first, second, Weight(s));
 }
 
 inline engine::Vector3 BezierCurveSimple::GetLocalPositionAtDistance(float s) const {

@@ -1,10 +1,11 @@
+#include <engine/files/SafeFile.h>
 #include <engine/log/Log.h>
 #include <game/AnalyticsSettings.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace game {
 
@@ -21,7 +22,11 @@ std::string Trim(std::string_view text) {
 
 std::map<std::string, std::string> ReadSettingsFile(const std::filesystem::path& file) {
     std::map<std::string, std::string> values;
-    std::ifstream stream(file);
+    // The player's own file, so a link is followed; but a FIFO or device there must not stall the start.
+    engine::SafeFile::ReadOptions options;
+    options.maxBytes = 1024 * 1024;
+    options.followLinks = true;
+    std::istringstream stream(engine::SafeFile::Read(file, options).value_or(std::string()));
     std::string line;
     while (std::getline(stream, line)) {
         std::string trimmed = Trim(line);

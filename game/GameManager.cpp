@@ -6,6 +6,7 @@
 #include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/LoadingSignal.h>
+#include <game/SaveFailureNotice.h>
 #include <game/SaveLoad.h>
 #include <game/TamskAnalytics.h>
 
@@ -41,6 +42,7 @@ void GameManager::Awake() {
         GameExit::Request(1);
     }
     SaveLoad::Load();
+    SaveFailureNotice::Create();
     engine::DontDestroyOnLoad(&gameObject());
     _sleepTimeout = kSleepTimeoutNever;
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -44,11 +45,88 @@ inline std::string Child(std::string_view pointer, std::size_t index) {
     return std::string(pointer) + '/' + std::to_string(index);
 }
 
-// How a wrong value is quoted in a message: its JSON text, cut short.
+// Bracket nesting of a JSON text, counted before parsing: copying, comparing or writing out parsed JSON
+// recurses once per level, so a document nested deeper than its readers ever need is refused unparsed.
+inline int NestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// How a wrong value is quoted in a message: its JSON text, cut short. Written out by hand, one bracket at a
+// time, and only as far as is shown: a hostile value nested a hundred thousand levels deep costs no more than
+// a flat one (the library's own writer recurses per level).
+inline constexpr std::size_t kDescribedLength = 40;
+
 template <typename Json>
 std::string Describe(const Json& value) {
-    std::string text = value.dump();
-    constexpr std::size_t kShown = 40;
+    constexpr std::size_t kShown = kDescribedLength;
+    using Error = typename Json::error_handler_t;
+    std::string text;
+    // Scalars through the library, a string only by its head: a quoted value is cut anyway.
+    auto scalar = [&text](const Json& item) {
+        if (item.is_string()) {
+            const auto& whole = item.template get_ref<const typename Json::string_t&>();
+            Json head = whole.substr(0, std::min(whole.size(), kDescribedLength));
+            text += head.dump(-1, ' ', false, Error::replace);
+            if (whole.size() > kShown) {
+                text.insert(text.size() - 1, "...");
+            }
+        } else {
+            text += item.dump(-1, ' ', false, Error::replace);
+        }
+    };
+    struct Open {
+        typename Json::const_iterator next;
+        typename Json::const_iterator end;
+        bool isObject;
+        bool first;
+    };
+    std::vector<Open> open;
+    auto enter = [&](const Json& item) {
+        if (!item.is_structured()) {
+            scalar(item);
+            return;
+        }
+        text += item.is_object() ? '{' : '[';
+        open.push_back(Open{item.cbegin(), item.cend(), item.is_object(), true});
+    };
+    enter(value);
+    while (!open.empty() && text.size() <= kShown) {
+        Open& top = open.back();
+        if (top.next == top.end) {
+            text += top.isObject ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (!top.first) {
+            text += ',';
+        }
+        top.first = false;
+        auto item = top.next++;
+        if (top.isObject) {
+            text += Json(item.key()).dump(-1, ' ', false, Error::replace);
+            text += ':';
+        }
+        enter(*item);
+    }
     if (text.size() > kShown) {
         text = text.substr(0, kShown) + "...";
     }

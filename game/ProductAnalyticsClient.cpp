@@ -1,3 +1,4 @@
+#include <engine/files/SafeFile.h>
 #include <engine/log/Log.h>
 #include <game/ProductAnalyticsClient.h>
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -76,20 +76,20 @@ void ProductAnalyticsClient::LogEvent(const std::string& name, const AnalyticsPr
 }
 
 void ProductAnalyticsClient::Append(const std::string& line) {
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(_eventsFile, error);
-    if (!error && size + line.size() + 1 > _capBytes) {
+    std::optional<std::uintmax_t> size = engine::SafeFile::RegularFileSize(_eventsFile);
+    if (size && *size + line.size() + 1 > _capBytes) {
         std::filesystem::path older = _eventsFile;
         older += ".1";
+        std::error_code error;
         std::filesystem::rename(_eventsFile, older, error);
     }
-    std::ofstream stream(_eventsFile, std::ios::app | std::ios::binary);
-    stream << line << '\n';
-    stream.flush();
-    if (!stream && !_fileFailureReported) {
+    // Never through a link or into a FIFO planted under the file's name: that is replaced by a file of our own.
+    std::string problem;
+    if (!engine::SafeFile::Append(_eventsFile, line + '\n', &problem) && !_fileFailureReported) {
         // Once per run: analytics must never flood the log or stop the game.
         _fileFailureReported = true;
-        engine::Log::Warning("Product analytics: cannot write {0}; events are dropped", _eventsFile.string());
+        engine::Log::Warning("Product analytics: cannot write {0} ({1}); events are dropped", _eventsFile.string(),
+                             problem);
     }
 }
 

@@ -16,8 +16,11 @@ public:
     // "Data.unreadable.<UTC time>" with one error line; what could be read is kept and the rest takes the
     // new-profile values.
     static void Load();
-    // Writes the profile to "Data".
-    static void Save();
+    // Writes the profile to "Data". False when the store could not keep it (a full disk): the profile stays in
+    // memory, SavePending() turns true and the next Save (SaveFailureNotice retries) writes it whole.
+    static bool Save();
+    // The last save failed and no later one has succeeded: progress made since is not on disk.
+    static bool SavePending();
     // The game is closing: writes the profile once more, if this run loaded one and the player has a stored
     // profile (every change is saved as it happens, so this only guards against one that was not). A profile
     // that was never loaded, or never changed, writes nothing.

@@ -36,6 +36,12 @@ public:
     // 0-based final position: the banner the player taps through to the results.
     virtual void SetFinalPosition(int finalPosition, int totalCars) = 0;
 
+    // A lap timed against the track's record: `completedLaps` names the lap (as SetLapCount counts), `gap` is its
+    // time minus the record (negative: faster). The HUD shows it beside that lap's time.
+    virtual void SetLapRecordGap(int /*completedLaps*/, float /*gap*/, bool /*newRecord*/) {}
+    // The race is a time trial: laps without end, no ship count to race.
+    virtual void SetTimeTrial() {}
+
     // Called once when the player taps through the final banner.
     void SetOnResultsSkipped(std::function<void()> onResultsSkipped) {
         _onResultsSkipped = std::move(onResultsSkipped);

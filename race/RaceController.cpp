@@ -14,6 +14,7 @@
 #include <race/CupStandings.h>
 #include <race/RaceController.h>
 #include <race/RankingEntryUtils.h>
+#include <race/TimeTrial.h>
 #include <race/WeaponsController.h>
 #include <ship/CameraController.h>
 #include <ship/CarController.h>
@@ -78,6 +79,11 @@ void RaceController::Start() {
         noCars = definition->NumAI;
         noLaps = definition->NumLaps;
     }
+    timeTrial = timeTrial || TimeTrial::TakeRequest();
+    if (timeTrial) {
+        noCars = 1;
+        noLaps = TimeTrial::kLaps;
+    }
     AllCars.clear();
     if (trackName != kBlankTrack) {
         if (engine::GameObject* trackTemplate = engine::Resources::Load("Tracks/" + trackName)) {
@@ -138,6 +144,12 @@ void RaceController::Init() {
     _shipTemplate = LoadShipTemplate();
     if (_shipTemplate == nullptr) {
         return;
+    }
+    if (timeTrial) {
+        // The lap alone against the clock: nothing on the track to pick up.
+        for (engine::GameObject* pickup : engine::GameObject::FindGameObjectsWithTag("pickup")) {
+            engine::Destroy(pickup);
+        }
     }
     game::GameManager* manager = game::GameManager::Instance();
     const std::vector<game::RacerDefinition>* cupDrivers =
@@ -355,6 +367,10 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
         hud->SetFinalPosition(finalPosition, static_cast<int>(AllCars.size()));
         hud->SetLapCount(noLaps - 1);
         hud->SetOnResultsSkipped([this] { ShowResultsPopup(); });
+    }
+    if (timeTrial) {
+        // A time trial pays nothing: its laps went to the records as they were flown.
+        return;
     }
     int weaponsUsed = 0;
     if (player != nullptr) {

@@ -68,6 +68,9 @@ public:
     Results* cupResults = nullptr;
     int noCars = 30;
     int noLaps = 3;
+    // A race alone, without pickups, on laps without end (race::TimeTrial); paid nothing. Set at race start when
+    // the race select asked for one.
+    bool timeTrial = false;
 
     // Every living ship; after each sort in race order, leader first.
     std::vector<ship::CarController*> AllCars;

@@ -36,6 +36,8 @@ public:
     engine::Button* ContinueButton = nullptr;
     // What the tutorial race taught and what comes next; shown in place of the rewards after the tutorial.
     engine::GameObject* TutorialMessage = nullptr;
+    // The records the race set or met, under the placing (filled by the race's record keeper; empty: none).
+    engine::Text* RecordText = nullptr;
 
     void Start() override;
 

@@ -8,6 +8,7 @@
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
+#include <ship/TrackNeighbours.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,10 +58,9 @@ float AICarController::AvoidanceSteer(float ownLateral, float ownSpeed) {
     const Vector3 forward = transform().Forward();
     const float reach = kAvoidanceRadius + kOtherShipRadius;
     int count = 0;
-    for (CurveFollowController* other : CurveFollowController::All()) {
-        if (other == _curveFollowController || !other->gameObject().activeInHierarchy()) {
-            continue;
-        }
+    // Only ships near along the track can be met.
+    for (CurveFollowController* other :
+         TrackNeighbours::Near(*_curveFollowController, kNeighbourLookBehind, kNeighbourLookAhead)) {
         const Vector3 offset = other->transform().Position() - origin;
         // A ship the sphere already touches where the sweep starts is not met by it.
         if (offset.SqrMagnitude() <= reach * reach) {

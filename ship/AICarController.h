@@ -47,6 +47,13 @@ public:
     static constexpr float kAvoidanceSteer = 0.1f;
     static constexpr float kOtherShipRadius = 0.6f;
     static constexpr int kAvoidanceHits = 4;
+    // The stretch of track searched for ships the sweep may meet, well beyond its 12.6 units of reach:
+    // distance along the centre line can be several times the straight distance on the inside of a
+    // tight bend, the ships filed a step ago have moved on by up to 2.5 units since, and a ship knocked
+    // backwards in a crowd keeps the point it had reached, so the ships it now sits behind lie up to
+    // tens of units behind it along the track.
+    static constexpr float kNeighbourLookAhead = 40.0f;
+    static constexpr float kNeighbourLookBehind = 40.0f;
 
     float _carWidth = 0.6f;
     // Steering round slower ships just ahead (see kAvoidanceHits).

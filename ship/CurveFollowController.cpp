@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ship {
@@ -28,19 +29,26 @@ std::vector<CurveFollowController*>& Registry() {
     static std::vector<CurveFollowController*> all;
     return all;
 }
+std::uint64_t gRegistryVersion = 0;
 } // namespace
 
 const std::vector<CurveFollowController*>& CurveFollowController::All() {
     return Registry();
 }
 
+std::uint64_t CurveFollowController::RegistryVersion() {
+    return gRegistryVersion;
+}
+
 void CurveFollowController::Awake() {
     _rigidbody = GetComponent<Rigidbody>();
     Registry().push_back(this);
+    ++gRegistryVersion;
 }
 
 void CurveFollowController::OnDestroy() {
     std::erase(Registry(), this);
+    ++gRegistryVersion;
 }
 
 void CurveFollowController::Init(CurveDefinition& initialCurveDefinition, const Vector3& startPosition,

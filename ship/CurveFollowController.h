@@ -5,6 +5,7 @@
 #include <engine/core/Component.h>
 #include <engine/math/Vector3.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -87,6 +88,8 @@ public:
 
     // Every live curve follower, in creation order (the AI drivers look for ships ahead among them).
     static const std::vector<CurveFollowController*>& All();
+    // Changes whenever a follower joins or leaves All().
+    static std::uint64_t RegistryVersion();
 
     void Awake() override;
     void OnDestroy() override;

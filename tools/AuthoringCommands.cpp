@@ -1,5 +1,6 @@
 #include "AuthoringCommands.h"
 
+#include "BakeFiles.h"
 #include "TrackFileText.h"
 #include "TrackLoading.h"
 
@@ -13,7 +14,6 @@
 #include <engine/resources/FieldConverters.h>
 #include <engine/resources/ObjectTree.h>
 #include <engine/resources/ObjectTreePaths.h>
-#include <engine/resources/Resources.h>
 #include <mesh/BakeInputs.h>
 #include <mesh/MeshAsset.h>
 #include <mesh/MeshGeneratorTrianglesOnly.h>
@@ -99,38 +99,6 @@ std::vector<GameObject*> Targets(GameObject& resource, const BakeOptions& option
 
 std::uint64_t SeedFor(const BakeOptions& options, const std::string& objectPath) {
     return options.seed ? *options.seed : mesh::BakeInputs::StableHash(objectPath);
-}
-
-// A file name made of the object's name alone: letters, digits, '-', '_' and '.' stay, anything else
-// becomes '_', so no name can lead out of the track's folder.
-std::string FileNameFor(const std::string& objectName) {
-    std::string name;
-    for (char c : objectName) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.';
-        name += plain ? c : '_';
-    }
-    if (name.empty() || name.front() == '.') {
-        name.insert(name.begin(), '_');
-    }
-    return name + ".glb";
-}
-
-struct BodyFile {
-    fs::path file;
-    // The resource path the mesh field holds: "Tracks/<trackId>/<object>.glb".
-    std::string resourcePath;
-};
-
-BodyFile BodyFileFor(const fs::path& trackFile, const std::string& objectName) {
-    const fs::path file = trackFile.parent_path() / trackFile.stem() / FileNameFor(objectName);
-    const fs::path root = fs::weakly_canonical(engine::Resources::AssetsRoot());
-    const fs::path relative = fs::weakly_canonical(fs::absolute(file)).lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") {
-        throw CommandError("the track lies outside the assets folder " + root.string() +
-                           ", through which races find its baked bodies");
-    }
-    return {file, relative.generic_string()};
 }
 
 // The cables under `container`, as the track file keeps them: each its pose and its cable component
@@ -249,7 +217,7 @@ int RunOnTrack(const BakeOptions& options, std::ostream& out,
 
 int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
     struct PendingBody {
-        BodyFile file;
+        BakeFile file;
         std::shared_ptr<engine::Mesh> mesh;
         MeshAssetInfo info;
     };
@@ -261,10 +229,11 @@ int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
     auto work = [&](GameObject& resource, GameObject& object, GameObject& live, std::vector<Edit>& edits) {
         const std::string path = PathOf(resource, object);
         const std::uint64_t seed = SeedFor(options, path);
-        BodyFile file = BodyFileFor(options.trackFile, object.name);
+        BakeFile file = BakeFile::For(options.trackFile, object.name);
         for (auto* other : resource.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
             const std::string otherPath = PathOf(resource, other->gameObject());
-            if (otherPath != path && FileNameFor(other->gameObject().name) == FileNameFor(object.name)) {
+            if (otherPath != path &&
+                BakeFile::FileNameFor(other->gameObject().name) == BakeFile::FileNameFor(object.name)) {
                 throw CommandError(path + " and " + otherPath + " would both bake into " + file.resourcePath +
                                    "; rename one of them");
             }

@@ -2,6 +2,7 @@
 #include "AuthoringCommands.h"
 #include "CurveSampleCommand.h"
 #include "MeshCommandLine.h"
+#include "SceneryCommandLine.h"
 #include "TrackCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -66,9 +67,13 @@ int main(int argc, char** argv) {
     addBakeOptions(generate, "a PowerLineGenerator or a MeshGeneratorTrianglesOnly");
 
     tools::MeshCommandLine meshCommands(app);
+    tools::SceneryCommandLine sceneryCommands(app);
     CLI11_PARSE(app, argc, argv);
     if (meshCommands.parsed()) {
         return meshCommands.Run(std::cout);
+    }
+    if (sceneryCommands.parsed()) {
+        return sceneryCommands.Run(std::cout);
     }
 
     if (create->parsed() || generate->parsed()) {

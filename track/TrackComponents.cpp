@@ -12,6 +12,7 @@
 #include <engine/render/RenderComponents.h>
 #include <engine/resources/Resources.h>
 #include <mesh/MeshComponents.h>
+#include <mesh/scenery/SceneryComponents.h>
 #include <track/AreaObjectPlacement.h>
 #include <track/BezierTargetGenerator.h>
 #include <track/CarTrackCollisionHandler.h>
@@ -102,6 +103,7 @@ void RegisterTrackComponents() {
     engine::RegisterRenderComponents();
     curves::RegisterCurveComponents();
     mesh::RegisterMeshComponents();
+    mesh::RegisterSceneryComponents();
 
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<Curve>("Curve")

@@ -9,6 +9,7 @@
 #include <mesh/BakedBody.h>
 #include <mesh/MeshAsset.h>
 #include <mesh/MeshGeneratorTrianglesOnly.h>
+#include <mesh/scenery/SceneryBakeInputs.h>
 #include <track/Curve.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/TrackBuilder.h>
@@ -231,6 +232,31 @@ std::vector<std::string> TrackValidation::ValidateBakes(const GameObject& root,
         std::error_code ignored;
         return fs::weakly_canonical(file, ignored);
     };
+    auto checkScenery = [&](const GameObject& object, const engine::Component& generator) {
+        const std::string path = PathOf(root, object);
+        const GameObject* shown = mesh::SceneryBakeInputs::MeshObject(generator);
+        const auto* filter = shown != nullptr ? shown->GetComponent<engine::MeshFilter>() : nullptr;
+        if (filter == nullptr || filter->mesh == nullptr || filter->mesh->assetPath().empty()) {
+            problems.push_back(path + ": its scenery has no baked mesh (run halvane-tools scenery build)");
+            return;
+        }
+        const std::string& asset = filter->mesh->assetPath();
+        const std::optional<fs::path> file = engine::Resources::Resolve(asset);
+        std::error_code ignored;
+        if (!file || !fs::is_regular_file(*file, ignored)) {
+            problems.push_back(path + ": its scenery mesh " + asset + " is missing (run halvane-tools scenery build)");
+            return;
+        }
+        try {
+            if (MeshAsset::Read(*file).info.inputHash != mesh::SceneryBakeInputs::InputHash(generator)) {
+                problems.push_back(path + ": its scenery mesh " + asset +
+                                   " is stale: the generator has changed since it was baked (run halvane-tools "
+                                   "scenery build)");
+            }
+        } catch (const MeshAssetError& error) {
+            problems.push_back(path + ": its scenery mesh " + asset + " cannot be read: " + error.what());
+        }
+    };
     for (const auto* generator : root.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
         const GameObject& segment = generator->gameObject();
         const std::string path = PathOf(root, segment);
@@ -258,6 +284,17 @@ std::vector<std::string> TrackValidation::ValidateBakes(const GameObject& root,
             problems.push_back(path + ": its baked body " + asset + " cannot be read: " + error.what());
         }
     }
+
+    // Scenery: each generator's mesh object names a bake made from the generator's present fields.
+    std::function<void(const GameObject&)> visit = [&](const GameObject& object) {
+        if (const engine::Component* generator = mesh::SceneryBakeInputs::Generator(object)) {
+            checkScenery(object, *generator);
+        }
+        for (const engine::Transform* child : object.transform().Children()) {
+            visit(child->gameObject());
+        }
+    };
+    visit(root);
 
     // Every baked file in the track's own folder is somebody's mesh.
     const fs::path folder = trackFile.parent_path() / trackFile.stem();

@@ -18,8 +18,9 @@
 
 namespace {
 
-// A whole headless 3-lap race of AI ships on the largest shipped track; "speedup" is game seconds raced
-// per wall-clock second (the figure to beat: 100× for 30 ships, 40× for 100).
+// A whole headless 3-lap race of AI ships on aurora_eights, the one shipped track whose start piece holds
+// 300 ships; "speedup" is game seconds raced per wall-clock second (the figures to beat: 150× for 100
+// ships, 40× for 300).
 void BM_HeadlessRace(benchmark::State& state) {
     const auto cars = static_cast<int>(state.range(0));
     double speedup = 0.0;
@@ -37,7 +38,7 @@ void BM_HeadlessRace(benchmark::State& state) {
         ui::RaceScene::Register();
         game::GameManager::ResetSingletonState();
         ui::RaceSimulation::Options options;
-        options.track = "harbour_loop";
+        options.track = "aurora_eights";
         options.cars = cars;
         options.laps = 3;
         options.seed = 3;
@@ -62,6 +63,6 @@ void BM_HeadlessRace(benchmark::State& state) {
     state.counters["racedSeconds"] = raced;
     state.counters["finished"] = finished;
 }
-BENCHMARK(BM_HeadlessRace)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HeadlessRace)->Arg(30)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

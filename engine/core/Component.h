@@ -2,6 +2,7 @@
 
 #include <engine/core/Object.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,12 @@ public:
     virtual void OnDisable() {}
     // Once, before the component's first Update or FixedUpdate.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The three per-frame hooks below note when a component does not override them, and the world
+    // then stops calling them on it: most components (track pieces, meshes, colliders) have none.
+    virtual void Update() { _unusedHooks |= kUpdateHook; }
+    virtual void LateUpdate() { _unusedHooks |= kLateUpdateHook; }
     // Every fixed physics step, before the physics world steps.
-    virtual void FixedUpdate() {}
+    virtual void FixedUpdate() { _unusedHooks |= kFixedUpdateHook; }
     // After the physics step: `other` is the collider touched.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -63,6 +66,11 @@ private:
     friend class GameObject;
     friend class World;
 
+    static constexpr unsigned kFixedUpdateHook = 1u;
+    static constexpr unsigned kUpdateHook = 2u;
+    static constexpr unsigned kLateUpdateHook = 4u;
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awake = false;
@@ -70,6 +78,9 @@ private:
     bool _onEnableCalled = false;
     bool _destroyRequested = false;
     std::size_t _worldSlot = 0;
+    unsigned _unusedHooks = 0;
+    // Places in the world's FixedUpdate, Update and LateUpdate lists (kNoSlot once taken out of one).
+    std::size_t _hookSlots[3] = {0, 0, 0};
 };
 
 } // namespace engine

@@ -58,7 +58,8 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : _components) {
-            if (typeid(*component) == typeid(T) && !component->_destroyRequested) {
+            const Component& held = *component;
+            if (typeid(held) == typeid(T) && !component->_destroyRequested) {
                 return static_cast<T*>(component.get());
             }
         }

@@ -75,6 +75,10 @@ GameObject* World::CreateObject(std::string name, Transform* parent, bool isTemp
 void World::OnComponentAttached(Component& component) {
     component._worldSlot = _components.size();
     _components.push_back(&component);
+    for (int list = 0; list < kHookLists; ++list) {
+        component._hookSlots[list] = _hookLists[list].size();
+        _hookLists[list].push_back(&component);
+    }
     GameObject& object = *component._gameObject;
     if (object._isTemplate || _suspendAwake > 0 || !object._activeInHierarchy) {
         return;
@@ -159,35 +163,42 @@ void World::RunStarts() {
     }
 }
 
-void World::RunFixedUpdate() {
+template <typename Call>
+void World::RunHook(HookList list, unsigned hook, Call call) {
     IterationScope scope(_iterating);
-    for (std::size_t i = 0, count = _components.size(); i < count; ++i) {
-        Component* component = _components[i];
+    std::vector<Component*>& components = _hookLists[list];
+    for (std::size_t i = 0, count = components.size(); i < count; ++i) {
+        Component* component = components[i];
         if (component != nullptr && component->_started && component->_enabled &&
             component->_gameObject->_activeInHierarchy) {
-            component->FixedUpdate();
+            call(*component);
+            // Re-read: the hook may have destroyed the component, which empties its place.
+            if (components[i] == component && (component->_unusedHooks & hook) != 0) {
+                components[i] = nullptr;
+                component->_hookSlots[list] = Component::kNoSlot;
+                _holes = true;
+            }
         }
     }
+}
+
+void World::RunFixedUpdate() {
+    RunHook(kFixedUpdateList, Component::kFixedUpdateHook, [](Component& component) { component.FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-    IterationScope scope(_iterating);
-    for (std::size_t i = 0, count = _components.size(); i < count; ++i) {
-        Component* component = _components[i];
-        if (component != nullptr && component->_started && component->_enabled &&
-            component->_gameObject->_activeInHierarchy) {
-            component->Update();
-        }
-    }
+    RunHook(kUpdateList, Component::kUpdateHook, [](Component& component) { component.Update(); });
 }
 
 void World::RunLateUpdate() {
-    IterationScope scope(_iterating);
-    for (std::size_t i = 0, count = _components.size(); i < count; ++i) {
-        Component* component = _components[i];
-        if (component != nullptr && component->_started && component->_enabled &&
-            component->_gameObject->_activeInHierarchy) {
-            component->LateUpdate();
+    RunHook(kLateUpdateList, Component::kLateUpdateHook, [](Component& component) { component.LateUpdate(); });
+}
+
+void World::RemoveFromHookLists(Component& component) {
+    for (int list = 0; list < kHookLists; ++list) {
+        if (component._hookSlots[list] != Component::kNoSlot) {
+            _hookLists[list][component._hookSlots[list]] = nullptr;
+            component._hookSlots[list] = Component::kNoSlot;
         }
     }
 }
@@ -232,6 +243,12 @@ void World::FlushDestroyed() {
         for (std::size_t i = 0; i < _components.size(); ++i) {
             _components[i]->_worldSlot = i;
         }
+        for (int list = 0; list < kHookLists; ++list) {
+            std::erase(_hookLists[list], nullptr);
+            for (std::size_t i = 0; i < _hookLists[list].size(); ++i) {
+                _hookLists[list][i]->_hookSlots[list] = i;
+            }
+        }
         std::erase(_objects, nullptr);
         for (std::size_t i = 0; i < _objects.size(); ++i) {
             _objects[i]->_worldSlot = i;
@@ -252,6 +269,7 @@ void World::DestroyImmediate(Component& component) {
 
 void World::DeleteComponent(Component& component) {
     _components[component._worldSlot] = nullptr;
+    RemoveFromHookLists(component);
     _holes = true;
     auto& list = component._gameObject->_components;
     list.erase(std::find_if(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == &component; }));
@@ -288,6 +306,7 @@ void World::DeleteObject(GameObject& object) {
     object._transform._children.clear();
     for (auto& component : object._components) {
         _components[component->_worldSlot] = nullptr;
+        RemoveFromHookLists(*component);
     }
     _holes = true;
     --_liveObjects;

@@ -101,6 +101,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;
+    // The components whose FixedUpdate, Update and LateUpdate the phases call, in attach order as in
+    // _components; a component found not to override a hook leaves that hook's list.
+    enum HookList { kFixedUpdateList, kUpdateList, kLateUpdateList, kHookLists };
+    std::vector<Component*> _hookLists[kHookLists];
+    template <typename Call>
+    void RunHook(HookList list, unsigned hook, Call call);
+    void RemoveFromHookLists(Component& component);
     std::vector<WeakRef<Component>> _pendingStart;
     std::vector<WeakRef<GameObject>> _destroyQueue;
     std::vector<WeakRef<Component>> _componentDestroyQueue;

@@ -1,8 +1,11 @@
 #include <engine/prefs/DataFolder.h>
 
 #include <fmt/core.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace engine {
@@ -36,10 +39,17 @@ std::filesystem::path DataFolder::Resolve(std::string_view dataDirOption, const 
 }
 
 void DataFolder::Create(const std::filesystem::path& folder) {
+    // "/saves/halvane/" names the same folder as "/saves/halvane".
+    const std::filesystem::path target = folder.filename().empty() ? folder.parent_path() : folder;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(target.parent_path(), error);
     if (error) {
         throw DataFolderError(fmt::format("data folder {0}: cannot create it: {1}", folder.string(), error.message()));
+    }
+    // The player's own: nobody else may list or read what the game keeps there.
+    if (::mkdir(target.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        throw DataFolderError(
+            fmt::format("data folder {0}: cannot create it: {1}", folder.string(), std::strerror(errno)));
     }
     if (!std::filesystem::is_directory(folder, error)) {
         throw DataFolderError(fmt::format("data folder {0}: exists but is not a folder", folder.string()));

@@ -20,7 +20,8 @@ public:
     // result is absolute. Throws DataFolderError when none of them names a folder.
     static std::filesystem::path Resolve(std::string_view dataDirOption,
                                          const Environment& environment = ProcessEnvironment);
-    // Makes the folder and its missing parents; throws DataFolderError naming the folder and the reason.
+    // Makes the folder (mode 0700: the player's alone) and its missing parents; throws DataFolderError naming the
+    // folder and the reason. A folder that exists keeps its mode.
     static void Create(const std::filesystem::path& folder);
     // Resolve, then Create.
     static std::filesystem::path Prepare(std::string_view dataDirOption,

@@ -15,12 +15,13 @@ std::optional<PrefValue> MemoryPrefsStore::Read(std::string_view key) const {
     return std::nullopt;
 }
 
-void MemoryPrefsStore::Write(std::string_view key, const PrefValue& value) {
+bool MemoryPrefsStore::Write(std::string_view key, const PrefValue& value) {
     if (auto found = _values.find(key); found != _values.end()) {
         found->second = value;
     } else {
         _values.emplace(std::string(key), value);
     }
+    return true;
 }
 
 } // namespace engine

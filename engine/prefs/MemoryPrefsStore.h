@@ -13,7 +13,7 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override { _values.clear(); }
     std::optional<PrefValue> Read(std::string_view key) const override;
-    void Write(std::string_view key, const PrefValue& value) override;
+    bool Write(std::string_view key, const PrefValue& value) override;
 
 private:
     std::map<std::string, PrefValue, std::less<>> _values;

@@ -28,4 +28,9 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return ValueOr<std::string>(Read(key), defaultValue);
 }
 
+bool PrefsStore::CopyUnchanged(std::string_view key, std::string_view copyKey) {
+    std::optional<PrefValue> value = Read(key);
+    return value.has_value() && Write(copyKey, *value);
+}
+
 } // namespace engine

@@ -1,9 +1,14 @@
 #include <engine/log/Log.h>
 #include <engine/prefs/SqlitePrefsStore.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -26,6 +31,65 @@ constexpr int kBusyTimeoutMilliseconds = 2000;
 bool IsDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Damage SQLite itself does not call damage: a file too short to hold a database header, which SQLite would
+// quietly take for a new empty database, and a header whose file format versions or schema format number no
+// SQLite has written (it opens such a file read-only or reports "unsupported file format": every start would
+// stop). Nothing when the file is missing or looks sound.
+std::optional<std::string> HeaderDamage(const std::filesystem::path& file) {
+    constexpr std::size_t kHeaderSize = 100;
+    constexpr std::size_t kSchemaFormatOffset = 44;
+    constexpr std::uint32_t kNewestSchemaFormat = 4;
+    constexpr std::string_view kMagic("SQLite format 3\0", 16);
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    std::array<unsigned char, kHeaderSize> header{};
+    ssize_t got = 0;
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular) {
+        got = ::pread(descriptor, header.data(), header.size(), 0);
+    }
+    ::close(descriptor);
+    if (!regular) {
+        return std::nullopt;
+    }
+    if (got >= 0 && static_cast<std::size_t>(got) < kHeaderSize) {
+        return "not a database: only " + std::to_string(got) + (got == 1 ? " byte" : " bytes");
+    }
+    if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic) {
+        return std::nullopt;
+    }
+    // The file format's write and read versions: 1 (rollback journal) or 2 (write-ahead log). A higher write
+    // version opens read-only, so nothing could ever be saved; a higher read version does not open.
+    constexpr std::size_t kWriteVersionOffset = 18;
+    for (std::size_t offset : {kWriteVersionOffset, kWriteVersionOffset + 1}) {
+        if (header[offset] != 1 && header[offset] != 2) {
+            return "unsupported file format (" + std::string(offset == kWriteVersionOffset ? "write" : "read") +
+                   " version " + std::to_string(header[offset]) + ")";
+        }
+    }
+    std::uint32_t schemaFormat = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        schemaFormat = (schemaFormat << 8) | header[kSchemaFormatOffset + i];
+    }
+    if (schemaFormat > kNewestSchemaFormat) {
+        return "unsupported file format (schema format " + std::to_string(schemaFormat) + ")";
+    }
+    return std::nullopt;
+}
+
+// The preferences hold the player's profile: only the player may read them. Files of earlier runs, made before
+// the game tightened this, are tightened too.
+void KeepPrivate(const std::filesystem::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::path companion = file;
+        companion += suffix;
+        ::chmod(companion.c_str(), S_IRUSR | S_IWUSR);
+    }
 }
 
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
@@ -98,12 +162,13 @@ struct SqliteConnection {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* eraseAll = nullptr;
+    sqlite3_stmt* copy = nullptr;
 
     SqliteConnection() = default;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
     ~SqliteConnection() {
-        for (sqlite3_stmt* statement : {select, upsert, erase, eraseAll}) {
+        for (sqlite3_stmt* statement : {select, upsert, erase, eraseAll, copy}) {
             sqlite3_finalize(statement);
         }
         sqlite3_close(database);
@@ -154,10 +219,13 @@ OpenOutcome TryOpen(const std::filesystem::path& file) {
         return fail(openCode, connection->database != nullptr ? connection->Message() : sqlite3_errstr(openCode));
     }
     sqlite3_busy_timeout(connection->database, kBusyTimeoutMilliseconds);
+    KeepPrivate(file);
 
     std::string verdict;
     if (const int code = connection->Run("PRAGMA quick_check", &verdict); code != SQLITE_OK) {
-        return fail(code, connection->Message());
+        // The check is a fixed statement: a plain error from it ("unsupported file format", a schema it cannot
+        // parse) comes from the file's contents.
+        return fail((code & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : code, connection->Message());
     }
     if (verdict != "ok") {
         return fail(SQLITE_CORRUPT, verdict);
@@ -172,6 +240,8 @@ OpenOutcome TryOpen(const std::filesystem::path& file) {
                               "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
         {&connection->erase, "DELETE FROM prefs WHERE key = ?1"},
         {&connection->eraseAll, "DELETE FROM prefs"},
+        {&connection->copy, "INSERT INTO prefs (key, kind, value) SELECT ?2, kind, value FROM prefs WHERE key = ?1 "
+                            "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
     };
     for (const auto& [statement, sql] : statements) {
         if (const int code = sqlite3_prepare_v2(connection->database, sql, -1, statement, nullptr); code != SQLITE_OK) {
@@ -198,7 +268,13 @@ OpenOutcome TryOpen(const std::filesystem::path& file) {
 } // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& file) {
-    OpenOutcome outcome = TryOpen(file);
+    OpenOutcome outcome;
+    if (std::optional<std::string> damage = HeaderDamage(file)) {
+        outcome.damaged = true;
+        outcome.reason = std::move(*damage);
+    } else {
+        outcome = TryOpen(file);
+    }
     if (outcome.damaged) {
         outcome.connection.reset();
         std::error_code error;
@@ -228,17 +304,11 @@ void SqlitePrefsStore::ReportFailure(std::string_view action, std::string_view k
     Log::Error("Preferences: could not {0} \"{1}\" in {2}: {3}", action, key, _file.string(), _connection->Message());
 }
 
-std::optional<PrefValue> SqlitePrefsStore::Read(std::string_view key) const {
-    sqlite3_stmt* statement = _connection->select;
-    ResetOnExit reset(statement);
-    BindText(statement, 1, key);
-    const int code = sqlite3_step(statement);
-    if (code != SQLITE_ROW) {
-        if (code != SQLITE_DONE) {
-            ReportFailure("read", key);
-        }
-        return std::nullopt;
-    }
+namespace {
+
+// The value of the selected row as the game wrote it; nothing for a row edited outside the game into something
+// the game never writes.
+std::optional<PrefValue> Convert(sqlite3_stmt* statement) {
     const int type = sqlite3_column_type(statement, 1);
     switch (static_cast<Kind>(sqlite3_column_int(statement, 0))) {
     case Kind::Int:
@@ -265,11 +335,72 @@ std::optional<PrefValue> SqlitePrefsStore::Read(std::string_view key) const {
         }
         break;
     }
-    // A row edited outside the game into something we never write reads as absent.
     return std::nullopt;
 }
 
-void SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
+std::string DescribeColumn(sqlite3_stmt* statement) {
+    const int kind = sqlite3_column_int(statement, 0);
+    const int bytes = sqlite3_column_bytes(statement, 1);
+    std::string what;
+    switch (sqlite3_column_type(statement, 1)) {
+    case SQLITE_BLOB:
+        what = "a BLOB of " + std::to_string(bytes) + " bytes";
+        break;
+    case SQLITE_TEXT:
+        what = "a text of " + std::to_string(bytes) + " bytes";
+        break;
+    case SQLITE_INTEGER:
+        what = "the integer " + std::to_string(sqlite3_column_int64(statement, 1));
+        break;
+    case SQLITE_FLOAT:
+        what = "a real number";
+        break;
+    default:
+        what = "NULL";
+        break;
+    }
+    return what + " stored as kind " + std::to_string(kind);
+}
+
+} // namespace
+
+std::optional<PrefValue> SqlitePrefsStore::Read(std::string_view key) const {
+    sqlite3_stmt* statement = _connection->select;
+    ResetOnExit reset(statement);
+    BindText(statement, 1, key);
+    const int code = sqlite3_step(statement);
+    if (code != SQLITE_ROW) {
+        if (code != SQLITE_DONE) {
+            ReportFailure("read", key);
+        }
+        return std::nullopt;
+    }
+    return Convert(statement);
+}
+
+std::optional<std::string> SqlitePrefsStore::DescribeUnreadable(std::string_view key) const {
+    sqlite3_stmt* statement = _connection->select;
+    ResetOnExit reset(statement);
+    BindText(statement, 1, key);
+    if (sqlite3_step(statement) != SQLITE_ROW || Convert(statement).has_value()) {
+        return std::nullopt;
+    }
+    return DescribeColumn(statement);
+}
+
+bool SqlitePrefsStore::CopyUnchanged(std::string_view key, std::string_view copyKey) {
+    sqlite3_stmt* statement = _connection->copy;
+    ResetOnExit reset(statement);
+    BindText(statement, 1, key);
+    BindText(statement, 2, copyKey);
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        ReportFailure("copy", key);
+        return false;
+    }
+    return sqlite3_changes(_connection->database) > 0;
+}
+
+bool SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
     sqlite3_stmt* statement = _connection->upsert;
     ResetOnExit reset(statement);
     BindText(statement, 1, key);
@@ -285,7 +416,9 @@ void SqlitePrefsStore::Write(std::string_view key, const PrefValue& value) {
     }
     if (sqlite3_step(statement) != SQLITE_DONE) {
         ReportFailure("save", key);
+        return false;
     }
+    return true;
 }
 
 void SqlitePrefsStore::DeleteKey(std::string_view key) {

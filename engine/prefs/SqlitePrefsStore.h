@@ -19,9 +19,11 @@ public:
     // The file's name inside the data folder.
     static constexpr const char* kFileName = "prefs.db";
 
-    // Opens the database, creating it when missing. A file that is not a database or is corrupt is renamed to
-    // "<file>.damaged-<UTC time>" with one error line naming both, and a fresh database takes its place. Returns
-    // null, after an error line, when no database can be opened there (missing folder, no permission).
+    // Opens the database, creating it when missing; only the player can read it (mode 0600). A file that is not
+    // a database, is corrupt, is too short to be one (0 or 1 byte) or has a header no SQLite understands is
+    // renamed to "<file>.damaged-<UTC time>" with one error line naming both, and a fresh database takes its
+    // place. Returns null, after an error line, when no database can be opened there (missing folder, no
+    // permission).
     static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file);
 
     ~SqlitePrefsStore() override;
@@ -34,7 +36,9 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     std::optional<PrefValue> Read(std::string_view key) const override;
-    void Write(std::string_view key, const PrefValue& value) override;
+    bool Write(std::string_view key, const PrefValue& value) override;
+    std::optional<std::string> DescribeUnreadable(std::string_view key) const override;
+    bool CopyUnchanged(std::string_view key, std::string_view copyKey) override;
 
 private:
     SqlitePrefsStore(std::filesystem::path file, std::unique_ptr<detail::SqliteConnection> connection);

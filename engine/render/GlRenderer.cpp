@@ -102,6 +102,7 @@ private:
     void DrawLines(const CameraPass& pass);
     void DrawOverlay(int width, int height);
     void SetBlend(Material::BlendMode mode);
+    void EndFrame();
 
     MeshProgram _mesh{};
     GLuint _sky = 0;
@@ -116,6 +117,7 @@ private:
     GLuint _instanceVbo = 0;
     std::vector<LineVertex> _lineVertices;
     std::vector<InstanceData> _instances;
+    GLsync _frameInFlight = nullptr;
 };
 
 GlRenderer::GlRenderer() {
@@ -195,6 +197,9 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    if (_frameInFlight != nullptr) {
+        glDeleteSync(_frameInFlight);
+    }
     DeletePending();
     glDeleteProgram(_mesh.id);
     glDeleteProgram(_sky);
@@ -679,6 +684,19 @@ void GlRenderer::Render(const RenderTexture* screenTarget) {
     _overlay.Clear();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    EndFrame();
+}
+
+void GlRenderer::EndFrame() {
+    // A frame drawn into a texture ends in no swap, and without one a software driver keeps every frame's
+    // commands and their copied vertex data queued: memory then climbs with the frame count. One frame may
+    // still be in flight while the next is built; the one before it must have finished.
+    if (_frameInFlight != nullptr) {
+        glClientWaitSync(_frameInFlight, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(_frameInFlight);
+    }
+    _frameInFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 Texture GlRenderer::ReadPixels(const RenderTexture& texture) {

@@ -46,13 +46,16 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::RebuildShapeTable() {
     _cumulativeArea.clear();
+    _shapeIndices.clear();
     _tableMesh = shapeMesh;
     _tableVersion = shapeMesh != nullptr ? shapeMesh->version() : 0;
-    if (shapeMesh == nullptr) {
+    _tableValid = shapeMesh != nullptr && shapeMesh->IsValid();
+    if (!_tableValid) {
         return;
     }
     const auto& vertices = shapeMesh->vertices();
-    std::vector<int> indices = shapeMesh->triangles();
+    _shapeIndices = shapeMesh->triangles();
+    const std::vector<int>& indices = _shapeIndices;
     float total = 0.0f;
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
         const Vector3& a = vertices[static_cast<std::size_t>(indices[i])];
@@ -66,11 +69,15 @@ void ParticleSystem::RebuildShapeTable() {
 Vector3 ParticleSystem::SamplePoint(Vector3& normal) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     normal = Vector3::Up();
-    if (shapeType != ShapeType::Mesh || shapeMesh == nullptr || !shapeMesh->IsValid()) {
+    if (shapeType != ShapeType::Mesh || shapeMesh == nullptr) {
         return Vector3::Zero();
     }
+    // The mesh is checked and its triangles gathered once per change of it, not per particle.
     if (_tableMesh != shapeMesh || _tableVersion != shapeMesh->version()) {
         RebuildShapeTable();
+    }
+    if (!_tableValid) {
+        return Vector3::Zero();
     }
     if (_cumulativeArea.empty() || _cumulativeArea.back() <= 0.0f) {
         return shapeMesh->vertexCount() > 0 ? shapeMesh->vertices().front() : Vector3::Zero();
@@ -79,7 +86,7 @@ Vector3 ParticleSystem::SamplePoint(Vector3& normal) {
     auto triangle = static_cast<std::size_t>(std::lower_bound(_cumulativeArea.begin(), _cumulativeArea.end(), pick) -
                                              _cumulativeArea.begin());
     triangle = std::min(triangle, _cumulativeArea.size() - 1);
-    std::vector<int> indices = shapeMesh->triangles();
+    const std::vector<int>& indices = _shapeIndices;
     const auto& vertices = shapeMesh->vertices();
     const Vector3& a = vertices[static_cast<std::size_t>(indices[triangle * 3])];
     const Vector3& b = vertices[static_cast<std::size_t>(indices[triangle * 3 + 1])];

@@ -70,6 +70,9 @@ private:
 
     std::vector<Particle> _particles;
     std::vector<float> _cumulativeArea;
+    // The shape mesh's triangles (all sub-meshes) and whether it was valid, as of _tableVersion.
+    std::vector<int> _shapeIndices;
+    bool _tableValid = false;
     std::shared_ptr<Mesh> _tableMesh;
     std::uint64_t _tableVersion = 0;
     float _emitDebt = 0.0f;

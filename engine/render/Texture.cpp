@@ -1,3 +1,4 @@
+#include <engine/files/SafeFile.h>
 #include <engine/render/Texture.h>
 
 #include <stb_image.h>
@@ -5,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -22,6 +26,33 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// Why `bytes` is no PNG the decoder may be given, or nothing. Every chunk must lie inside the file: the decoder
+// sizes its buffers from the lengths the chunks declare, so a 110-byte file declaring a chunk of 1.5 GB would
+// cost 2 GB before the decoder found the data missing.
+std::optional<std::string> PngProblem(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    constexpr std::size_t kChunkFrame = 12; // length, type, CRC
+    if (bytes.substr(0, kSignature.size()) != kSignature) {
+        return std::string("not a PNG file");
+    }
+    std::size_t at = kSignature.size();
+    while (bytes.size() - at >= kChunkFrame) {
+        std::uint32_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            length = (length << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        if (length > bytes.size() - at - kChunkFrame) {
+            return std::string("a chunk runs past the end of the file");
+        }
+        std::string_view type = bytes.substr(at + 4, 4);
+        at += kChunkFrame + length;
+        if (type == "IEND") {
+            return std::nullopt;
+        }
+    }
+    return std::string("the file ends before its last chunk");
+}
+
 } // namespace
 
 Texture::Texture(int width, int height, Color fill) : _width(width), _height(height) {
@@ -32,19 +63,43 @@ Texture::Texture(int width, int height, Color fill) : _width(width), _height(hei
     }
 }
 
-Texture Texture::LoadFromFile(const std::filesystem::path& path) {
+Texture Texture::LoadFromFile(const std::filesystem::path& path, const PictureLimits& limits) {
+    std::string problem;
+    SafeFile::ReadOptions options;
+    options.followLinks = limits.followLinks;
+    std::optional<std::string> bytes = SafeFile::Read(path, options, &problem);
+    if (!bytes) {
+        throw std::runtime_error(path.string() + ": cannot read image (" + problem + ")");
+    }
+    if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw std::runtime_error(path.string() + ": cannot read image (file too large)");
+    }
+    if (std::optional<std::string> damage = PngProblem(*bytes)) {
+        throw std::runtime_error(path.string() + ": cannot read image (" + *damage + ")");
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+    const int size = static_cast<int>(bytes->size());
     int width = 0;
     int height = 0;
     int channels = 0;
+    // The header first: the size a picture declares is what decoding it would cost.
+    if (stbi_info_from_memory(data, size, &width, &height, &channels) == 0) {
+        throw std::runtime_error(path.string() + ": cannot read image (" + stbi_failure_reason() + ")");
+    }
+    if (width > limits.maxSide || height > limits.maxSide) {
+        throw std::runtime_error(path.string() + ": cannot read image (it declares " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " pixels, more than the " + std::to_string(limits.maxSide) +
+                                 " a side allowed here)");
+    }
     stbi_set_flip_vertically_on_load(1);
-    std::uint8_t* data = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
-    if (data == nullptr) {
+    std::uint8_t* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
+    if (pixels == nullptr) {
         throw std::runtime_error(path.string() + ": cannot read image (" + stbi_failure_reason() + ")");
     }
     Texture texture;
     texture.SetPixels(width, height,
-                      std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(width) * height * 4));
-    stbi_image_free(data);
+                      std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(width) * height * 4));
+    stbi_image_free(pixels);
     texture.name = path.stem().string();
     return texture;
 }
@@ -99,15 +154,7 @@ void Texture::SavePng(const std::filesystem::path& path) const {
     if (png.empty()) {
         throw std::runtime_error(path.string() + ": cannot encode an empty image as PNG");
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw std::runtime_error(path.string() + ": cannot open for writing");
-    }
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-        throw std::runtime_error(path.string() + ": writing failed");
-    }
+    SafeFile::Replace(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0644);
 }
 
 void RenderTexture::Resize(int width, int height) {
@@ -119,9 +166,9 @@ void RenderTexture::Resize(int width, int height) {
     Apply();
 }
 
-bool Texture::Decodes(const std::filesystem::path& path) {
+bool Texture::Decodes(const std::filesystem::path& path, const PictureLimits& limits) {
     try {
-        LoadFromFile(path);
+        LoadFromFile(path, limits);
         return true;
     } catch (const std::runtime_error&) {
         return false;

@@ -10,6 +10,15 @@
 
 namespace engine {
 
+// What a picture file may be before it is decoded: the side it may declare, checked in its header, so that a
+// small file declaring a huge picture never costs the memory to decode it; and whether a link in its name is
+// followed (not for files the game keeps for itself).
+struct PictureLimits {
+    static constexpr int kLargestSide = 8192;
+    int maxSide = kLargestSide;
+    bool followLinks = true;
+};
+
 // An RGBA image, 8 bits per channel, rows from the bottom up (row 0 is the bottom row, as the GPU
 // and screen coordinates count). Pixel edits are uploaded at the next draw after Apply().
 class Texture {
@@ -23,10 +32,12 @@ public:
     Texture(const Texture&) = default;
     Texture& operator=(const Texture&) = default;
 
-    // Reads a PNG (or any format stb_image knows); throws std::runtime_error naming the file.
-    static Texture LoadFromFile(const std::filesystem::path& path);
-    // Whether `path` holds a picture LoadFromFile can read: how caches of pictures tell a damaged file.
-    static bool Decodes(const std::filesystem::path& path);
+    // Reads a PNG from a regular file within `limits`, its chunks checked to lie inside the file and its declared
+    // size checked before it is decoded; throws std::runtime_error naming the file and the fault.
+    static Texture LoadFromFile(const std::filesystem::path& path, const PictureLimits& limits = {});
+    // Whether `path` holds a picture LoadFromFile can read within `limits`: how caches of pictures tell a damaged
+    // or foreign file.
+    static bool Decodes(const std::filesystem::path& path, const PictureLimits& limits = {});
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -44,7 +55,8 @@ public:
 
     // PNG bytes, top row first as image files are.
     std::vector<std::uint8_t> EncodeToPNG() const;
-    // Writes EncodeToPNG() to `path`; throws std::runtime_error naming the file when it cannot.
+    // Replaces `path` with EncodeToPNG() (see SafeFile::Replace: never half a picture, never through a link);
+    // throws std::runtime_error naming the file when it cannot.
     void SavePng(const std::filesystem::path& path) const;
 
     virtual bool IsRenderTexture() const { return false; }

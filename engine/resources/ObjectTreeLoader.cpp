@@ -403,7 +403,8 @@ private:
                 Fail(at, "unknown component type \"" + std::string(typeName) + "\"");
             }
             for (const auto& component : target->Components()) {
-                if (std::type_index(typeid(*component)) == type->type) {
+                const Component& held = *component;
+                if (std::type_index(typeid(held)) == type->type) {
                     if (!reference.field->acceptsComponent(*component)) {
                         Fail(at, "a " + type->name + " does not fit field " + reference.field->name);
                     }

@@ -46,7 +46,13 @@ def harbour_loop():
     rows = spawner([pickups("gridRow", "/harbour_loop/Track/Grid", 0.85),
                     pickups("pierRow", "/harbour_loop/Track/HarbourS", 0.5),
                     pickups("quayRow", "/harbour_loop/Track/Quay", 0.3, count=3, spacing=8)])
-    write("harbour_loop", resource("harbour_loop", [track, rows]))
+    # Warehouse towers of stacked blocks along the grid and the warehouses, and a tube the grid runs into.
+    towers = [tower(f"Warehouse{i}", [x, 0, z], "../Block", levels, 3.2)
+              for i, (x, z, levels) in enumerate([(-75, 120, 9), (80, 220, 12), (-85, 380, 14), (75, 520, 8),
+                                                  (-70, 760, 10), (1100, 900, 13), (1250, 500, 11)])]
+    decor = scenery([block("Block", sides=4)] + towers +
+                    [arena("Tube", [0, 0, 260], 300, 3.6, [(0, 1.25), (0.5, 0.85), (1, 1.25)])])
+    write("harbour_loop", resource("harbour_loop", [track, rows, decor]))
 
 tutorial()
 harbour_loop()
@@ -130,7 +136,13 @@ def canyon_helix():
     rows = spawner([pickups("gridRow", "/canyon_helix/Track/Grid", 0.9, count=5),
                     pickups("floorRow", "/canyon_helix/Track/CanyonFloor", 0.5, count=5),
                     pickups("washRow", "/canyon_helix/Track/Return", 0.1, count=4, spacing=8)])
-    write("canyon_helix", resource("canyon_helix", [track, rows]))
+    # Wobbly rock columns on the canyon floor and along the rim by the grid.
+    rocks = [column(f"Hoodoo{i}", [x, y, z], size, rings=rings, sides=7, spacing=0.45, turn=17 * i)
+             for i, (x, y, z, size, rings) in enumerate([(-70, -40, 620, 9, 9), (75, -40, 700, 11, 10),
+                                                         (-90, -40, 820, 12, 12), (65, -40, 900, 8, 8),
+                                                         (-60, 0, 150, 7, 7), (70, 0, 330, 9, 9),
+                                                         (-110, -40, 1100, 13, 12)])]
+    write("canyon_helix", resource("canyon_helix", [track, rows, scenery(rocks)]))
 
 canyon_helix()
 
@@ -207,7 +219,11 @@ def ice_ribbon():
     rows = spawner([pickups("gridRow", "/ice_ribbon/Track/Grid", 0.93, count=5),
                     pickups("ribbonRow", "/ice_ribbon/Track/Ribbon", 0.85, count=5),
                     pickups("icefallRow", "/ice_ribbon/Track/Icefall", 0.45, count=5, spacing=7)])
-    write("ice_ribbon", resource("ice_ribbon", [track, rows]))
+    # Ice spires along the grid and the ribbon: tall columns that narrow to a point.
+    spires = [column(f"Spire{i}", [x, 0, z], size, rings=28, sides=6, spacing=0.5, radius=0.4, turn=23 * i)
+              for i, (x, z, size) in enumerate([(-65, 200, 7), (70, 420, 9), (-80, 640, 10), (75, 860, 8),
+                                                (-70, 1060, 11), (420, 1300, 12)])]
+    write("ice_ribbon", resource("ice_ribbon", [track, rows, scenery(spires)]))
 
 ice_ribbon()
 

@@ -139,27 +139,62 @@ def spawner(rows):
 def resource(name, children):
     return {"name": name, "children": children}
 
+# Scenery that `halvane-tools scenery build` bakes (scripts/tracks/bake_scenery.py runs it on every shipped
+# track): each object names its baked .glb from a MeshFilter, which `write` carries over. Columns and
+# spires stand on the ground (the generator builds them up their z axis); a block is a tower's template,
+# inactive, 2 high and centred on its origin as towers stack them.
+def scenery(children):
+    return {"name": "Scenery", "children": children}
+
+def column(name, position, scale, rings=5, sides=10, spacing=0.5, radius=1.3, turn=0):
+    return {"name": name, "position": position, "rotation": [-90, turn, 0], "scale": [scale, scale, scale],
+            "components": [comp("ProceduralCylinder", numVertical=rings, numHorizontal=sides,
+                                verticalSpacing=spacing, radius=radius)]}
+
+def block(name, sides=4, width=0.6):
+    shape = {"name": "Shape", "position": [0, -1, 0], "rotation": [-90, 45, 0], "scale": [width, width, 4],
+             "components": [comp("ProceduralCylinder", numVertical=1, numHorizontal=sides)]}
+    return {"name": name, "active": False, "children": [shape]}
+
+def tower(name, position, block_path, levels, scale, width=0.3, height=0.3, offset=1.0):
+    return {"name": name, "components": [comp("TowerGenerator", blockTemplate=block_path, container=f"{name}Blocks",
+                                              numLevels=levels, widthRange=width, heightRange=height,
+                                              offsetRange=offset)],
+            "children": [{"name": f"{name}Blocks", "position": position, "scale": [scale, scale, scale]}]}
+
+# A tube round a stretch of straight track: `length` along +z from `position`, its radius 10 × `across` ×
+# the curve's factor (keys of time 0 … 1 along the tube, value, tangents 0).
+def arena(name, position, length, across, keys, turn=0):
+    curve = [{"time": t, "value": v} for t, v in keys]
+    return {"name": name, "position": position, "rotation": [0, turn, 0], "scale": [across, across, 1],
+            "components": [comp("ProceduralArena", radius=length, animationCurve=curve)]}
+
 BAKE_OUTPUTS = ("TrackBody", "PowerlinesRoot")
 
-# Carries what `halvane-tools mesh create` baked into the old file over to the new tree: the bake
-# outputs of every body segment, found by its path of names (the first of a name, as references do).
-# A segment whose fields changed keeps its old bake, which `track validate` then reports as stale.
+# Carries what `halvane-tools mesh create` and `scenery build` baked into the old file over to the new
+# tree: the MeshFilter of every object below "Scenery", and the bake outputs of every body segment, found
+# by its path of names (the first of a name, as references do). A segment whose fields changed keeps its old bake, which `track validate` then reports as stale.
 def keep_bakes(path, tree):
     if not os.path.exists(path):
         return
     with open(path) as f:
         old = json.load(f)
-    def walk(new, before):
+    def walk(new, before, within_scenery=False):
         if any(c.get("type") == "MeshGeneratorTrianglesOnly" for c in new.get("components", [])):
             baked = [c for c in before.get("children", []) if c.get("name") in BAKE_OUTPUTS]
             if baked:
                 new["children"] = [c for c in new.get("children", []) if c.get("name") not in BAKE_OUTPUTS] + baked
+        if within_scenery and not any(c.get("type") == "MeshFilter" for c in new.get("components", [])):
+            new["components"] = new.get("components", []) + [
+                c for c in before.get("components", []) if c.get("type") == "MeshFilter"]
+            if not new["components"]:
+                del new["components"]
         named = {}
         for c in before.get("children", []):
             named.setdefault(c.get("name"), c)
         for c in new.get("children", []):
             if c.get("name") in named and c.get("name") not in BAKE_OUTPUTS:
-                walk(c, named[c["name"]])
+                walk(c, named[c["name"]], within_scenery or c["name"] == "Scenery")
     walk(tree, old)
 
 def write(track_id, tree):

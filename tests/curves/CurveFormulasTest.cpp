@@ -1,6 +1,5 @@
 #include "CurveTestSupport.h"
 
-#include <curves/BlendSlopeWeights.h>
 #include <curves/CurveInterfaces.h>
 #include <curves/ExplicitFormulas.h>
 #include <curves/Profiles.h>
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace curves {
@@ -95,24 +93,6 @@ TEST(ShapeFormulaTest, CombinerWeightIsClampedCosinePlusHalf) {
         Vector3 p2{0, 0, 50};
         ExpectNear(combiner->GetLocalPositionAtDistance(row.s), p1 + row.weightOfSecond * (p2 - p1), 1e-3f);
     }
-}
-
-TEST(ShapeFormulaTest, CombinerSlopeWeightsAreTheWeightsThemselves) {
-    const BlendSlopeWeights& weights = BlendSlopeWeights::Get();
-    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
-    // Every parameter the sampler can ask on the grid, and parameters between, before and after it.
-    int differing = 0;
-    for (int k = 0; k <= 65536; ++k) {
-        for (float s : {static_cast<float>(k) / 65536.0f, (static_cast<float>(k) + 0.5f) / 65536.0f}) {
-            differing += same(weights.At(s), CurveCombiner::Weight(s)) ? 0 : 1;
-        }
-    }
-    EXPECT_EQ(differing, 0);
-    for (float s : {-1.0f, -0.00001f, 1.00001f, 2.0f, 1e30f, -1e30f}) {
-        SCOPED_TRACE(s);
-        EXPECT_TRUE(same(weights.At(s), CurveCombiner::Weight(s)));
-    }
-    EXPECT_TRUE(std::isnan(weights.At(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(ShapeFormulaTest, CombinerThatReachesItselfIsRefused) {

@@ -261,6 +261,47 @@ TEST(CurveSamplerTest, FlatNeighbourhoodLeftByCleaningIsLogged) {
     }
 }
 
+// A shape the game does not ship, written straight on the formula interface and as a family.
+Vector3 Wiggle(float s) {
+    return {25.0f * std::sin(9.0f * s), 4.0f * s * s, 350.0f * s};
+}
+struct WiggleOnTheInterface final : IFormulaicCurve {
+    void Init() override {}
+    Vector3 GetLocalPositionAtDistance(float s) const override { return Wiggle(s); }
+};
+struct WiggleFamily final : ShapeFormula<WiggleFamily> {
+    void Init() override {}
+    Vector3 GetLocalPositionAtDistance(float s) const override { return Wiggle(s); }
+};
+
+TEST(CurveSamplerTest, AShapeOfItsOwnIsSampledAsAFamilyIs) {
+    // Nothing lists the families: a formula on the bare interface gets the very points a family gets.
+    WiggleOnTheInterface bare;
+    WiggleFamily family;
+    WidthLinear width;
+    width.endingWidth = 30;
+    RotationLinear roll;
+    roll.endRotation = 20;
+    engine::LogCapture log;
+    CurvePointList expected = Utils::ComputeAllVectors(family, roll, width);
+    CurvePointList points = Utils::ComputeAllVectors(bare, roll, width);
+    ASSERT_GT(expected.size(), 33u);
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i]->dist, expected[i]->dist);
+        EXPECT_EQ(points[i]->position, expected[i]->position);
+        EXPECT_EQ(points[i]->tangent, expected[i]->tangent);
+        EXPECT_EQ(points[i]->up, expected[i]->up);
+        EXPECT_EQ(points[i]->cumDist, expected[i]->cumDist);
+    }
+    // The points of the angle pass and cleaning, the long way, are all there (and the roll's between them).
+    std::vector<float> dists = Dists(points);
+    for (float parameter : Parameters(bare)) {
+        EXPECT_TRUE(std::binary_search(dists.begin(), dists.end(), parameter)) << parameter;
+    }
+}
+
 TEST(CurveSamplerTest, RacingLineAveragesTwentyPointsAhead) {
     // Ten points along +z, each turning left by a different amount over 1 unit.
     CurvePointList points;

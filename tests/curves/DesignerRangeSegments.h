@@ -25,11 +25,13 @@ inline float Uniform(std::mt19937& random, float low, float high) {
     return std::uniform_real_distribution<float>(low, high)(random);
 }
 inline float SignedUniform(std::mt19937& random, float low, float high) {
-    return (random() % 2 == 0 ? 1.0f : -1.0f) * Uniform(random, low, high);
+    // The sign is drawn first, whatever order a compiler works out the operands of a product in.
+    const float sign = random() % 2 == 0 ? 1.0f : -1.0f;
+    return sign * Uniform(random, low, high);
 }
 
-// One segment of every family (and the combiners the sampler knows by pair, and one it does not),
-// its parameters drawn from the designers' ranges.
+// One segment of every family (and combiners of a straight and a circle, of a sine and a straight,
+// and of an ellipse and a helix), its parameters drawn from the designers' ranges.
 inline std::vector<Segment> DesignerRangeSegments() {
     return {
         {"Straight", [](auto& r, auto& o) { o.template AddComponent<Straight>()->length = Uniform(r, 10, 500); }},
@@ -158,7 +160,7 @@ inline std::vector<Segment> DesignerRangeSegments() {
              c->curve1 = a;
              c->curve2 = b;
          }},
-        // A pair of shapes the sampler does not know as a pair: asked through the formulas' interface.
+        // Two shapes that both bend, one of them climbing.
         {"CurveCombiner of an ellipse and a helix",
          [](auto& r, auto& o) {
              engine::GameObject* a = engine::GameObject::Create("a", &o.transform());

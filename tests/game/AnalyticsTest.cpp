@@ -6,6 +6,7 @@
 #include <game/TamskAnalytics.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -152,6 +153,29 @@ TEST_F(AnalyticsTest, EventsAreJsonLinesInTheDataFolderWithoutTheKey) {
     for (const engine::LogLine& line : log.Lines()) {
         EXPECT_EQ(line.message.find(kKey), std::string::npos) << line.message;
     }
+}
+
+TEST_F(AnalyticsTest, AnEventsFilePlantedAsALinkOrFifoIsReplacedNeverWrittenThrough) {
+    ProductAnalyticsClient& client = ProductAnalyticsClient::SharedInstance();
+    client.Initialize(AnalyticsSettings::Read(_folder, EnvironmentOf({})));
+    const std::filesystem::path outside = _folder / "victim.txt";
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "FIFO");
+        std::ofstream(outside, std::ios::trunc) << "not the game's\n";
+        std::filesystem::remove(EventsFile());
+        if (link) {
+            std::filesystem::create_symlink(outside, EventsFile());
+        } else {
+            ASSERT_EQ(::mkfifo(EventsFile().c_str(), 0600), 0);
+        }
+        TamskAnalytics::TutorialFunnel("Tutorial Started");
+        EXPECT_EQ(Lines(outside), std::vector<std::string>{"not the game's"});
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(EventsFile())));
+        EXPECT_EQ(Lines(EventsFile()).size(), 1u);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(EventsFile().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "the events are the player's alone";
 }
 
 TEST_F(AnalyticsTest, EventsFileIsCapped) {

@@ -1,6 +1,7 @@
 #include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
+#include <engine/prefs/MemoryPrefsStore.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
@@ -15,6 +16,8 @@
 #include <game/LoadingSignal.h>
 #include <game/PrefKeys.h>
 #include <game/ProductAnalyticsClient.h>
+#include <game/SaveFailureNotice.h>
+#include <game/SaveLoad.h>
 #include <game/StartScreen.h>
 
 #include <gtest/gtest.h>
@@ -60,12 +63,68 @@ protected:
     }
 };
 
+// Preferences on a disk that is full until the test makes room.
+class FullDiskStore final : public engine::PrefsStore {
+public:
+    bool full = true;
+    engine::MemoryPrefsStore disk;
+
+    void DeleteKey(std::string_view key) override { disk.DeleteKey(key); }
+    void DeleteAll() override { disk.DeleteAll(); }
+    std::optional<engine::PrefValue> Read(std::string_view key) const override { return disk.Read(key); }
+    bool Write(std::string_view key, const engine::PrefValue& value) override {
+        if (full) {
+            engine::Log::Error("Preferences: could not save \"{0}\": database or disk is full", key);
+            return false;
+        }
+        return disk.Write(key, value);
+    }
+};
+
 int CountTutorialStarted(const AnalyticsCapture& capture) {
     int count = 0;
     for (const AnalyticsEvent& event : capture.Named("TUTORIAL_FUNNEL")) {
         count += std::get<std::string>(*event.Find("Step")) == "Tutorial Started" ? 1 : 0;
     }
     return count;
+}
+
+TEST_F(GameFlowTest, ProgressThatCouldNotBeSavedIsShownToThePlayerAndSavedOnceThereIsRoom) {
+    auto owned = std::make_unique<FullDiskStore>();
+    FullDiskStore& store = *owned;
+    store.disk.SetInt(PrefKeys::RaceTutorial, 1);
+    engine::Prefs::Install(std::move(owned));
+    Launch launch;
+    launch.RunFrames(3);
+    engine::GameObject* noticeObject = engine::GameObject::Find("SaveFailureNotice");
+    ASSERT_NE(noticeObject, nullptr);
+    const SaveFailureNotice* notice = noticeObject->GetComponent<SaveFailureNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->IsShowing());
+
+    engine::LogCapture log;
+    SaveLoad::GetUser().Wallet.credits = 4100;
+    SaveLoad::GetUser().SetSelectedShip("ship_02");
+    EXPECT_TRUE(SaveLoad::SavePending());
+    launch.RunFrames(2);
+    EXPECT_TRUE(notice->IsShowing()) << "the player sees it, not only the log";
+    // Trying again and again, paused or not, until a save goes through.
+    engine::Time::SetTimeScale(0.0f);
+    launch.RunFrames(static_cast<int>(SaveFailureNotice::kRetrySeconds * 60.0f) * 3 + 5);
+    EXPECT_TRUE(notice->IsShowing());
+    EXPECT_GE(log.Count(engine::Log::Level::Error, "database or disk is full"), 4);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "progress could not be saved"), 1);
+    EXPECT_FALSE(store.disk.HasKey(PrefKeys::Data));
+
+    store.full = false;
+    launch.RunFrames(static_cast<int>(SaveFailureNotice::kRetrySeconds * 60.0f) + 5);
+    engine::Time::SetTimeScale(1.0f);
+    EXPECT_FALSE(SaveLoad::SavePending());
+    EXPECT_FALSE(notice->IsShowing());
+    const std::string saved = store.disk.GetString(PrefKeys::Data);
+    EXPECT_NE(saved.find(R"("credits":4100)"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(R"("SelectedShipId":"ship_02")"), std::string::npos) << saved;
+    engine::Prefs::Install(nullptr);
 }
 
 TEST_F(GameFlowTest, FirstLaunchRunsTheTutorialRaceOnce) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace ui {
 
@@ -22,7 +23,17 @@ Color Lit(Color fill, float t) {
                  std::min(fill.b * gain + 0.02f * t, 1.0f), fill.a};
 }
 
+bool gPainting = true;
+
 } // namespace
+
+GlassPanels::NoPainting::NoPainting() : _previous(gPainting) {
+    gPainting = false;
+}
+
+GlassPanels::NoPainting::~NoPainting() {
+    gPainting = _previous;
+}
 
 std::shared_ptr<engine::Texture> GlassPanels::Panel(float width, float height, float radius, Color fill, Color rim) {
     float scale = std::min(1.5f, 480.0f / std::max({width, height, 1.0f}));
@@ -30,6 +41,14 @@ std::shared_ptr<engine::Texture> GlassPanels::Panel(float width, float height, f
     int h = std::max(1, static_cast<int>(std::lround(height * scale)));
     float r = std::min(radius * scale, 0.5f * static_cast<float>(std::min(w, h)));
     Key key{w, h, r, fill.r, fill.g, fill.b, fill.a, rim.r, rim.g, rim.b, rim.a};
+    if (!gPainting) {
+        static std::map<std::pair<int, int>, std::shared_ptr<engine::Texture>> blank;
+        std::shared_ptr<engine::Texture>& texture = blank[{w, h}];
+        if (texture == nullptr) {
+            texture = std::make_shared<engine::Texture>(w, h);
+        }
+        return texture;
+    }
     static std::map<Key, std::shared_ptr<engine::Texture>> painted;
     if (auto found = painted.find(key); found != painted.end()) {
         return found->second;

@@ -15,6 +15,19 @@ public:
     // on large screens, and at most 480 pixels across, so large cards stay small in memory and quick to paint).
     static std::shared_ptr<engine::Texture> Panel(float width, float height, float radius, engine::Color fill,
                                                   engine::Color rim);
+
+    // A run that shows no picture (a headless race) paints nothing: panels are then blank of the same size.
+    // Holds while it lives.
+    class NoPainting {
+    public:
+        NoPainting();
+        ~NoPainting();
+        NoPainting(const NoPainting&) = delete;
+        NoPainting& operator=(const NoPainting&) = delete;
+
+    private:
+        bool _previous;
+    };
 };
 
 } // namespace ui

@@ -470,6 +470,8 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     AddGlass(card, kCardFill, kRim, false, 22.0f);
     results->PlacingText = &MakeText("PlacingText", card.transform(), kTopCentre, kTopCentre, {0.0f, -16.0f},
                                      {600.0f, 120.0f}, "1st", 104.0f, Align::MiddleCenter, kMagenta);
+    results->RecordText = &MakeText("RecordText", card.transform(), kTopCentre, kTopCentre, {0.0f, -132.0f},
+                                    {680.0f, 36.0f}, "", 26.0f, Align::MiddleCenter, kCyan);
 
     // The trophies drop in large in the middle of the card, then settle small below it (130 above the
     // card's foot, over the continue button) and the credits take their place.

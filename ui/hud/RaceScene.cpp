@@ -16,6 +16,7 @@
 #include <race/CombatComponents.h>
 #include <race/RaceComponents.h>
 #include <race/RaceController.h>
+#include <race/RecordKeeper.h>
 #include <race/Results.h>
 #include <ship/CameraController.h>
 #include <ship/ShipComponents.h>
@@ -173,6 +174,11 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     }
     controller->raceAsAI = settings.raceAsAI;
     controller->skipCountdown = settings.skipCountdown;
+    controller->timeTrial = settings.timeTrial;
+    auto* records = controllerObject->AddComponent<race::RecordKeeper>();
+    records->race = controller;
+    records->raceUI = &hud;
+    records->resultsRecordText = results.RecordText;
     // A race scene raced without a race node still has its local player, unless every slot is AI.
     if (!settings.raceAsAI) {
         controller->numPlayers = 1;

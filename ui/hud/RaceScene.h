@@ -24,6 +24,8 @@ public:
         int laps = -1;
         bool raceAsAI = false;
         bool skipCountdown = false;
+        // A time trial: the race alone, no pickups, laps without end.
+        bool timeTrial = false;
     };
 
     // Builds the scene into the current world.

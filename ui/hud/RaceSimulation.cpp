@@ -13,6 +13,7 @@
 #include <ship/CarController.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/TrackValidation.h>
+#include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_map>
 
 namespace ui {
 
@@ -164,6 +166,8 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     if (options.seed) {
         engine::Random::Seed(*options.seed);
     }
+    // Nobody sees a headless race: its HUD paints no panels.
+    GlassPanels::NoPainting noPainting;
     RaceScene::Settings settings;
     settings.trackName = options.track;
     settings.cars = options.cars;
@@ -212,9 +216,17 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     result.requestedCars = race->noCars;
     result.laps = race->noLaps;
     // The grid, and later any traffic the race brings in (the tutorial's marker adds ships mid-race).
+    // Each ship's entry by its address (an address a knocked-out ship left behind may come back as new traffic,
+    // which gets an entry of its own), so that the per-frame bookkeeping does not grow with the square of the field.
+    std::unordered_map<const ship::CarController*, std::size_t> entryOf;
+    auto entryFor = [&](const ship::CarController* car) -> Entry* {
+        auto found = entryOf.find(car);
+        return found != entryOf.end() && entries[found->second].car.Get() == car ? &entries[found->second] : nullptr;
+    };
     auto addNewShips = [&](bool traffic) {
         for (ship::CarController* car : race->AllCars) {
-            if (std::none_of(entries.begin(), entries.end(), [car](const Entry& e) { return e.car.Get() == car; })) {
+            if (entryFor(car) == nullptr) {
+                entryOf[car] = entries.size();
                 Entry entry;
                 entry.car = car;
                 entry.standing.name = DriverName(*car);
@@ -264,10 +276,8 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         }
         if (race) {
             for (std::size_t i = 0; i < race->AllCars.size(); ++i) {
-                for (Entry& entry : entries) {
-                    if (entry.car.Get() == race->AllCars[i]) {
-                        entry.lastOrder = static_cast<int>(i);
-                    }
+                if (Entry* entry = entryFor(race->AllCars[i])) {
+                    entry->lastOrder = static_cast<int>(i);
                 }
             }
         }

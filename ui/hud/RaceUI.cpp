@@ -215,6 +215,10 @@ void RaceUI::SetLapCount(int lapCount) {
     }
     _prevLapTimes.insert(_prevLapTimes.begin(), LapTimeSlot(_lapTime, best, true));
     _prevLapTimes.pop_back();
+    _prevLapGaps.resize(_prevLapTimes.size());
+    _prevLapGaps.insert(_prevLapGaps.begin(), _pendingGapLap == lapCount ? _pendingGap : std::string());
+    _prevLapGaps.pop_back();
+    _pendingGapLap = -1;
     RefreshLapTimes();
     SetText(LapCount, "Lap " + std::to_string(lapCount + 1));
     _lapTime = 0.0f;
@@ -231,6 +235,9 @@ void RaceUI::RefreshLapTimes() {
         label->gameObject().SetActive(set);
         if (set) {
             label->text = GetFormattedLapTime(_prevLapTimes[i].RawLapTime);
+            if (i < _prevLapGaps.size() && !_prevLapGaps[i].empty()) {
+                label->text += "  " + _prevLapGaps[i];
+            }
             label->color = _prevLapTimes[i].WasPB ? kBestLapColor : kSlowerLapColor;
         }
     }
@@ -243,6 +250,24 @@ void RaceUI::SetPosition(int position, int totalCars) {
 
 void RaceUI::SetTotalCars(int totalCars) {
     SetText(TotalCars, "/" + std::to_string(totalCars));
+}
+
+void RaceUI::SetLapRecordGap(int completedLaps, float gap, bool newRecord) {
+    // Faster than the record in green, slower in red, as the lap times themselves are coloured.
+    std::string text = fmt::format("<{0}>{1}{2:.3f}{3}</color>", gap < 0.0f ? "#00ff00" : "#ff4040",
+                                   gap < 0.0f ? "-" : "+", std::fabs(gap), newRecord ? " REC" : "");
+    if (completedLaps == _lapCount && !_prevLapGaps.empty()) {
+        _prevLapGaps.front() = std::move(text);
+        RefreshLapTimes();
+        return;
+    }
+    _pendingGapLap = completedLaps;
+    _pendingGap = std::move(text);
+}
+
+void RaceUI::SetTimeTrial() {
+    // Laps without end: no lap total to count towards.
+    SetText(LapLabel, "");
 }
 
 void RaceUI::SetLapTotalLapCount(int totalLaps) {

@@ -116,6 +116,8 @@ public:
     void SetLapTotalLapCount(int totalLaps) override;
     void SetCountdownText(int countdownValue) override;
     void SetFinalPosition(int finalPosition, int totalCars) override;
+    void SetLapRecordGap(int completedLaps, float gap, bool newRecord) override;
+    void SetTimeTrial() override;
 
     // --- Bound to the on-screen controls (and the keyboard and gamepad, which press the same buttons) ---
     void OnLeftButtonDown();
@@ -176,6 +178,8 @@ public:
     float lapTime() const { return _lapTime; }
     float bestLapTime() const { return _bestLapTime; }
     const std::vector<LapTimeSlot>& prevLapTimes() const { return _prevLapTimes; }
+    // What each lap-time slot shows after the time: the gap to the track's record, or "".
+    const std::vector<std::string>& prevLapGaps() const { return _prevLapGaps; }
     float averagedSpeedFraction() const { return _averagedFraction; }
     bool gameOver() const { return _gameOver; }
 
@@ -191,6 +195,11 @@ private:
     float _lapTime = 0.0f;
     float _bestLapTime = std::numeric_limits<float>::infinity();
     std::vector<LapTimeSlot> _prevLapTimes;
+    // Beside each slot of _prevLapTimes: its gap to the record, as shown.
+    std::vector<std::string> _prevLapGaps;
+    // A gap that arrived before its lap's slot did (the slots are refreshed every fifth frame).
+    int _pendingGapLap = -1;
+    std::string _pendingGap;
     int _lapCount = 0;
     int _numColors = 0;
     float _speedFraction = 0.0f;

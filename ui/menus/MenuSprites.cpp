@@ -1,4 +1,5 @@
 #include <engine/core/GameObject.h>
+#include <engine/files/SafeFile.h>
 #include <engine/log/Log.h>
 #include <engine/resources/Resources.h>
 #include <ui/menus/MenuSprites.h>
@@ -26,11 +27,17 @@ SpriteState& State() {
 
 // The PNG of `path` under the assets folder, else under the generated pictures' folder (menu paths are
 // relative and never climb out of it).
-std::optional<std::filesystem::path> FindFile(std::string_view path) {
+struct FoundFile {
+    std::filesystem::path file;
+    // Made by the game itself, in the player's data folder, rather than shipped.
+    bool generated = false;
+};
+
+std::optional<FoundFile> FindFile(std::string_view path) {
     std::error_code error;
     std::optional<std::filesystem::path> file = engine::Resources::Resolve(std::string(path) + ".png");
     if (file && std::filesystem::is_regular_file(*file, error)) {
-        return file;
+        return FoundFile{*file, false};
     }
     std::filesystem::path relative(std::string(path) + ".png");
     const std::filesystem::path& generated = State().generatedFolder;
@@ -38,19 +45,24 @@ std::optional<std::filesystem::path> FindFile(std::string_view path) {
         std::find(relative.begin(), relative.end(), "..") != relative.end()) {
         return std::nullopt;
     }
-    if (std::filesystem::is_regular_file(generated / relative, error)) {
-        return generated / relative;
+    if (engine::SafeFile::RegularFileSize(generated / relative)) {
+        return FoundFile{generated / relative, true};
     }
     return std::nullopt;
 }
 
 std::shared_ptr<engine::Texture> LoadFile(std::string_view path) {
-    std::optional<std::filesystem::path> file = FindFile(path);
-    if (!file) {
+    std::optional<FoundFile> found = FindFile(path);
+    if (!found) {
         return nullptr;
     }
+    // The game's own pictures are never larger than it films them, and never reached through a link.
+    engine::PictureLimits limits;
+    if (found->generated) {
+        limits = engine::PictureLimits{MenuSprites::kLargestGeneratedSide, false};
+    }
     try {
-        return std::make_shared<engine::Texture>(engine::Texture::LoadFromFile(*file));
+        return std::make_shared<engine::Texture>(engine::Texture::LoadFromFile(found->file, limits));
     } catch (const std::runtime_error& failure) {
         engine::Log::Error("{0}", failure.what());
         return nullptr;

@@ -18,6 +18,8 @@ namespace ui {
 class MenuSprites {
 public:
     using Painter = std::function<std::shared_ptr<engine::Texture>(std::string_view path)>;
+    // The largest picture the game films for itself, a side in pixels; a larger one in its folder is refused.
+    static constexpr int kLargestGeneratedSide = 512;
 
     static std::shared_ptr<engine::Texture> Load(std::string_view path);
     static void SetPainter(Painter painter);

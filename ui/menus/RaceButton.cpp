@@ -3,6 +3,9 @@
 #include <engine/signals/Signals.h>
 #include <engine/tween/Tweens.h>
 #include <game/GameManager.h>
+#include <race/LapRecords.h>
+#include <race/TimeTrial.h>
+#include <ui/hud/RaceUI.h>
 #include <ui/menus/MenuSignals.h>
 #include <ui/menus/MenuSprites.h>
 #include <ui/menus/MenuUtils.h>
@@ -18,6 +21,10 @@ void RaceButton::Start() {
     if (StartButton != nullptr) {
         StartButton->onClick.AddListener([this] { OnStartClicked(); });
     }
+    MenuUtils::SetShown(TimeTrialButton, false);
+    if (TimeTrialButton != nullptr) {
+        TimeTrialButton->onClick.AddListener([this] { OnTimeTrialClicked(); });
+    }
     engine::Signals::Get<RaceButtonSelectedSignal>().AddListener(
         *this, [this](const RaceButtonInfo& info) { RaceButtonClickedListener(info); });
 }
@@ -32,6 +39,12 @@ void RaceButton::Init(const game::RaceNode& raceNode, const game::MapArea& mapAr
             Trophies[i]->color = static_cast<int>(i) < trackProgress.Trophies ? kTrophyWon : kTrophyOpen;
         }
     }
+    if (RecordText != nullptr) {
+        std::optional<float> record = race::LapRecords::Shared().BestLap(raceNode.trackId);
+        // Half a millisecond up: a record kept to the millisecond is a float a hair below it, and the lap-time
+        // format truncates.
+        RecordText->text = record ? "LAP RECORD " + RaceUI::GetFormattedLapTime(*record + 0.0005f) : std::string();
+    }
     if (TrackPreview != nullptr) {
         TrackPreview->sprite = MenuSprites::Load("Thumbnails/" + raceNode.trackId);
     }
@@ -43,6 +56,8 @@ void RaceButton::Init(const game::RaceNode& raceNode, const game::MapArea& mapAr
 void RaceButton::SetSelected(bool isSelected) {
     if (isSelected != _isSelected) {
         MenuUtils::SetShown(StartButton, isSelected);
+        MenuUtils::SetShown(TimeTrialButton, isSelected);
+        MenuUtils::SetShown(RecordText, !isSelected);
         MenuUtils::SetShown(RotatingPreview, isSelected);
         MenuUtils::SetShown(TrackPreview, !isSelected);
         if (isSelected) {
@@ -65,9 +80,17 @@ void RaceButton::OnClick() {
 }
 
 void RaceButton::OnStartClicked() {
+    race::TimeTrial::RequestNext(false);
     const game::MapArea* area = _mapArea ? &*_mapArea : nullptr;
     game::GameManager::Instance()->LoadRaceNode(_raceNode, area);
     engine::Log::Info("Race id: {0}", Id);
+}
+
+void RaceButton::OnTimeTrialClicked() {
+    race::TimeTrial::RequestNext(true);
+    const game::MapArea* area = _mapArea ? &*_mapArea : nullptr;
+    game::GameManager::Instance()->LoadRaceNode(_raceNode, area);
+    engine::Log::Info("Time trial id: {0}", Id);
 }
 
 void RaceButton::RaceButtonClickedListener(const RaceButtonInfo& raceButtonInfo) {

@@ -3,6 +3,7 @@
 #include <engine/core/Component.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Image.h>
+#include <engine/ui/Text.h>
 #include <game/GameData.h>
 #include <game/TrackProgress.h>
 #include <ui/menus/RaceButtonInfo.h>
@@ -26,12 +27,17 @@ public:
     engine::Image* TrackPreview = nullptr;
     engine::GameObject* RotatingPreview = nullptr;
     std::vector<engine::Image*> Trophies;
+    // Beside the start button when selected: the same race as a time trial (alone, no pickups, endless laps).
+    engine::Button* TimeTrialButton = nullptr;
+    // The track's lap record, shown while the button is not selected (empty without a record).
+    engine::Text* RecordText = nullptr;
 
     void Init(const game::RaceNode& raceNode, const game::MapArea& mapArea, const game::TrackProgress& trackProgress,
               const std::string& id, bool unlocked);
     void SetSelected(bool isSelected);
     void OnClick();
     void OnStartClicked();
+    void OnTimeTrialClicked();
     void RaceButtonClickedListener(const RaceButtonInfo& raceButtonInfo);
 
     bool IsSelected() const { return _isSelected; }

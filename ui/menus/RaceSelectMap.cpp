@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -92,9 +93,17 @@ RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& no
         cup->raycastTarget = false;
         button->Trophies.push_back(cup);
     }
+    // The start row: the race, and the same track alone against the clock; the lap record while not selected.
+    const float raceWidth = std::floor(textWidth * 0.5f) - 2.0f;
     button->StartButton =
-        W::TextButton(object, "StartButton", textX, 5.0f, textWidth, 22.0f, "RACE \u00bb", 13.0f, MenuArt::kMagenta,
+        W::TextButton(object, "StartButton", textX, 5.0f, raceWidth, 22.0f, "RACE \u00bb", 13.0f, MenuArt::kMagenta,
                       engine::Color{1.0f, 0.6f, 0.9f, 1.0f}, engine::Color::White());
+    button->TimeTrialButton =
+        W::TextButton(object, "TimeTrialButton", textX + raceWidth + 4.0f, 5.0f, textWidth - raceWidth - 4.0f, 22.0f,
+                      "TRIAL \u00bb", 13.0f, engine::Color{0.1f, 0.55f, 0.75f, 1.0f},
+                      engine::Color{0.45f, 0.85f, 1.0f, 1.0f}, engine::Color::White());
+    button->RecordText =
+        W::Label(object, "LapRecord", textX, 6.0f, textWidth, 18.0f, "", 11.0f, Align::MiddleLeft, MenuArt::kCyan);
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
+#include <engine/files/SafeFile.h>
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
 #include <engine/render/Camera.h>
@@ -19,9 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -43,14 +42,16 @@ std::filesystem::path PictureFile(const std::filesystem::path& folder, const std
     return folder / (id + ".png");
 }
 
+// Cache files are read as regular files only, never through a link and never waiting on a FIFO.
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    engine::SafeFile::ReadOptions options;
+    options.maxBytes = 64 * 1024;
+    return engine::SafeFile::Read(file, options);
+}
+
+// The cache only ever holds pictures of this size; anything larger is not ours and is filmed again.
+engine::PictureLimits CacheLimits() {
+    return engine::PictureLimits{CarPreviewGenerator::kThumbnailSize, false};
 }
 
 // The pictures in `folder` are the ones these ships need: the stamp matches and every picture decodes.
@@ -60,9 +61,8 @@ bool Current(const std::filesystem::path& folder, const std::vector<std::string>
         return false;
     }
     for (const std::string& id : ids) {
-        std::error_code error;
         std::filesystem::path picture = PictureFile(folder, id);
-        if (!std::filesystem::is_regular_file(picture, error) || !engine::Texture::Decodes(picture)) {
+        if (!engine::Texture::Decodes(picture, CacheLimits())) {
             engine::Log::Warning("Ship picture {0} is missing or damaged: filming the ships again", picture.string());
             return false;
         }
@@ -218,8 +218,12 @@ ShipPictureCache::Report ShipPictureCache::Refresh(engine::FrameLoop& loop, engi
         engine::Log::Error("Ship pictures: cannot make the folder {0}: {1}", folder.string(), error.message());
         return report;
     }
-    // Pictures without a stamp are filmed again next time, whatever stops this run.
+    // Pictures without a stamp are filmed again next time, whatever stops this run; and an old picture must not
+    // pass for a new one when filming it fails.
     std::filesystem::remove(folder / kStampFile, error);
+    for (const std::string& id : ids) {
+        std::filesystem::remove(PictureFile(folder, id), error);
+    }
 
     auto began = std::chrono::steady_clock::now();
     if (shipped) {
@@ -248,8 +252,9 @@ ShipPictureCache::Report ShipPictureCache::Refresh(engine::FrameLoop& loop, engi
         game::GameData::Install(nullptr);
     }
 
+    // Only a picture that reads back counts: a write that failed (a full disk) leaves none.
     for (const std::string& id : ids) {
-        if (!std::filesystem::is_regular_file(PictureFile(folder, id), error)) {
+        if (!engine::Texture::Decodes(PictureFile(folder, id), CacheLimits())) {
             done = false;
         } else {
             ++report.filmed;
@@ -260,11 +265,10 @@ ShipPictureCache::Report ShipPictureCache::Refresh(engine::FrameLoop& loop, engi
                            folder.string());
         return report;
     }
-    std::ofstream out(folder / kStampFile, std::ios::binary | std::ios::trunc);
-    out << Stamp(ids);
-    out.close();
-    if (!out) {
-        engine::Log::Error("Ship pictures: cannot write {0}", (folder / kStampFile).string());
+    try {
+        engine::SafeFile::Replace(folder / kStampFile, Stamp(ids), 0644);
+    } catch (const std::runtime_error& failure) {
+        engine::Log::Error("Ship pictures: {0}", failure.what());
     }
     report.filmMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
@@ -281,12 +285,11 @@ std::shared_ptr<engine::Texture> ShipPictureCache::Find(std::string_view path) {
         return nullptr;
     }
     std::filesystem::path file = PictureFile(folder, name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    if (!engine::SafeFile::RegularFileSize(file)) {
         return nullptr;
     }
     try {
-        return std::make_shared<engine::Texture>(engine::Texture::LoadFromFile(file));
+        return std::make_shared<engine::Texture>(engine::Texture::LoadFromFile(file, CacheLimits()));
     } catch (const std::runtime_error& failure) {
         engine::Log::Error("{0}", failure.what());
         return nullptr;

@@ -1,4 +1,5 @@
 #include <engine/core/World.h>
+#include <engine/files/SafeFile.h>
 #include <engine/log/Log.h>
 #include <engine/render/RenderSettings.h>
 #include <engine/resources/Resources.h>
@@ -60,40 +61,38 @@ std::optional<std::string> TrackStamp(const std::string& id) {
     return fmt::format("{0:016x}", hash);
 }
 
+// Cache files are read as regular files only, never through a link and never waiting on a FIFO.
 std::optional<std::string> ReadStamp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string stamp;
-    if (!in || !std::getline(in, stamp)) {
+    engine::SafeFile::ReadOptions options;
+    options.maxBytes = 4096;
+    std::optional<std::string> text = engine::SafeFile::Read(file, options);
+    if (!text) {
         return std::nullopt;
     }
-    return stamp;
+    return text->substr(0, text->find('\n'));
 }
 
-// The filmed picture replaced by the finished thumbnail, written beside it and renamed over it so that a run
-// stopped half-way never leaves half a picture behind; then the stamp. False after one error line.
+// The cache only ever holds finished thumbnails; anything larger is not ours and is filmed again.
+engine::PictureLimits ThumbnailLimits() {
+    return engine::PictureLimits{TrackThumbnailRig::kThumbnailSize, false};
+}
+
+// The filmed picture replaced by the finished thumbnail (never half a picture, see Texture::SavePng), then the
+// stamp. False after one error line.
 bool FinishThumbnail(const std::filesystem::path& folder, const std::string& id, const std::string& stamp) {
     std::filesystem::path picture = PictureFile(folder, id);
-    std::filesystem::path partial = folder / (id + ".png.part");
-    std::error_code missing;
-    if (!std::filesystem::is_regular_file(picture, missing)) {
+    if (!engine::SafeFile::RegularFileSize(picture)) {
         engine::Log::Error("Track thumbnail {0}: the track made no picture (see above), the race shows none", id);
         return false;
     }
     try {
-        engine::Texture filmed = engine::Texture::LoadFromFile(picture);
-        TrackThumbnailRig::Finish(filmed).SavePng(partial);
-        std::filesystem::rename(partial, picture);
-        std::ofstream out(StampFile(folder, id), std::ios::trunc);
-        out << stamp << '\n';
-        out.close();
-        if (!out) {
-            throw std::runtime_error("cannot write " + StampFile(folder, id).string());
-        }
+        engine::Texture filmed =
+            engine::Texture::LoadFromFile(picture, engine::PictureLimits{TrackThumbnailRig::kRenderSize, false});
+        TrackThumbnailRig::Finish(filmed).SavePng(picture);
+        engine::SafeFile::Replace(StampFile(folder, id), stamp + '\n', 0644);
         return true;
     } catch (const std::exception& failure) {
         engine::Log::Error("Track thumbnail {0}: {1}", id, failure.what());
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
         return false;
     }
 }
@@ -124,10 +123,9 @@ std::vector<std::string> TrackThumbnailCache::Stale(const std::filesystem::path&
         std::optional<std::string> expected = TrackStamp(id);
         std::optional<std::string> stamp = ReadStamp(StampFile(thumbnailFolder, id));
         std::filesystem::path picture = PictureFile(thumbnailFolder, id);
-        std::error_code error;
-        if (!expected || !stamp || *stamp != *expected || !std::filesystem::is_regular_file(picture, error)) {
+        if (!expected || !stamp || *stamp != *expected || !engine::SafeFile::RegularFileSize(picture)) {
             stale.push_back(id);
-        } else if (!engine::Texture::Decodes(picture)) {
+        } else if (!engine::Texture::Decodes(picture, ThumbnailLimits())) {
             engine::Log::Warning("Track thumbnail {0} is damaged: filming it again", picture.string());
             stale.push_back(id);
         }
@@ -154,8 +152,10 @@ TrackThumbnailCache::Report TrackThumbnailCache::Refresh(engine::FrameLoop& loop
             return report;
         }
         for (const std::string& id : stale) {
-            // A picture without its stamp is filmed again next time, whatever stops this run.
+            // A picture without its stamp is filmed again next time, whatever stops this run; and an old picture
+            // must not pass for a new one when filming it fails.
             std::filesystem::remove(StampFile(folder, id), error);
+            std::filesystem::remove(PictureFile(folder, id), error);
             MinimapBuilder::Register(id);
         }
         auto began = std::chrono::steady_clock::now();

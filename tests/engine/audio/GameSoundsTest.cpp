@@ -142,14 +142,14 @@ TEST(GameSoundsTest, HarderImpactsThumpLouder) {
 }
 
 TEST(GameSoundsTest, RacingMusicAddsLayersAndLosingDarkensIt) {
-    const std::size_t settled = static_cast<std::size_t>(AudioSystem::kSampleRate) * 2 * 3;
+    constexpr std::size_t settled = static_cast<std::size_t>(AudioSystem::kSampleRate) * 2 * 3;
     std::vector<float> waiting = RenderEvent(GameSounds::kMusic, {0.0f, 0.0f}, 9.0f);
     std::vector<float> racing = RenderEvent(GameSounds::kMusic, {1.0f, 0.0f}, 9.0f);
     std::vector<float> losing = RenderEvent(GameSounds::kMusic, {1.0f, 1.0f}, 9.0f);
     EXPECT_GT(Measured(racing, settled).rms, Measured(waiting, settled).rms * 1.3f);
 
     // Brightness: the energy of the sample-to-sample change relative to the signal.
-    auto brightness = [settled](const std::vector<float>& stereo) {
+    auto brightness = [](const std::vector<float>& stereo) {
         double change = 0.0;
         double level = 0.0;
         for (std::size_t i = settled + 2; i < stereo.size(); i += 2) {

@@ -90,6 +90,43 @@ TEST_F(LifecycleTest, DestroyDuringAFrameTakesEffectAtItsEnd) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
 }
 
+// Writes only its LateUpdate; its Update and FixedUpdate are the base's empty ones.
+struct LateOnly : Component {
+    std::string label;
+    void LateUpdate() override { gJournal->push_back(label + ".LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, ComponentsWithoutAHookDropOutOfItsPhaseAndTheRestKeepTheirOrder) {
+    Spawn("a");
+    // Components with no per-frame hooks at all, between the ones that have them.
+    GameObject::Create("plain")->AddComponent<Component>();
+    auto* late = GameObject::Create("late")->AddComponent<LateOnly>();
+    late->label = "late";
+    Recorder* b = Spawn("b");
+    GameObject::Create("plain")->AddComponent<Component>();
+    Take();
+    for (int frame = 0; frame < 3; ++frame) {
+        loop.RunFrame(Time::kFixedDeltaTime);
+    }
+    std::vector<std::string> frame = {"a.Update", "b.Update", "a.LateUpdate", "late.LateUpdate", "b.LateUpdate"};
+    std::vector<std::string> threeFrames = {"a.Start", "b.Start"};
+    for (int i = 0; i < 3; ++i) {
+        threeFrames.insert(threeFrames.end(), frame.begin(), frame.end());
+    }
+    EXPECT_EQ(Take(), threeFrames);
+
+    // Destroyed at once inside its own Update; a component made then joins every phase after the others.
+    b->onUpdate = [this](Recorder& self) {
+        Spawn("c");
+        DestroyImmediate(&self.gameObject());
+    };
+    loop.RunFrame(Time::kFixedDeltaTime);
+    Take();
+    loop.RunFrame(Time::kFixedDeltaTime);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.Start", "a.Update", "c.Update", "a.LateUpdate", "late.LateUpdate",
+                                                "c.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DisableAndReenableCallsTheHooksOnceAndStartsOnlyOnce) {
     Recorder* parent = Spawn("p");
     Recorder* child = Spawn("c", &parent->transform());

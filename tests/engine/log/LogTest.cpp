@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -18,7 +21,10 @@ struct fmt::formatter<engine::Formatted> {
     constexpr auto parse(format_parse_context& context) { return context.begin(); }
     auto format(const engine::Formatted& value, format_context& context) const {
         ++*value.count;
-        return fmt::format_to(context.out(), "{}", *value.count);
+        // Copied out rather than fmt::format_to: clang names that template differently from the GCC
+        // build of the fmt library, and the test program would not link.
+        const std::string text = std::to_string(*value.count);
+        return std::copy(text.begin(), text.end(), context.out());
     }
 };
 

@@ -100,5 +100,33 @@ TEST(TextureTest, WritingIntoAMissingFolderNamesThePath) {
     EXPECT_THROW(Texture::LoadFromFile(path), std::runtime_error);
 }
 
+TEST(TextureTest, HostilePicturesAreRefusedBeforeTheyAreDecoded) {
+    const std::filesystem::path hostile = std::filesystem::path(HALVANE_HOSTILE_DIR) / "cache";
+    struct Case {
+        const char* file;
+        PictureLimits limits;
+        // Part of the message; empty: the picture reads.
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"small_8.png", {}, ""},
+        {"oversized_2048.png", {}, ""},
+        {"oversized_2048.png", {256, false}, "it declares 2048x2048 pixels, more than the 256"},
+        // Found by fuzzing: 110 bytes declaring a chunk of 1.5 GB cost 2 GB in the decoder.
+        {"chunk_past_end.png", {}, "a chunk runs past the end of the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " within " + std::to_string(c.limits.maxSide));
+        try {
+            Texture picture = Texture::LoadFromFile(hostile / c.file, c.limits);
+            EXPECT_EQ(c.refusal, "") << "read as " << picture.width() << "x" << picture.height();
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(c.refusal, "") << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
+        }
+    }
+}
+
 } // namespace
 } // namespace engine

@@ -189,14 +189,14 @@ TEST_F(RaceKeysTest, PauseRestartRacesTheSameRaceAgainFromTheGrid) {
     StartMapRace();
     const std::string track = manager->RaceNode()->trackId;
     Seconds(2.0f);
-    const race::RaceController* first = Race();
+    ASSERT_GT(Hud()->lapTime(), 1.0f);
     Press(KeyCode::Escape);
     Press(KeyCode::DownArrow);
     EXPECT_EQ(Focused(), "Restart");
     Press(KeyCode::Return);
     Frames(2);
     ASSERT_NE(Race(), nullptr);
-    EXPECT_NE(Race(), first);
+    EXPECT_EQ(Hud()->lapTime(), 0.0f) << "a new race's clock";
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), game::GameManager::kRaceScene);
     EXPECT_EQ(manager->RaceNode()->trackId, track);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);

@@ -247,10 +247,10 @@ TEST_F(RaceUITest, FinalBannerIgnoresTapsForASecondThenCallsTheResultsOnce) {
 TEST_F(RaceUITest, FinalBannerTakesAFreshPadPressNotBoostStillHeldOverTheLine) {
     int skipped = 0;
     hud.SetOnResultsSkipped([&skipped] { ++skipped; });
-    const int pad = 3;
+    constexpr int pad = 3;
     engine::Input::InjectGamepadConnected(pad);
-    auto buttonA = [pad](bool down) {
-        return [pad, down] { engine::Input::InjectGamepadButton(pad, engine::GamepadButton::A, down); };
+    auto buttonA = [](bool down) {
+        return [down] { engine::Input::InjectGamepadButton(pad, engine::GamepadButton::A, down); };
     };
     // Gamepad A is both boost and "Fire1": the player holds it over the line.
     FrameWith(buttonA(true));

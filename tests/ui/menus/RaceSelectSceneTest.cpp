@@ -5,6 +5,8 @@
 #include <game/CupDefinitionUtils.h>
 #include <game/GameExit.h>
 #include <game/PrefKeys.h>
+#include <race/LapRecords.h>
+#include <race/TimeTrial.h>
 #include <ui/menus/CarHolder.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/CarSelectBar.h>
@@ -346,6 +348,33 @@ TEST_F(RaceSelectSceneTest, BestFinishShowsTheBestRecordedForTheChosenTrackOrCup
     EXPECT_EQ(hub->BestFinish->text, "11th");
     hub->TrackSelect->ButtonClicked(0);
     EXPECT_EQ(hub->BestFinish->text, "-");
+}
+
+// A race button shows its track's lap record; selected, it offers the race and the time trial on that track.
+TEST_F(RaceSelectSceneTest, ARaceButtonShowsItsLapRecordAndStartsATimeTrial) {
+    HubSession session;
+    session.Manager();
+    race::LapRecords::ResetShared();
+    const std::string& track = game::GameData::Current().mapAreas[0].raceNodes[0].trackId;
+    race::LapRecords::Shared().OfferLap(track, "ship_01", 75.5f);
+    session.OpenHub();
+    std::vector<RaceButton*> races = session.Find<RaceSelect>()->MapAreas[0]->GetComponentsInChildren<RaceButton>();
+    ASSERT_GE(races.size(), 2u);
+    EXPECT_EQ(races[0]->RecordText->text, "LAP RECORD 1:15.500");
+    EXPECT_TRUE(races[0]->RecordText->gameObject().activeInHierarchy());
+    EXPECT_EQ(races[1]->RecordText->text, "") << "no record yet";
+    EXPECT_FALSE(races[0]->TimeTrialButton->gameObject().activeInHierarchy());
+
+    session.Tap(*races[0]);
+    EXPECT_TRUE(races[0]->TimeTrialButton->gameObject().activeInHierarchy());
+    EXPECT_TRUE(races[0]->StartButton->gameObject().activeInHierarchy());
+    EXPECT_FALSE(races[0]->RecordText->gameObject().activeInHierarchy()) << "the start row takes its place";
+    session.Tap(*races[0]->TimeTrialButton);
+    session.RunFrames(1);
+    EXPECT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    EXPECT_EQ(session.Manager().RaceNode()->trackId, track);
+    EXPECT_TRUE(race::TimeTrial::TakeRequest()) << "the race scene starts as a time trial";
+    race::LapRecords::ResetShared();
 }
 
 TEST_F(RaceSelectSceneTest, TheMainMenusStartLeadsToTheHub) {

@@ -3,6 +3,7 @@
 
 #include <engine/render/Renderer.h>
 #include <game/CupDefinitionUtils.h>
+#include <race/LapRecords.h>
 #include <ui/menus/CarHolder.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/CarSelectBar.h>
@@ -180,6 +181,29 @@ TEST_F(RaceSelectScreenshotTest, TheShipBarShowsPicturesFilmedFromTheModels) {
     Shoot(session, "halvane_hub_filmed_ships");
     ShipPictureCache::Reset();
     MenuSprites::ClearCache();
+}
+
+} // namespace
+} // namespace ui
+
+namespace ui {
+namespace {
+
+// The race buttons with lap records: the record on the buttons, and the selected one's race and time trial.
+TEST_F(RaceSelectScreenshotTest, RaceButtonsShowTheirLapRecords) {
+    HubSession session;
+    session.Manager();
+    race::LapRecords::ResetShared();
+    const game::MapArea& area = game::GameData::Current().mapAreas[0];
+    race::LapRecords::Shared().OfferLap(area.raceNodes[0].trackId, "ship_01", 59.099f);
+    race::LapRecords::Shared().OfferLap(area.raceNodes[1].trackId, "ship_01", 61.5f);
+    session.OpenHub();
+    std::vector<RaceButton*> races = session.Find<RaceSelect>()->MapAreas[0]->GetComponentsInChildren<RaceButton>();
+    ASSERT_GE(races.size(), 3u);
+    session.Tap(*races[1]);
+    engine::Texture picture = Shoot(session, "halvane_hub_lap_records");
+    EXPECT_GT(DistinctColours(picture), 200u);
+    race::LapRecords::ResetShared();
 }
 
 } // namespace

@@ -3,10 +3,15 @@
 #include <engine/log/Log.h>
 #include <engine/render/RenderSettings.h>
 #include <engine/render/Renderer.h>
+#include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/ShipPictureCache.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -123,6 +128,74 @@ TEST_F(ShipPictureCacheTest, WritesNothingOutsideItsFolderAndReportsAFolderItCan
     EXPECT_EQ(Refresh().filmed, 0);
     EXPECT_EQ(log.Count(engine::Log::Level::Error, "cannot make the folder"), 1);
     EXPECT_EQ(ShipPictureCache::Find("model1_01"), nullptr);
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ShipPictureCacheTest, APlantedLinkIsReplacedAndAnOversizedPictureFilmedAgain) {
+    ASSERT_EQ(Refresh().filmed, 10);
+    const std::filesystem::path folder = root / ShipPictureCache::kFolder;
+    const std::filesystem::path outside = root / "victim.txt";
+    std::ofstream(outside) << "not the game's";
+    std::filesystem::remove(folder / "model1_01.png");
+    std::filesystem::create_symlink(outside, folder / "model1_01.png");
+    // As small on disk as a ship picture, but 2048 pixels square.
+    std::filesystem::copy_file(std::filesystem::path(HALVANE_HOSTILE_DIR) / "cache" / "oversized_2048.png",
+                               folder / "model2_01.png", std::filesystem::copy_options::overwrite_existing);
+    ShipPictureCache::Reset();
+    ShipPictureCache::Report report = Refresh();
+    EXPECT_FALSE(report.reused);
+    EXPECT_EQ(report.filmed, 10);
+    EXPECT_EQ(ReadBytes(outside), "not the game's");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "model1_01.png"));
+    for (const char* id : {"model1_01", "model2_01"}) {
+        std::shared_ptr<engine::Texture> picture = ShipPictureCache::Find(id);
+        ASSERT_NE(picture, nullptr) << id;
+        EXPECT_EQ(picture->width(), CarPreviewGenerator::kThumbnailSize);
+    }
+}
+
+// The kernel's file-size limit at 0 stands in for a full disk: every write of a picture fails as it would there.
+class FullDisk {
+public:
+    FullDisk() {
+        _previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &_previous);
+        rlimit full = _previous;
+        full.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &_previous);
+        std::signal(SIGXFSZ, _previousSignal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit _previous{};
+    void (*_previousSignal)(int) = nullptr;
+};
+
+TEST_F(ShipPictureCacheTest, AFullDiskFilmsNothingAndSaysSoWithoutLeavingEmptyPictures) {
+    engine::LogCapture log;
+    ShipPictureCache::Report report;
+    {
+        FullDisk full;
+        report = Refresh();
+    }
+    EXPECT_EQ(report.filmed, 0);
+    EXPECT_EQ(log.Count(engine::Log::Level::Info, "filmed in"), 0) << "no success is reported";
+    EXPECT_GE(log.Count(engine::Log::Level::Error, "only 0 of 10 ships filmed"), 1);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " left behind";
+    }
+    EXPECT_EQ(ShipPictureCache::Find("model1_01"), nullptr);
+    // Once there is room again, the next start films them.
+    EXPECT_EQ(Refresh().filmed, 10);
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include <ui/menus/TrackThumbnailCache.h>
 #include <ui/menus/TrackThumbnailRig.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,6 +138,70 @@ TEST_F(TrackThumbnailCacheTest, APictureIsFilmedAgainWhenItsTrackChangesOrItIsDa
         EXPECT_NO_THROW(engine::Texture::LoadFromFile(picture));
         EXPECT_TRUE(Refresh().rendered.empty());
     }
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const fs::path kHostile = fs::path(HALVANE_HOSTILE_DIR) / "cache";
+
+TEST_F(TrackThumbnailCacheTest, WhatIsPlantedInTheCacheIsReplacedNeverWrittenThroughOrWaitedOn) {
+    Refresh();
+    const fs::path outside = fs::path(::testing::TempDir()) / "halvane_thumbnail_victim.txt";
+    struct Case {
+        const char* name;
+        // Plants something at `file` (under the cache folder) in place of what the game wrote.
+        std::string file;
+        bool link;
+    };
+    const Case cases[] = {
+        {"a link as the picture", "tutorial.png", true},
+        {"a link at the name a finished picture was once written to first", "tutorial.png.part", true},
+        {"a FIFO as the picture", "tutorial.png", false},
+        {"a FIFO as the stamp", "tutorial.stamp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(outside, std::ios::trunc) << "not the game's";
+        const fs::path planted = Thumbnails() / c.file;
+        fs::remove(planted);
+        if (c.link) {
+            fs::create_symlink(outside, planted);
+            // Filmed again, so that the game writes where the link is.
+            fs::remove(Thumbnails() / "tutorial.stamp");
+        } else {
+            ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+        }
+        TrackThumbnailCache::Report report = Refresh();
+        EXPECT_EQ(report.rendered, Ids{"tutorial"});
+        EXPECT_EQ(ReadBytes(outside), "not the game's");
+        EXPECT_FALSE(fs::is_symlink(Thumbnails() / "tutorial.png"));
+        EXPECT_EQ(engine::Texture::LoadFromFile(Thumbnails() / "tutorial.png").width(),
+                  TrackThumbnailRig::kThumbnailSize);
+        EXPECT_TRUE(Refresh().rendered.empty());
+        if (c.file != "tutorial.png") {
+            fs::remove(planted);
+        }
+    }
+    fs::remove(outside);
+}
+
+TEST_F(TrackThumbnailCacheTest, APictureLargerThanTheCacheWritesIsFilmedAgainUndecoded) {
+    Refresh();
+    // 2048 pixels square, as small on disk as a thumbnail: decoding it would cost 16 MB (16000 square: 1 GB).
+    fs::copy_file(kHostile / "oversized_2048.png", Thumbnails() / "tutorial.png", fs::copy_options::overwrite_existing);
+    engine::LogCapture log;
+    EXPECT_EQ(TrackThumbnailCache::Stale(Thumbnails(), {"aurora_eights", "tutorial"}), Ids{"tutorial"});
+    EXPECT_EQ(Refresh().rendered, Ids{"tutorial"});
+    EXPECT_EQ(engine::Texture::LoadFromFile(Thumbnails() / "tutorial.png").width(), TrackThumbnailRig::kThumbnailSize);
+
+    // Should it stay (the cache could not be written), the race buttons refuse it too.
+    fs::copy_file(kHostile / "oversized_2048.png", Thumbnails() / "tutorial.png", fs::copy_options::overwrite_existing);
+    MenuSprites::SetGeneratedFolder(CacheRoot());
+    EXPECT_EQ(MenuSprites::Load("Thumbnails/tutorial"), nullptr);
+    EXPECT_TRUE(log.Contains("2048x2048"));
 }
 
 TEST_F(TrackThumbnailCacheTest, ACacheThatCannotBeWrittenLeavesTheButtonsWithoutPicturesAndSaysWhy) {

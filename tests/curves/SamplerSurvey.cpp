@@ -1,6 +1,7 @@
-// curves_survey FILE — writes every field of every point the curve code makes for a fixed, seeded
-// survey of segments, each float as its bits in hex. The sampler is tuned for speed in ways that must
-// not move a single point: write a survey before a change and one after it, and compare them with cmp.
+// The survey of sampled points: every field of every point the curve code makes for a fixed, seeded
+// set of segments, each float as its bits in hex. The sampler is tuned for speed in ways that must not
+// move a single point: the survey's hash is pinned by a test, and `curves_survey FILE` writes the
+// survey itself to compare two versions with cmp.
 //
 // The survey: the families a designer meets first with their defaults; then 51 seeded cases of every
 // segment of the property tests' designer ranges and of the shipped tracks' shape-into-straight
@@ -8,6 +9,10 @@
 // world conversion, combination with the racing line, equidistant resampling and interpolation over
 // the first segments. The seed and the order of the random draws are part of the survey: a survey
 // only compares with one written from the same survey code.
+#include "SamplerSurvey.h"
+
+#include "DesignerRangeSegments.h"
+
 #include <curves/CurveDefinition.h>
 #include <curves/ExplicitFormulas.h>
 #include <curves/FormulaicCurveUtils.h>
@@ -19,10 +24,7 @@
 #include <engine/log/Log.h>
 #include <engine/math/Quaternion.h>
 
-#include <tests/curves/DesignerRangeSegments.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -37,13 +39,16 @@ using engine::Quaternion;
 using engine::Vector3;
 using Utils = FormulaicCurveUtils;
 
+// Formats points into text lines for the sink, one line per point.
 class SurveyWriter {
 public:
-    explicit SurveyWriter(std::FILE* file) : _file(file) {}
+    explicit SurveyWriter(SurveySink& sink) : _sink(sink) {}
 
     void Write(const std::string& tag, const CurvePointList& points) {
-        std::fprintf(_file, "%s %zu\n", tag.c_str(), points.size());
+        _line = tag + " " + std::to_string(points.size()) + "\n";
+        _sink.Append(_line);
         for (const CurvePointPtr& point : points) {
+            _line.clear();
             Float(point->dist);
             Vector(point->position);
             Vector(point->tangent);
@@ -53,18 +58,26 @@ public:
             Float(point->rightWidth);
             Vector(point->leftTangent);
             Vector(point->rightTangent);
-            std::fprintf(_file, "%d%d ", point->hasLeftBarriers ? 1 : 0, point->hasRightBarriers ? 1 : 0);
+            _line += point->hasLeftBarriers ? '1' : '0';
+            _line += point->hasRightBarriers ? '1' : '0';
+            _line += ' ';
             Float(point->cumDist);
             Float(point->curvature);
-            std::fprintf(_file, "\n");
+            _line += '\n';
+            _sink.Append(_line);
         }
     }
 
 private:
+    // The bits as eight lower-case hex digits and a space.
     void Float(float value) {
         std::uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        std::fprintf(_file, "%08x ", static_cast<unsigned>(bits));
+        constexpr char kDigits[] = "0123456789abcdef";
+        for (int shift = 28; shift >= 0; shift -= 4) {
+            _line += kDigits[(bits >> shift) & 0xfu];
+        }
+        _line += ' ';
     }
     void Vector(const Vector3& value) {
         Float(value.x);
@@ -72,7 +85,8 @@ private:
         Float(value.z);
     }
 
-    std::FILE* _file;
+    SurveySink& _sink;
+    std::string _line;
 };
 
 using testing::SignedUniform;
@@ -250,8 +264,12 @@ void Survey(SurveyWriter& out) {
         GameObject* end = GameObject::Create("end", &object->transform());
         end->transform().SetLocalPosition(
             {Uniform(random, -200, 200), Uniform(random, -30, 30), Uniform(random, 100, 400)});
-        end->transform().SetLocalRotation(
-            Quaternion::Euler(Uniform(random, -20, 20), Uniform(random, -90, 90), Uniform(random, -30, 30)));
+        // Drawn one by one: the order in which a call's arguments are worked out differs between
+        // compilers. These are the draws of a survey built with GCC, which worked them out last first.
+        const float roll = Uniform(random, -30, 30);
+        const float yaw = Uniform(random, -90, 90);
+        const float pitch = Uniform(random, -20, 20);
+        end->transform().SetLocalRotation(Quaternion::Euler(pitch, yaw, roll));
         auto* bezier = object->AddComponent<BezierCurveExplicit>();
         bezier->lengthOfHandles = Uniform(random, 20, 150);
         bezier->endPoint = &end->transform();
@@ -288,20 +306,17 @@ void Survey(SurveyWriter& out) {
 }
 
 } // namespace
-} // namespace curves
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: curves_survey FILE\n");
-        return 2;
-    }
-    std::FILE* file = std::fopen(argv[1], "w");
-    if (file == nullptr) {
-        std::fprintf(stderr, "error: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    engine::Log::SetConsoleLevel(engine::Log::Level::Warning);
-    curves::SurveyWriter writer(file);
-    curves::Survey(writer);
-    return std::fclose(file) == 0 ? 0 : 1;
+void WriteSamplerSurvey(SurveySink& sink) {
+    SurveyWriter writer(sink);
+    Survey(writer);
 }
+
+void SurveyHash::Append(std::string_view text) {
+    for (char c : text) {
+        _value ^= static_cast<unsigned char>(c);
+        _value *= 0x100000001b3ull;
+    }
+}
+
+} // namespace curves

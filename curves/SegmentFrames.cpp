@@ -1,0 +1,110 @@
+#include <curves/FormulaicCurveUtils.h>
+#include <curves/SamplerBend.h>
+#include <curves/SegmentFrames.h>
+#include <engine/log/Log.h>
+
+#include <cmath>
+#include <utility>
+
+namespace curves::sampling {
+
+using engine::Quaternion;
+using engine::Vector3;
+using Utils = FormulaicCurveUtils;
+
+namespace {
+
+// Where the end tangents are probed, just outside the segment.
+constexpr float kProbeBeforeStart = -0.00001f;
+constexpr float kProbeAfterEnd = 1.00001f;
+
+// angle(-u, previous) < angle(u, previous) for unit (or zero) vectors: the sign of their cosine
+// decides it, except so near a right angle that both angles may round to the same float.
+bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
+    float cosine = Vector3::Dot(u, previous);
+    if (std::fabs(cosine) < 1e-3f) {
+        return Vector3::Angle(-u, previous) < Vector3::Angle(u, previous);
+    }
+    return cosine < 0.0f;
+}
+
+} // namespace
+
+void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
+                const std::vector<Sample>& kept, std::vector<Frame>& base) {
+    const std::size_t n = kept.size();
+    base.resize(n);
+    const Sample& start = kept.front();
+    const Sample& end = kept.back();
+    if (n == 2) {
+        // A straight run: both ends face along it, unbanked up +y.
+        Vector3 tangent = (end.position - start.position).Normalized();
+        base[0] = MakeFrame(0.0f, start.position, tangent, Vector3::Up(), rotation, width);
+        base[1] = MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width);
+        return;
+    }
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        Vector3 back = kept[k].position - kept[k - 1].position;
+        Vector3 ahead = kept[k + 1].position - kept[k].position;
+        Vector3 up = Vector3::Cross(back, ahead).Normalized();
+        // The surface stays the same way up from one bend to the next, whichever way the track turns.
+        if (k > 1 && OppositeIsCloser(up, base[k - 1].up)) {
+            up = -up;
+        }
+        base[k] = MakeFrame(kept[k].s, kept[k].position, back.Normalized(), up, rotation, width);
+        // Cleaning can leave a sample whose later neighbour went: its chords then barely bend.
+        if (BendForThreshold(back, ahead) < Utils::angleThreshold) {
+            engine::Log::Info("failed theshold at: {0}", kept[k].s);
+        }
+    }
+    Vector3 startTangent = (start.position - curve.GetLocalPositionAtDistance(kProbeBeforeStart)).Normalized();
+    Vector3 endTangent = (curve.GetLocalPositionAtDistance(kProbeAfterEnd) - end.position).Normalized();
+    base[0] = MakeFrame(0.0f, start.position, startTangent, base[1].up, rotation, width);
+    base[n - 1] = MakeFrame(1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
+}
+
+SegmentPoints::SegmentPoints(const Frame& first, std::size_t expectedCount) : _origin(first.position) {
+    Quaternion toForward = Quaternion::FromToRotation(first.tangent, Vector3::Forward());
+    // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
+    Quaternion toUp = Quaternion::FromToRotation(toForward * first.up, Vector3::Up());
+    _turn = toUp * toForward;
+    _right = _turn * Vector3::Right();
+    _up = _turn * Vector3::Up();
+    _forward = _turn * Vector3::Forward();
+    _points.reserve(expectedCount);
+}
+
+Vector3 SegmentPoints::Turn(const Vector3& v) const {
+    return _right * v.x + _up * v.y + _forward * v.z;
+}
+
+void SegmentPoints::Add(const Frame& frame) {
+    // The roll first, about the direction of travel before the turn, then the turn.
+    Vector3 up = frame.banked ? (_turn * frame.roll) * frame.up : Turn(frame.up);
+    CurvePoint& point = _points.emplace_back(frame.dist, Turn(frame.position - _origin), Turn(frame.tangent), up,
+                                             frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
+    // CurvePoint::SetSideTangents towards this point, with the previous point's edges at hand.
+    Vector3 leftEdge = point.position + point.left * point.leftWidth;
+    Vector3 rightEdge = point.position - point.left * point.rightWidth;
+    if (_points.size() >= 2) {
+        CurvePoint& previous = _points[_points.size() - 2];
+        point.cumDist = previous.cumDist + Vector3::Distance(point.position, previous.position);
+        previous.leftTangent = (leftEdge - _leftEdge).Normalized();
+        previous.rightTangent = (rightEdge - _rightEdge).Normalized();
+    }
+    _leftEdge = leftEdge;
+    _rightEdge = rightEdge;
+}
+
+std::vector<CurvePoint> SegmentPoints::Finish() {
+    if (_points.size() >= 2) {
+        // The last point has no next one: it keeps the edge directions of the point before it.
+        CurvePoint& last = _points.back();
+        const CurvePoint& beforeLast = _points[_points.size() - 2];
+        last.leftTangent = beforeLast.leftTangent;
+        last.rightTangent = beforeLast.rightTangent;
+    }
+    return std::move(_points);
+}
+
+} // namespace curves::sampling

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <curves/AnglePass.h>
+#include <curves/CurveInterfaces.h>
+#include <curves/CurvePoint.h>
+#include <engine/math/Quaternion.h>
+#include <engine/math/Vector3.h>
+
+#include <vector>
+
+namespace curves::sampling {
+
+// A point while the sampler works on it, still in the formula's own frame: its place, direction of
+// travel, surface up before banking, widths, and the banking at its parameter.
+struct Frame {
+    float dist = 0.0f;
+    engine::Vector3 position;
+    engine::Vector3 tangent;
+    engine::Vector3 up;
+    float leftWidth = 0.0f;
+    float rightWidth = 0.0f;
+    float totalWidth = 0.0f;
+    // angle-about-axis(roll(dist), tangent), and whether that is a turn at all: most of a track is
+    // unbanked.
+    engine::Quaternion roll;
+    bool banked = false;
+    // `up` banked by `roll`.
+    engine::Vector3 bankedUp;
+};
+
+inline Frame MakeFrame(float dist, const engine::Vector3& position, const engine::Vector3& tangent,
+                       const engine::Vector3& up, const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
+    Frame frame;
+    frame.dist = dist;
+    frame.position = position;
+    frame.tangent = tangent;
+    frame.up = up;
+    frame.leftWidth = width.GetLeftWidthAtFraction(dist);
+    frame.rightWidth = width.GetRightWidthAtFraction(dist);
+    frame.totalWidth = frame.leftWidth + frame.rightWidth;
+    float degrees = rotation.GetRotationAtFraction(dist);
+    frame.roll = degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, tangent);
+    frame.banked = !(frame.roll == engine::Quaternion::Identity());
+    frame.bankedUp = frame.banked ? frame.roll * up : up;
+    return frame;
+}
+
+// The base frames of the kept samples, into `base`: each interior one from its chords back and ahead,
+// the two ends facing along the formula just beyond them (or along the only chord when nothing lies
+// between).
+void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
+                const std::vector<Sample>& kept, std::vector<Frame>& base);
+
+// The finished points of a segment, made from its frames handed over in dist order. They are turned
+// into the segment's normalised local frame, which puts the first frame at the origin facing +z with
+// up +y; each point is banked by its roll before it is turned.
+class SegmentPoints {
+public:
+    SegmentPoints(const Frame& first, std::size_t expectedCount);
+
+    void Add(const Frame& frame);
+    // The points with their distances along the segment and edge directions.
+    std::vector<CurvePoint> Finish();
+
+private:
+    // The segment's turn as a matrix applied to v, column by column.
+    engine::Vector3 Turn(const engine::Vector3& v) const;
+
+    engine::Quaternion _turn;
+    engine::Vector3 _origin;
+    engine::Vector3 _right;
+    engine::Vector3 _up;
+    engine::Vector3 _forward;
+    std::vector<CurvePoint> _points;
+    // The edges of the last point added.
+    engine::Vector3 _leftEdge;
+    engine::Vector3 _rightEdge;
+};
+
+} // namespace curves::sampling
