@@ -49,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace halvane {
 
@@ -431,14 +432,28 @@ int RunWindowed(const ProgramOptions& options) {
     Renderer* renderer = display.renderer.get();
     Input::Initialise();
 #ifdef HALVANE_WITH_GAME
-    // The settings screen's window mode and vsync; a --fullscreen start keeps its fullscreen.
-    ui::GameSettings::SetWindowApplier([window](ui::GameSettings::WindowMode mode, bool vsync) {
-        window->SetMode(static_cast<Window::Mode>(mode));
-        window->SetVsync(vsync);
-    });
-    if (!options.fullscreen) {
-        ui::GameSettings::Apply();
+    // The settings screen's window mode and vsync; a --fullscreen start keeps its fullscreen. Only a change of
+    // either reaches the window, so that F11 is not undone by the next change of a volume.
+    using WindowState = std::pair<ui::GameSettings::WindowMode, bool>;
+    std::optional<WindowState> startState;
+    if (options.fullscreen) {
+        // What the settings hold counts as applied: only a change made in the settings screen leaves fullscreen.
+        startState = WindowState{ui::GameSettings::Current().windowMode, ui::GameSettings::Current().vsync};
     }
+    ui::GameSettings::SetWindowApplier(
+        [window, applied = startState](ui::GameSettings::WindowMode mode, bool vsync) mutable {
+            if (applied && applied->first == mode && applied->second == vsync) {
+                return;
+            }
+            if (!applied || applied->first != mode) {
+                window->SetMode(static_cast<Window::Mode>(mode));
+            }
+            if (!applied || applied->second != vsync) {
+                window->SetVsync(vsync);
+            }
+            applied = std::pair{mode, vsync};
+        });
+    ui::GameSettings::Apply();
 #endif
     PhysicsWorld& physics = session.physics;
     window->SetEventHandler([&physics](const SDL_Event& event) {
