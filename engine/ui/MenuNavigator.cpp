@@ -77,6 +77,9 @@ void MenuNavigator::FocusModal(const Modal& modal) {
     std::vector<Button*> candidates = Candidates();
     Button* current = _focused.Get();
     bool inside = std::find(candidates.begin(), candidates.end(), current) != candidates.end();
+    if (modal.panel != _lastModal) {
+        _modalOpenedFrame = engine::Time::FrameCount();
+    }
     if (modal.panel != _lastModal || !inside) {
         // A panel that just opened (or whose focused button went away) starts on its default button
         // and shows it, so that the player sees what one Return does.
@@ -187,6 +190,10 @@ void MenuNavigator::Update() {
             _heldDirection = Vector2{};
             return;
         }
+    }
+    if (modal != nullptr && _modalOpenedFrame == engine::Time::FrameCount()) {
+        _heldDirection = ReadDirection();
+        return;
     }
     if (Input::GetPointerDown()) {
         _highlightShown = false;

@@ -5,6 +5,7 @@
 #include <engine/ui/RectTransform.h>
 #include <engine/ui/UiEvent.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace engine {
 // go back, and Q/E or the shoulder buttons page. A mouse press or a touch hides the highlight until the
 // next move. While one of the modal panels is shown only its buttons can be reached, the focus starts on
 // its default button (shown at once, so one Return confirms it), and back runs the panel's own back action
-// (none: back does nothing while the panel is up).
+// (none: back does nothing while the panel is up). A panel takes no press in the frame it opened in.
 class MenuNavigator : public Component {
 public:
     // Stick travel that counts as a push, and the delay before a held direction repeats (seconds).
@@ -64,6 +65,9 @@ private:
 
     WeakRef<Button> _focused;
     const GameObject* _lastModal = nullptr;
+    // The frame in which the shown panel opened: the press that opened it (a tap-through on the finish
+    // banner, say) must not also press the panel's default button.
+    std::int64_t _modalOpenedFrame = -1;
     bool _highlightShown = false;
     float _repeatTimer = 0.0f;
     Vector2 _heldDirection;

@@ -9,6 +9,7 @@
 #include <engine/ui/Button.h>
 #include <engine/ui/MenuNavigator.h>
 #include <engine/ui/Text.h>
+#include <game/CupDefinition.h>
 #include <game/GameData.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
@@ -16,6 +17,7 @@
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <race/RaceNodeResults.h>
+#include <race/Results.h>
 #include <ship/CarController.h>
 #include <ui/hud/GameSettings.h>
 #include <ui/hud/MovementTutorial.h>
@@ -228,6 +230,45 @@ TEST_F(RaceKeysTest, TheBannerPromptNamesTheKeyOrTheButtonLastUsed) {
     EXPECT_EQ(label->text, "Press Return to continue");
     PressPad(GamepadButton::X);
     EXPECT_EQ(label->text, "Press A to continue");
+}
+
+TEST_F(RaceKeysTest, ACupsStandingsTurnByReturnAndBackAndLeadToItsNextRace) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    game::CupDefinition cup(
+        {game::TrackDefinition("mesa_switchback", 1, 3, 1), game::TrackDefinition("mesa_switchback", 1, 3, 1)}, 0,
+        "Key Cup", 0);
+    cup.AIDrivers.resize(3);
+    manager->StartCup(cup);
+    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    for (ship::CarController* car : Race()->playerCars) {
+        car->SetRaceOver();
+    }
+    auto* weapon = dynamic_cast<MovementTutorial*>(Race()->WeaponTutorial);
+    ASSERT_TRUE(RunUntil(
+        [this, weapon] {
+            if (weapon->gameObject().activeSelf()) {
+                Press(KeyCode::Return);
+            }
+            return Race()->IsRaceOver();
+        },
+        600.0f));
+    Seconds(1.2f);
+    PressPad(GamepadButton::A);
+    race::Results* results = Race()->cupResults;
+    ASSERT_TRUE(results->gameObject().activeSelf());
+    Seconds(0.5f);
+    EXPECT_EQ(Focused(), "NextButton");
+    Press(KeyCode::Return);
+    EXPECT_EQ(results->screenIndex(), 1) << "NEXT shows the cup's standings";
+    Press(KeyCode::Escape);
+    EXPECT_EQ(results->screenIndex(), 0) << "back is BACK";
+    Press(KeyCode::Return);
+    ASSERT_EQ(results->screenIndex(), 1);
+    Press(KeyCode::Return);
+    Frames(2);
+    ASSERT_NE(Race(), nullptr);
+    EXPECT_FALSE(Race()->IsRaceOver()) << "the cup's second race";
+    EXPECT_EQ(manager->RaceDefinition()->CupProgress, 1);
 }
 
 TEST_F(RaceKeysTest, PauseSettingsRebindsASteeringKeyByPressingItAndTheRaceObeysIt) {
