@@ -83,8 +83,12 @@ void MenuNavigator::FocusModal(const Modal& modal) {
     if (modal.panel != _lastModal || !inside) {
         // A panel that just opened (or whose focused button went away) starts on its default button
         // and shows it, so that the player sees what one Return does.
+        Button* restored = std::exchange(_restore, nullptr).Get();
+        bool restoreReady =
+            restored != nullptr && std::find(candidates.begin(), candidates.end(), restored) != candidates.end();
         bool defaultReady = std::find(candidates.begin(), candidates.end(), modal.defaultButton) != candidates.end();
-        _focused = defaultReady ? modal.defaultButton : nullptr;
+        _focused = restoreReady ? restored : defaultReady ? modal.defaultButton : nullptr;
+        defaultReady = defaultReady || restoreReady;
         if (!defaultReady) {
             Move(Vector2{});
         }
@@ -182,6 +186,20 @@ void MenuNavigator::Update() {
     using engine::Input;
     using engine::KeyCode;
     const Modal* modal = ShownModal();
+    const GameObject* shown = modal != nullptr ? modal->panel : nullptr;
+    if (shown != _lastModal) {
+        std::erase_if(_covered,
+                      [](const auto& entry) { return entry.first != nullptr && !entry.first->activeInHierarchy(); });
+        if (!_covered.empty() && _covered.back().first == shown) {
+            _restore = _covered.back().second;
+            _covered.pop_back();
+        } else if (_lastModal != nullptr ? _lastModal->activeInHierarchy() : !ModalOnly) {
+            _covered.emplace_back(_lastModal, _focused);
+        }
+        if (shown == nullptr && _restore.Get() != nullptr) {
+            _focused = std::exchange(_restore, nullptr);
+        }
+    }
     if (modal != nullptr) {
         FocusModal(*modal);
     } else {

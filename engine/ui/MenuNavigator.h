@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -65,6 +66,10 @@ private:
 
     WeakRef<Button> _focused;
     const GameObject* _lastModal = nullptr;
+    // The panels (or the screen, null) under the one shown, with the button each had in focus, so that
+    // closing a panel puts the focus back where it was (SETTINGS on the pause panel, QUIT on the hub).
+    std::vector<std::pair<const GameObject*, WeakRef<Button>>> _covered;
+    WeakRef<Button> _restore;
     // The frame in which the shown panel opened: the press that opened it (a tap-through on the finish
     // banner, say) must not also press the panel's default button.
     std::int64_t _modalOpenedFrame = -1;

@@ -311,6 +311,7 @@ TEST_F(RaceKeysTest, PauseSettingsRebindsASteeringKeyByPressingItAndTheRaceObeys
     Press(KeyCode::Escape);
     EXPECT_FALSE(screen->IsOpen());
     EXPECT_TRUE(Hud()->IsPaused()) << "back from the settings lands on the pause panel";
+    EXPECT_EQ(Focused(), "Settings") << "on the button that opened them";
     Press(KeyCode::Escape);
     ASSERT_FALSE(Hud()->IsPaused());
     Input::BeginFrame(1.0f / 60.0f);
