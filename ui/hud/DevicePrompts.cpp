@@ -28,13 +28,6 @@ const std::string& DevicePrompts::Pick(const std::string& touch, const std::stri
     return keyboard;
 }
 
-std::string DevicePrompts::ContinuePrompt() {
-    static const std::string touch = "Tap to continue";
-    static const std::string keyboard = "Press Return to continue";
-    static const std::string gamepad = "Press A to continue";
-    return Pick(touch, keyboard, gamepad);
-}
-
 void DevicePromptText::LateUpdate() {
     if (label == nullptr) {
         return;

@@ -16,7 +16,6 @@ public:
     static Device Current();
     // One of three wordings for the current device.
     static const std::string& Pick(const std::string& touch, const std::string& keyboard, const std::string& gamepad);
-    static std::string ContinuePrompt();
 };
 
 // Keeps a label's text on the wording for the device in use.
