@@ -23,6 +23,13 @@ namespace sampling {
 struct Sample;
 }
 
+// A position worked out in double precision.
+struct PrecisePosition {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
 // A shape formula that gives positions only; the sampler derives the frame and applies a roll profile.
 class IFormulaicCurve : public CurveComponent {
 public:
@@ -30,6 +37,10 @@ public:
     virtual void Init() = 0;
     // s runs over [0, 1] along the segment (not an arc length) and must work slightly outside it.
     virtual engine::Vector3 GetLocalPositionAtDistance(float s) const = 0;
+    // The same position in double precision, for the sampler's end tangents: they are probed 0.00001
+    // outside the segment, a step that single precision cannot resolve far from the origin. The
+    // families work it out in double; any other formula answers with its single-precision position.
+    virtual PrecisePosition GetPrecisePositionAtDistance(double s) const;
     // The sampler's angle pass over this formula (curves/AnglePass.h). The families run it with their
     // own formula (ShapeFormula does that for them); any other formula is asked position by position.
     virtual void AnglePass(std::vector<sampling::Sample>& samples) const;

@@ -15,8 +15,22 @@ using Utils = FormulaicCurveUtils;
 namespace {
 
 // Where the end tangents are probed, just outside the segment.
-constexpr float kProbeBeforeStart = -0.00001f;
-constexpr float kProbeAfterEnd = 1.00001f;
+constexpr double kProbeBeforeStart = -0.00001;
+constexpr double kProbeAfterEnd = 1.00001;
+
+// normalised(to − from), worked out in double precision: over the probes' step of 0.00001 single
+// precision keeps too few digits of a position far from the origin for the direction between them
+// (a figure eight 120 across would start 0.7° off its own tangent).
+Vector3 ProbedDirection(const PrecisePosition& from, const PrecisePosition& to) {
+    double x = to.x - from.x;
+    double y = to.y - from.y;
+    double z = to.z - from.z;
+    double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > 1e-5)) {
+        return Vector3::Zero();
+    }
+    return {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length)};
+}
 
 // angle(-u, previous) < angle(u, previous) for unit (or zero) vectors: the sign of their cosine
 // decides it, except so near a right angle that both angles may round to the same float.
@@ -57,8 +71,10 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
         }
     }
-    Vector3 startTangent = (start.position - curve.GetLocalPositionAtDistance(kProbeBeforeStart)).Normalized();
-    Vector3 endTangent = (curve.GetLocalPositionAtDistance(kProbeAfterEnd) - end.position).Normalized();
+    Vector3 startTangent =
+        ProbedDirection(curve.GetPrecisePositionAtDistance(kProbeBeforeStart), curve.GetPrecisePositionAtDistance(0.0));
+    Vector3 endTangent =
+        ProbedDirection(curve.GetPrecisePositionAtDistance(1.0), curve.GetPrecisePositionAtDistance(kProbeAfterEnd));
     base[0] = MakeFrame(0.0f, start.position, startTangent, base[1].up, rotation, width);
     base[n - 1] = MakeFrame(1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
 }

@@ -34,6 +34,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
 };
 
 // The sign of the radius decides the direction of the bend.
@@ -44,6 +45,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
 };
 
 class Ellipse final : public ShapeFormula<Ellipse> {
@@ -55,6 +57,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
 };
 
 class Helix final : public ShapeFormula<Helix> {
@@ -65,6 +68,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
 };
 
 class SineCurve final : public ShapeFormula<SineCurve> {
@@ -77,6 +81,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return length; }
     std::optional<std::string> Validate() const override;
 };
@@ -91,6 +96,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return length; }
     std::optional<std::string> Validate() const override;
 };
@@ -105,6 +111,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return length; }
     std::optional<std::string> Validate() const override;
 };
@@ -121,6 +128,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return length; }
     std::optional<std::string> Validate() const override;
 };
@@ -134,6 +142,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     std::optional<std::string> Validate() const override;
 };
 
@@ -149,6 +158,7 @@ public:
 
     void Init() override;
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return length; }
 };
 
@@ -158,6 +168,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const;
 };
 
@@ -167,6 +178,7 @@ public:
 
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return length; }
 };
 
@@ -174,6 +186,7 @@ class RandomCurve final : public ShapeFormula<RandomCurve> {
 public:
     void Init() override {}
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const { return 2000.0f; }
 };
 
@@ -194,6 +207,7 @@ public:
 
     void Init() override;
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     float GetLength() const;
 };
 
@@ -212,6 +226,7 @@ public:
 
     void Init() override;
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     std::optional<std::string> Validate() const override;
 };
 
@@ -224,6 +239,7 @@ public:
     // Looks the two formulas up without initialising them.
     void Init() override;
     engine::Vector3 GetLocalPositionAtDistance(float s) const override;
+    PrecisePosition GetPrecisePositionAtDistance(double s) const override;
     // Also refuses combiners that reach themselves through their curves.
     std::optional<std::string> Validate() const override;
 

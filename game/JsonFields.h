@@ -45,31 +45,6 @@ inline std::string Child(std::string_view pointer, std::size_t index) {
     return std::string(pointer) + '/' + std::to_string(index);
 }
 
-// Bracket nesting of a JSON text, counted before parsing: copying, comparing or writing out parsed JSON
-// recurses once per level, so a document nested deeper than its readers ever need is refused unparsed.
-inline int NestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 // How a wrong value is quoted in a message: its JSON text, cut short. Written out by hand, one bracket at a
 // time, and only as far as is shown: a hostile value nested a hundred thousand levels deep costs no more than
 // a flat one (the library's own writer recurses per level).

@@ -1,5 +1,6 @@
 #include <engine/log/Log.h>
 #include <engine/prefs/Prefs.h>
+#include <engine/resources/JsonNesting.h>
 #include <game/GameData.h>
 #include <game/JsonFields.h>
 #include <game/PrefKeys.h>
@@ -244,7 +245,7 @@ std::string SaveLoad::ToJson(const User& user) {
 
 SaveLoad::Parsed SaveLoad::FromJson(std::string_view text) {
     Parsed parsed;
-    if (NestingDepth(text) > kMaxNesting) {
+    if (engine::JsonNestingDepth(text) > kMaxNesting) {
         parsed.user = User::NewProfile();
         parsed.problems.push_back(fmt::format("(document): nested deeper than {0} levels", kMaxNesting));
         return parsed;

@@ -5,6 +5,7 @@
 #include <engine/render/MeshRenderer.h>
 #include <engine/resources/Resources.h>
 #include <mesh/BakedBody.h>
+#include <mesh/BodyMaterials.h>
 
 namespace mesh {
 
@@ -34,7 +35,7 @@ engine::MeshFilter* BakedBody::Show(const engine::GameObject& segment) {
         renderer = body->gameObject().AddComponent<engine::MeshRenderer>();
     }
     if (renderer->sharedMaterial() == nullptr) {
-        renderer->SetSharedMaterial(engine::Resources::LoadAsset<engine::Material>(kMaterialPath));
+        renderer->sharedMaterials = BodyMaterials::For(*body->mesh);
     }
     return body;
 }

@@ -26,8 +26,8 @@ struct BakedBody {
 
     // The segment's body as above, or null.
     static engine::MeshFilter* Find(const engine::GameObject& segment);
-    // Find, and when found make sure the body has a renderer drawing it (with kMaterialPath when it
-    // has none). The strip builder calls this for every segment it draws.
+    // Find, and when found make sure the body has a renderer drawing it (with the body's look from
+    // BodyMaterials when it has no material). The strip builder calls this for every segment it draws.
     static engine::MeshFilter* Show(const engine::GameObject& segment);
 };
 

@@ -6,8 +6,11 @@
 #include <mesh/BakedBody.h>
 #include <mesh/BakedMeshes.h>
 #include <mesh/BarrierMesh.h>
+#include <mesh/BodyMaterials.h>
 #include <mesh/CollisionMesh.h>
 #include <mesh/MeshComponents.h>
+#include <mesh/MeshGenerator.h>
+#include <mesh/MeshGeneratorMultiMaterials.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
 #include <mesh/MeshGeneratorTrianglesOnly.h>
 
@@ -36,10 +39,14 @@ void RegisterMeshComponents() {
     // Marks a segment whose body the designer bakes with "Create Mesh" (the tools only); the body
     // itself is the segment's "TrackBody" child.
     registry.Register<MeshGeneratorTrianglesOnly>("MeshGeneratorTrianglesOnly");
+    // Likewise for the multi-material and the refined bodies.
+    registry.Register<MeshGeneratorMultiMaterials>("MeshGeneratorMultiMaterials");
+    registry.Register<MeshGenerator>("MeshGenerator");
     // A designer command only: the faceted mesh it makes is what gets saved.
     registry.Register<AutoFacet>("AutoFacet");
     // Baked bodies are referred to by the path of their file beside the track.
     BakedMeshes::RegisterField();
+    BodyMaterials::Register();
 
     engine::Resources::RegisterAsset<Material>("TrackSurface", [] {
         // Dark blue-grey facets: the neon barriers and pads carry the colour of the track.

@@ -1,6 +1,7 @@
 #include "AuthoringCommands.h"
 
 #include "BakeFiles.h"
+#include "BodyGenerators.h"
 #include "TrackFileText.h"
 #include "TrackLoading.h"
 
@@ -38,8 +39,6 @@ using nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr const char* kGenerator = "MeshGeneratorTrianglesOnly";
-
 // A command's failure: the message goes out as one error line after the file's name.
 class CommandError : public std::runtime_error {
 public:
@@ -74,13 +73,19 @@ GameObject& Follow(GameObject& root, const std::vector<int>& indices) {
 
 // The objects of the track resource the command works on: the one named by the option, or with `all`
 // every one that has the component.
-template <typename T>
-std::vector<GameObject*> Targets(GameObject& resource, const BakeOptions& options, const char* typeName) {
+std::vector<GameObject*> Targets(GameObject& resource, const BakeOptions& options, const char* typeName,
+                                 const std::function<bool(const GameObject&)>& carries) {
     std::vector<GameObject*> targets;
     if (options.all) {
-        for (T* component : resource.GetComponentsInChildren<T>(true)) {
-            targets.push_back(&component->gameObject());
-        }
+        std::function<void(GameObject&)> visit = [&](GameObject& object) {
+            if (carries(object)) {
+                targets.push_back(&object);
+            }
+            for (engine::Transform* child : object.transform().Children()) {
+                visit(child->gameObject());
+            }
+        };
+        visit(resource);
         if (targets.empty()) {
             throw CommandError(std::string("no object has a ") + typeName);
         }
@@ -90,7 +95,7 @@ std::vector<GameObject*> Targets(GameObject& resource, const BakeOptions& option
     if (object == nullptr) {
         throw CommandError("no object at " + options.object);
     }
-    if (object->GetComponent<T>() == nullptr) {
+    if (!carries(*object)) {
         throw CommandError(PathOf(resource, *object) + ": the object has no " + typeName);
     }
     targets.push_back(object);
@@ -149,12 +154,22 @@ void SetChild(ordered_json& object, ordered_json child) {
     children.push_back(std::move(child));
 }
 
-ordered_json FaceSummary(const mesh::MeshGeneratorTrianglesOnly::FaceStats& face) {
-    return {{"outlinePoints", face.outlinePoints},
-            {"interiorPoints", face.interiorPoints},
-            {"triangles", face.triangles},
-            {"mergedDuplicates", face.mergedDuplicates},
-            {"addedPoints", face.addedPoints}};
+// Every segment that bakes a body, by any generator (their files share the track's folder).
+std::vector<GameObject*> BodySegments(GameObject& resource) {
+    std::vector<GameObject*> segments;
+    std::function<void(GameObject&)> visit = [&](GameObject& object) {
+        for (const std::string& option : BodyGenerator::Options()) {
+            if (BodyGenerator::Find(option)->IsOn(object)) {
+                segments.push_back(&object);
+                break;
+            }
+        }
+        for (engine::Transform* child : object.transform().Children()) {
+            visit(child->gameObject());
+        }
+    };
+    visit(resource);
+    return segments;
 }
 
 // One command on a track: loads and builds it (its colliders are what the cables look out for), runs
@@ -222,18 +237,22 @@ int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
         MeshAssetInfo info;
     };
     std::vector<PendingBody> bodies;
+    const BodyGenerator* generator = BodyGenerator::Find(options.generator);
 
     auto targets = [&](GameObject& resource) {
-        return Targets<mesh::MeshGeneratorTrianglesOnly>(resource, options, kGenerator);
+        if (generator == nullptr) {
+            throw CommandError("no body generator \"" + options.generator + "\"");
+        }
+        return Targets(resource, options, generator->TypeName(),
+                       [generator](const GameObject& object) { return generator->IsOn(object); });
     };
     auto work = [&](GameObject& resource, GameObject& object, GameObject& live, std::vector<Edit>& edits) {
         const std::string path = PathOf(resource, object);
         const std::uint64_t seed = SeedFor(options, path);
         BakeFile file = BakeFile::For(options.trackFile, object.name);
-        for (auto* other : resource.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
-            const std::string otherPath = PathOf(resource, other->gameObject());
-            if (otherPath != path &&
-                BakeFile::FileNameFor(other->gameObject().name) == BakeFile::FileNameFor(object.name)) {
+        for (GameObject* other : BodySegments(resource)) {
+            const std::string otherPath = PathOf(resource, *other);
+            if (otherPath != path && BakeFile::FileNameFor(other->name) == BakeFile::FileNameFor(object.name)) {
                 throw CommandError(path + " and " + otherPath + " would both bake into " + file.resourcePath +
                                    "; rename one of them");
             }
@@ -241,46 +260,36 @@ int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
 
         const Clock::time_point start = Clock::now();
         engine::Random::Seed(seed);
-        auto* generator = live.GetComponent<mesh::MeshGeneratorTrianglesOnly>();
-        if (!generator->CreateMesh()) {
+        if (!generator->Create(live)) {
             throw CommandError(path + ": the segment cannot be baked");
         }
         const double milliseconds = MillisecondsSince(start);
 
-        MeshAssetInfo info{seed, mesh::BakeInputs::InputHash(object), kGenerator};
-        bodies.push_back({file, generator->GeneratedMesh(), info});
+        MeshAssetInfo info{seed, mesh::BakeInputs::InputHash(object), generator->TypeName()};
+        bodies.push_back({file, generator->Mesh(live), info});
 
-        const engine::Transform* cables = live.transform().Find(mesh::MeshGeneratorTrianglesOnly::kPowerlinesRootName);
-        ordered_json cablesNode = CablesNode(cables->gameObject());
         ordered_json bodyNode = {{"name", mesh::BakeInputs::kBodyChild},
                                  {"components", {{{"type", "MeshFilter"}, {"mesh", file.resourcePath}}}}};
+        ordered_json cablesNode;
+        if (generator->HangsPowerLines()) {
+            const engine::Transform* cables =
+                live.transform().Find(mesh::MeshGeneratorTrianglesOnly::kPowerlinesRootName);
+            cablesNode = CablesNode(cables->gameObject());
+        }
         edits.push_back({ChildIndices(resource, object), [bodyNode, cablesNode](ordered_json& node) {
                              SetChild(node, bodyNode);
-                             SetChild(node, cablesNode);
+                             if (!cablesNode.is_null()) {
+                                 SetChild(node, cablesNode);
+                             }
                          }});
 
-        const auto& stats = generator->Stats();
         ordered_json result;
         result["object"] = path;
+        result["generator"] = generator->TypeName();
         result["mesh"] = file.resourcePath;
         result["seed"] = seed;
         result["inputHash"] = info.inputHash;
-        result["faces"] = {{"top", FaceSummary(stats.top)},
-                           {"underside", FaceSummary(stats.underside)},
-                           {"leftWall", FaceSummary(stats.leftWall)},
-                           {"rightWall", FaceSummary(stats.rightWall)}};
-        int triangles = 0;
-        int merged = 0;
-        int added = 0;
-        for (const auto* face : {&stats.top, &stats.underside, &stats.leftWall, &stats.rightWall}) {
-            triangles += face->triangles;
-            merged += face->mergedDuplicates;
-            added += face->addedPoints;
-        }
-        result["triangles"] = triangles;
-        result["mergedDuplicates"] = merged;
-        result["addedPoints"] = added;
-        result["powerLines"] = stats.powerLines;
+        result.update(generator->Summary(live));
         result["milliseconds"] = milliseconds;
         return result;
     };

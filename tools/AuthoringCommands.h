@@ -17,12 +17,16 @@ struct BakeOptions {
     // The global random generator's seed before each object's command; without it the seed is a stable
     // hash of the object's path, so that re-running on an unchanged track changes no byte.
     std::optional<std::uint64_t> seed;
+    // `mesh create` only: which body generator runs ("triangles": MeshGeneratorTrianglesOnly, "multi":
+    // MeshGeneratorMultiMaterials, "refined": MeshGenerator); the object must carry its component.
+    std::string generator = "triangles";
 };
 
-// `halvane-tools mesh create TRACK --object PATH [--seed N]` (or `--all`): "Create Mesh" of the
-// object's MeshGeneratorTrianglesOnly on the built track. Writes the body beside the track as
+// `halvane-tools mesh create TRACK --object PATH [--seed N] [--generator G]` (or `--all`): "Create
+// Mesh" of the object's body generator on the built track. Writes the body beside the track as
 // Tracks/<trackId>/<object>.glb, points the object's "TrackBody" child at it, replaces its
-// "PowerlinesRoot" child with the cables the command hung, and rewrites the track file atomically,
+// "PowerlinesRoot" child with the cables the command hung (the triangulated body only), and rewrites
+// the track file atomically,
 // changing nothing else in it. Prints a JSON summary. Returns 0, or 1 after error lines naming the file
 // (and the track file is left as it was).
 int RunMeshCreate(const BakeOptions& options, std::ostream& out);

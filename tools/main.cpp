@@ -1,5 +1,6 @@
 // halvane-tools: designer and authoring commands.
 #include "AuthoringCommands.h"
+#include "BodyGenerators.h"
 #include "CurveSampleCommand.h"
 #include "MeshCommandLine.h"
 #include "SceneryCommandLine.h"
@@ -59,7 +60,12 @@ int main(int argc, char** argv) {
     meshCommand->require_subcommand(1);
     CLI::App* create = meshCommand->add_subcommand(
         "create", "Create Mesh: bake a segment's closed body with power lines beside the track; print a JSON summary");
-    addBakeOptions(create, "a MeshGeneratorTrianglesOnly");
+    addBakeOptions(create, "the chosen generator's component");
+    create
+        ->add_option("--generator", bake.generator,
+                     "Which body: triangles (MeshGeneratorTrianglesOnly, faceted with power lines), multi "
+                     "(MeshGeneratorMultiMaterials, three materials) or refined (MeshGenerator)")
+        ->check(CLI::IsMember(tools::BodyGenerator::Options()));
     CLI::App* powerlines = app.add_subcommand("powerlines", "Power-line cables along the track");
     powerlines->require_subcommand(1);
     CLI::App* generate = powerlines->add_subcommand(

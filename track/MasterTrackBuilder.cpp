@@ -158,8 +158,10 @@ void MasterTrackBuilder::JoinLayers(std::vector<TrackNode>& trackNodes, int from
 
     const curves::CurvePoint& firstEnd = *parents.front()->trackBuilder->GetCurveDefinition()->curvePoints.back();
     const Vector3 leftVector = Vector3::Cross(firstEnd.tangent, firstEnd.up);
+    // Measured at the parents' ends, where their exits are laid side by side: two lanes round a bend
+    // start level with each other across the bend's end, so their starts would be ordered by rounding.
     auto leftness = [&leftVector](const TrackNode* node) {
-        return Vector3::Dot(node->trackBuilder->GetCurveDefinition()->curvePoints.front()->position, leftVector);
+        return Vector3::Dot(node->trackBuilder->GetCurveDefinition()->curvePoints.back()->position, leftVector);
     };
     // Leftmost first; parents level with each other keep their hierarchy order.
     std::stable_sort(parents.begin(), parents.end(),

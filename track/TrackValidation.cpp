@@ -8,6 +8,8 @@
 #include <mesh/BakeInputs.h>
 #include <mesh/BakedBody.h>
 #include <mesh/MeshAsset.h>
+#include <mesh/MeshGenerator.h>
+#include <mesh/MeshGeneratorMultiMaterials.h>
 #include <mesh/MeshGeneratorTrianglesOnly.h>
 #include <mesh/scenery/SceneryBakeInputs.h>
 #include <track/Curve.h>
@@ -257,8 +259,21 @@ std::vector<std::string> TrackValidation::ValidateBakes(const GameObject& root,
             problems.push_back(path + ": its scenery mesh " + asset + " cannot be read: " + error.what());
         }
     };
-    for (const auto* generator : root.GetComponentsInChildren<mesh::MeshGeneratorTrianglesOnly>(true)) {
-        const GameObject& segment = generator->gameObject();
+    // Segments whose body a generator bakes, whichever generator it is.
+    std::vector<const GameObject*> bodySegments;
+    std::function<void(const GameObject&)> findBodies = [&](const GameObject& object) {
+        if (object.GetComponent<mesh::MeshGeneratorTrianglesOnly>() != nullptr ||
+            object.GetComponent<mesh::MeshGeneratorMultiMaterials>() != nullptr ||
+            object.GetComponent<mesh::MeshGenerator>() != nullptr) {
+            bodySegments.push_back(&object);
+        }
+        for (const engine::Transform* child : object.transform().Children()) {
+            findBodies(child->gameObject());
+        }
+    };
+    findBodies(root);
+    for (const GameObject* body : bodySegments) {
+        const GameObject& segment = *body;
         const std::string path = PathOf(root, segment);
         const engine::Transform* child = segment.transform().Find(std::string(mesh::BakedBody::kChildName));
         const auto* filter = child != nullptr ? child->gameObject().GetComponent<engine::MeshFilter>() : nullptr;

@@ -38,9 +38,10 @@ public:
     // own, for a fork) and turned by at most `maxDegrees`. A lap that does not close shows up here.
     static std::vector<std::string> ValidateJoins(const MasterTrackBuilder& master, float tolerance = 1.0f,
                                                   float maxDegrees = 2.0f);
-    // The baked bodies of the track resource `root`, loaded from `trackFile`: every segment with a
-    // MeshGeneratorTrianglesOnly has a body whose file exists, reads and was baked from the segment's
-    // present fields (else it is stale), and every .glb in the track's folder is named by some object.
+    // The baked bodies of the track resource `root`, loaded from `trackFile`: every segment with a body
+    // generator (MeshGeneratorTrianglesOnly, MeshGeneratorMultiMaterials, MeshGenerator) has a body
+    // whose file exists, reads and was baked from the segment's present fields (else it is stale), and
+    // every .glb in the track's folder is named by some object.
     static std::vector<std::string> ValidateBakes(const engine::GameObject& root,
                                                   const std::filesystem::path& trackFile);
     // The distance along the start piece that the last row of a grid of `cars` ships needs, for a start

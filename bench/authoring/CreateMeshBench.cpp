@@ -9,7 +9,10 @@
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/resources/ObjectTreePaths.h>
 #include <engine/resources/Resources.h>
+#include <mesh/MeshGenerator.h>
+#include <mesh/MeshGeneratorMultiMaterials.h>
 #include <mesh/MeshGeneratorTrianglesOnly.h>
+#include <mesh/scenery/PolygonDebugDisplay.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
 #include <track/TrackComponents.h>
@@ -48,5 +51,54 @@ void BM_CreateMesh(benchmark::State& state) {
     state.counters["length"] = generator->CurveLength();
 }
 BENCHMARK(BM_CreateMesh)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The other two bodies of the same quay, their generators added to the built track's segment as a
+// designer adds them: the refined body (four faces refined under an area of 100, the walls sharing the
+// surface's edge splits) and the multi-material body.
+template <typename Generator>
+void CreateOtherBody(benchmark::State& state, bool withDisplay) {
+    engine::Log::SetConsoleLevel(engine::Log::Level::Error);
+    track::RegisterTrackComponents();
+    engine::World world;
+    engine::PhysicsWorld physics;
+    engine::GameObject* resource = engine::Resources::Load("Tracks/harbour_loop");
+    if (resource == nullptr) {
+        state.SkipWithError("track does not load");
+        return;
+    }
+    engine::GameObject* scene = engine::Instantiate(*resource);
+    track::RaceTrackBuild::Build(scene->GetComponentsInChildren<track::MasterTrackBuilder>());
+    engine::GameObject* quay = engine::ObjectTreePaths::Find(*scene, *scene, "Track/Quay/quay");
+    if (quay == nullptr) {
+        state.SkipWithError("the harbour has no quay");
+        return;
+    }
+    if (withDisplay) {
+        quay->AddComponent<mesh::PolygonDebugDisplay>();
+    }
+    auto* generator = quay->AddComponent<Generator>();
+    for (auto _ : state) {
+        if (!generator->CreateMesh()) {
+            state.SkipWithError("Create Mesh failed");
+            return;
+        }
+    }
+    state.counters["triangles"] = static_cast<double>(generator->GeneratedMesh()->triangles().size() / 3);
+    state.counters["length"] = generator->CurveLength();
+}
+
+void BM_CreateRefinedMesh(benchmark::State& state) {
+    CreateOtherBody<mesh::MeshGenerator>(state, false);
+}
+BENCHMARK(BM_CreateRefinedMesh)->Unit(benchmark::kMillisecond);
+
+void BM_CreateMultiMaterialMesh(benchmark::State& state) {
+    CreateOtherBody<mesh::MeshGeneratorMultiMaterials>(state, true);
+}
+BENCHMARK(BM_CreateMultiMaterialMesh)->Unit(benchmark::kMillisecond);
 
 } // namespace

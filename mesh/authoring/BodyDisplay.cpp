@@ -5,6 +5,7 @@
 #include <engine/render/MeshRenderer.h>
 #include <engine/resources/Resources.h>
 #include <mesh/BakedBody.h>
+#include <mesh/BodyMaterials.h>
 #include <mesh/authoring/BodyDisplay.h>
 
 #include <string>
@@ -22,14 +23,13 @@ void ShowBakedBody(engine::GameObject& segment, std::shared_ptr<engine::Mesh> bo
     if (filter == nullptr) {
         filter = holder->AddComponent<engine::MeshFilter>();
     }
-    filter->mesh = std::move(body);
     auto* renderer = holder->GetComponent<engine::MeshRenderer>();
     if (renderer == nullptr) {
         renderer = holder->AddComponent<engine::MeshRenderer>();
     }
-    if (renderer->sharedMaterial() == nullptr) {
-        renderer->SetSharedMaterial(engine::Resources::LoadAsset<engine::Material>(BakedBody::kMaterialPath));
-    }
+    // A re-bake by another generator may change the body's sub-meshes, and so its look.
+    renderer->sharedMaterials = BodyMaterials::For(*body);
+    filter->mesh = std::move(body);
 }
 
 } // namespace mesh

@@ -182,7 +182,7 @@ def dust_devil():
         piece("Dunes", [ellipse_right("duneSweep", 300, 200, W, bank=10), straight("widening", 150, smooth(W, 50)),
                         straight("narrowing", 150, smooth(50, W)), ellipse_right("saltFlat", 200, 300, W, bank=10)],
               exits=["PitRow"], extra=[pad("saltIce", "Ice", 0.8, 0.95, -6, 16)]),
-        piece("PitRow", [straight("pitRow", 743.97, pit(W, 0.2, 0.8, 0.0, 14.0),
+        piece("PitRow", [straight("pitRow", 744.99, pit(W, 0.2, 0.8, 0.0, 14.0),
                                   comp("RotationCrazySine", min_freq=1, max_freq=3, max_tilt=10))], exits=["Homeward"],
               extra=[pad("pitBoost", "Boost", 0.85, 0.95, -8, 12)]),
         piece("Homeward", [ellipse_right("mirage", 300, 200, W, bank=10), swerve("washboard", comp("CrazySine", length=300, min_freq=1, max_freq=3, base_amplitude=30), 300, W),

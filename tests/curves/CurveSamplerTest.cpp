@@ -302,6 +302,72 @@ TEST(CurveSamplerTest, AShapeOfItsOwnIsSampledAsAFamilyIs) {
     }
 }
 
+// The angle between two directions in radians, worked out in double precision (single-precision
+// arccosines cannot tell 1e-5 from 0).
+double Radians(double ax, double ay, double az, double bx, double by, double bz) {
+    double cx = ay * bz - az * by;
+    double cy = az * bx - ax * bz;
+    double cz = ax * by - ay * bx;
+    return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), ax * bx + ay * by + az * bz);
+}
+double Radians(const Vector3& a, const Vector3& b) {
+    return Radians(a.x, a.y, a.z, b.x, b.y, b.z);
+}
+
+TEST(CurveSamplerTest, EndTangentsHoldTheirDirectionFarFromTheOrigin) {
+    // The end tangents are probed 0.00001 outside the segment: far from the origin a single-precision
+    // probe loses the direction, and the whole segment is turned by the error.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IFormulaicCurve>()> make;
+    };
+    const Case cases[] = {
+        {"figure eight 120 across",
+         [] {
+             auto eight = std::make_unique<PolarFigureEight>();
+             eight->size = 120;
+             return std::unique_ptr<IFormulaicCurve>(std::move(eight));
+         }},
+        {"sinc ending 400 ahead",
+         [] {
+             auto sinc = std::make_unique<Sinc>();
+             sinc->length = 400;
+             sinc->wavelength1 = 0.5f;
+             sinc->wavelength2 = 1.5f;
+             sinc->amplitude = 20;
+             return std::unique_ptr<IFormulaicCurve>(std::move(sinc));
+         }},
+    };
+    WidthFixed width;
+    RotationIdentity roll;
+    engine::LogCapture log;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<IFormulaicCurve> curve = row.make();
+        curve->Init();
+        CurvePointList points = Utils::ComputeAllVectors(*curve, roll, width);
+        ASSERT_GT(points.size(), 2u);
+        // Each end tangent leaves its chord at the angle at which the formula's own direction there
+        // (the probe's, in double) leaves the same chord: the segment's turn keeps angles.
+        auto direction = [&](double from, double to) {
+            PrecisePosition a = curve->GetPrecisePositionAtDistance(from);
+            PrecisePosition b = curve->GetPrecisePositionAtDistance(to);
+            return Vector3{static_cast<float>(b.x - a.x), static_cast<float>(b.y - a.y), static_cast<float>(b.z - a.z)};
+        };
+        auto chord = [&](float from, float to) {
+            return curve->GetLocalPositionAtDistance(to) - curve->GetLocalPositionAtDistance(from);
+        };
+        const CurvePoint& first = *points[0];
+        const CurvePoint& second = *points[1];
+        const CurvePoint& beforeLast = *points[points.size() - 2];
+        const CurvePoint& last = *points.back();
+        EXPECT_NEAR(Radians(first.tangent, second.position - first.position),
+                    Radians(direction(-0.00001, 0.0), chord(0.0f, second.dist)), 1e-5);
+        EXPECT_NEAR(Radians(last.tangent, last.position - beforeLast.position),
+                    Radians(direction(1.0, 1.00001), chord(beforeLast.dist, 1.0f)), 1e-5);
+    }
+}
+
 TEST(CurveSamplerTest, RacingLineAveragesTwentyPointsAhead) {
     // Ten points along +z, each turning left by a different amount over 1 unit.
     CurvePointList points;
@@ -397,6 +463,31 @@ TEST(CurveSamplerPropertyTest, EveryFamilyGivesANormalisedSortedDenseList) {
         }
     }
     engine::Log::SetConsoleLevel(engine::Log::Level::Info);
+}
+
+TEST(CurveSamplerPropertyTest, EveryFamilysPrecisePositionIsItsFormula) {
+    // The end tangents' probes ask a second, double-precision copy of each formula: it must be the
+    // same shape as the single-precision one.
+    std::mt19937 random(20261226);
+    engine::World world;
+    for (const testing::Segment& family : testing::DesignerRangeSegments()) {
+        for (int trial = 0; trial < 6; ++trial) {
+            SCOPED_TRACE(family.name + " #" + std::to_string(trial));
+            engine::GameObject* object = engine::GameObject::Create(family.name);
+            family.build(random, *object);
+            auto* curve = object->GetComponent<IFormulaicCurve>();
+            curve->Init();
+            for (float s : {-0.00001f, 0.0f, 0.3f, 0.77f, 1.0f, 1.00001f}) {
+                Vector3 single = curve->GetLocalPositionAtDistance(s);
+                PrecisePosition precise = curve->GetPrecisePositionAtDistance(s);
+                float tolerance = 1e-4f * (1.0f + single.Magnitude());
+                EXPECT_NEAR(precise.x, single.x, tolerance) << s;
+                EXPECT_NEAR(precise.y, single.y, tolerance) << s;
+                EXPECT_NEAR(precise.z, single.z, tolerance) << s;
+            }
+            engine::DestroyImmediate(object);
+        }
+    }
 }
 
 TEST(CurveSamplerPropertyTest, DegenerateSegmentsNeverGiveNaN) {

@@ -222,5 +222,51 @@ TEST_F(AuthoringCommandsTest, ValidateTellsMissingStaleAndUnnamedBodies) {
         << errors;
 }
 
+// The other body generators through the same command: the segment carries the generator's component
+// (and the multi-material body its PolygonDebugDisplay); a body that cannot be built changes nothing.
+TEST_F(AuthoringCommandsTest, CreateMeshRunsTheChosenGenerator) {
+    const fs::path file = WriteTrack("bodies");
+    std::string text = ReadFile(file);
+    ordered_json track = ordered_json::parse(text);
+    ordered_json& grid = track["children"][0]["children"][0]["children"][0];
+    ordered_json& bend = track["children"][0]["children"][0]["children"][1];
+    grid["components"].push_back({{"type", "MeshGeneratorMultiMaterials"}});
+    bend["components"].push_back({{"type", "MeshGenerator"}});
+    std::ofstream(file, std::ios::binary) << TrackFileText::Dump(track, 1) << "\n";
+    const std::string before = ReadFile(file);
+
+    engine::LogCapture log;
+    std::ostringstream out;
+    BakeOptions multi{file.string(), "Track/Grid/grid", false, std::nullopt, "multi"};
+    EXPECT_EQ(RunMeshCreate(multi, out), 1) << "the grid has no PolygonDebugDisplay yet";
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(RunMeshCreate({file.string(), "Track/Grid/grid", false, std::nullopt, "refined"}, out), 1)
+        << "the grid has no MeshGenerator";
+    EXPECT_EQ(ReadFile(file), before);
+
+    grid["components"].push_back({{"type", "PolygonDebugDisplay"}});
+    std::ofstream(file, std::ios::binary) << TrackFileText::Dump(track, 1) << "\n";
+    out.str("");
+    ASSERT_EQ(RunMeshCreate(multi, out), 0);
+    const nlohmann::json multiSummary = nlohmann::json::parse(out.str()).at("objects").at(0);
+    EXPECT_EQ(multiSummary.at("generator"), "MeshGeneratorMultiMaterials");
+    EXPECT_GT(multiSummary.at("subMeshes").at("borders").get<int>(), 0);
+    out.str("");
+    ASSERT_EQ(RunMeshCreate({file.string(), "", true, std::nullopt, "refined"}, out), 0);
+    const nlohmann::json refinedSummary = nlohmann::json::parse(out.str()).at("objects").at(0);
+    EXPECT_EQ(refinedSummary.at("object"), "/bodies/Track/Grid/bend");
+    EXPECT_EQ(refinedSummary.at("vertices").get<int>(), 3 * refinedSummary.at("triangles").get<int>());
+
+    // Both bodies are named, without cables, and the track validates with them.
+    const ordered_json after = ordered_json::parse(ReadFile(file));
+    for (int segment : {0, 1}) {
+        const ordered_json& node = after["children"][0]["children"][0]["children"][segment];
+        ASSERT_EQ(node["children"].size(), 1u);
+        EXPECT_EQ(node["children"][0]["name"], "TrackBody");
+    }
+    std::ostringstream validation;
+    EXPECT_EQ(RunTrackValidate(file.string(), 0, validation), 0) << validation.str();
+}
+
 } // namespace
 } // namespace tools

@@ -3,8 +3,12 @@
 #include <engine/log/Log.h>
 #include <mesh/CollisionMesh.h>
 #include <track/JumpWarning.h>
+#include <track/TrackValidation.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace track {
 namespace {
@@ -76,6 +80,37 @@ TEST_F(MasterTrackBuilderTest, ForkAndMergeGraphGetsItsLayersPositionsAndLinks) 
         EXPECT_EQ(s->GetCurveDefinition()->graphLayer, containsStart ? 0 : 3);
         engine::DestroyImmediate(&master->gameObject());
     }
+}
+
+// Two lanes round a right bend, side by side, merge into C: C lies midway between their ends, so that
+// each lane's surface is inside C's. Across the bend's end the lanes start level with each other;
+// only their ends tell which lane is on the left (the inner lane comes first in the hierarchy, so a
+// tie broken by it would lay C beside the wrong lane).
+TEST_F(MasterTrackBuilderTest, LanesRoundABendMergeMidwayBetweenTheirEnds) {
+    MasterTrackBuilder* master = Master();
+    TrackBuilder* s = Piece(master, "S", true);
+    TrackBuilder* inner = Piece(master, "Inner");
+    TrackBuilder* outer = Piece(master, "Outer");
+    TrackBuilder* c = Piece(master, "C");
+    Straight(s, 100.0f, 20.0f);
+    Bend(outer, 105.0f, 90.0f);
+    Bend(inner, 95.0f, 90.0f);
+    Straight(c, 80.0f, 20.0f);
+    s->exitTrackBuilders = {outer, inner};
+    outer->exitTrackBuilders = {c};
+    inner->exitTrackBuilders = {c};
+    c->exitTrackBuilders = {s};
+
+    engine::LogCapture log;
+    master->BuildTracks(false);
+    const curves::CurvePoint& outerEnd = *outer->GetCurveDefinition()->curvePoints.back();
+    const curves::CurvePoint& innerEnd = *inner->GetCurveDefinition()->curvePoints.back();
+    ExpectNear(Start(c), (outerEnd.position + innerEnd.position) * 0.5f, 1e-2f);
+    ExpectNear(LeftEdgeAtStart(c), LeftEdgeAtEnd(outer), 1e-2f);
+    std::vector<std::string> joins = TrackValidation::ValidateJoins(*master);
+    std::erase_if(joins, [](const std::string& line) { return line.starts_with("C -> S"); });
+    EXPECT_EQ(joins, std::vector<std::string>{});
+    engine::DestroyImmediate(&master->gameObject());
 }
 
 TEST_F(MasterTrackBuilderTest, ASinglePieceLoopingIntoItself) {
