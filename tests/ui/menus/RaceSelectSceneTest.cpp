@@ -287,6 +287,41 @@ TEST_F(RaceSelectSceneTest, AnUpgradeThePlayerCannotAffordSaysWhyAndTheStatsSayW
     EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
 }
 
+TEST_F(RaceSelectSceneTest, AnUpgradeIsBoughtWithTheKeyboardAlone) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    game::SaveLoad::GetUser().Wallet.credits = game::GameData::Current().upgradeCosts[0];
+    // The first key on the hub shows the focus frame; the focus is then put on the garage button.
+    press(engine::KeyCode::RightArrow);
+    navigator->Focus(engine::GameObject::Find("Garage")->GetComponent<engine::Button>());
+    press(engine::KeyCode::Return);
+    session.RunFrames(30);
+    ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Car);
+    // Up from the side panel's foot (START, Back here) reaches the upgrade lines' + buttons.
+    navigator->Focus(engine::GameObject::Find("StartButton")->GetComponent<engine::Button>());
+    for (int i = 0; i < 6 && navigator->focused()->gameObject().name != "Upgrade"; ++i) {
+        press(engine::KeyCode::UpArrow);
+    }
+    ASSERT_NE(navigator->focused(), nullptr);
+    ASSERT_EQ(navigator->focused()->gameObject().name, "Upgrade");
+    press(engine::KeyCode::Return);
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, 0) << "one upgrade bought by Return";
+    press(engine::KeyCode::Escape);
+    session.RunFrames(30);
+    EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+}
+
 // Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
 // when every area it races is unlocked.
 TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
