@@ -30,6 +30,7 @@
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
@@ -48,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace halvane {
 
@@ -68,6 +70,49 @@ void PrintStats(const FrameStats& stats) {
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
         std::printf("Peak memory: %ld KB\n", usage.ru_maxrss);
     }
+}
+
+// The gamepad that --press presses, standing in for one plugged in.
+constexpr int kScriptedPad = 99;
+
+struct PressTarget {
+    bool pad = false;
+    KeyCode key = KeyCode::None;
+    GamepadButton button = GamepadButton::A;
+};
+
+std::optional<PressTarget> PressTargetNamed(std::string_view name) {
+    struct Named {
+        std::string_view name;
+        PressTarget target;
+    };
+    static const Named kNames[] = {
+        {"escape", {false, KeyCode::Escape}},
+        {"return", {false, KeyCode::Return}},
+        {"enter", {false, KeyCode::KeypadEnter}},
+        {"space", {false, KeyCode::Space}},
+        {"up", {false, KeyCode::UpArrow}},
+        {"down", {false, KeyCode::DownArrow}},
+        {"left", {false, KeyCode::LeftArrow}},
+        {"right", {false, KeyCode::RightArrow}},
+        {"pad-a", {true, {}, GamepadButton::A}},
+        {"pad-b", {true, {}, GamepadButton::B}},
+        {"pad-x", {true, {}, GamepadButton::X}},
+        {"pad-start", {true, {}, GamepadButton::Start}},
+        {"pad-up", {true, {}, GamepadButton::DPadUp}},
+        {"pad-down", {true, {}, GamepadButton::DPadDown}},
+        {"pad-left", {true, {}, GamepadButton::DPadLeft}},
+        {"pad-right", {true, {}, GamepadButton::DPadRight}},
+    };
+    for (const Named& named : kNames) {
+        if (named.name == name) {
+            return named.target;
+        }
+    }
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return PressTarget{false, static_cast<KeyCode>(name[0])};
+    }
+    return std::nullopt;
 }
 
 int Fail(const std::string& message) {
@@ -134,6 +179,10 @@ public:
         }
         physics.SetDebugDrawEnabled(options.physicsLines);
         AudioSystem::Initialise(audio);
+#ifdef HALVANE_WITH_GAME
+        // The machine's settings (volumes, keys) before the first scene; the window follows once it is open.
+        ui::GameSettings::Load();
+#endif
         loop.AddSystem(FrameLoop::Phase::Input, [this] { ui.ProcessInput(); });
         loop.AddSystem(FrameLoop::Phase::EndOfFrame, [] {
             DebugLines::EndFrame(Time::UnscaledDeltaTime());
@@ -226,9 +275,33 @@ public:
         game::SaveLoad::SaveBeforeQuit();
 #endif
     }
-    // Runs headless frames until `frames` have run or the game asks to stop.
-    int RunHeadless(int frames) {
+    // Runs headless frames until `frames` have run or the game asks to stop, pressing what `presses` asks.
+    int RunHeadless(int frames, const std::vector<std::string>& presses = {}) {
+        std::vector<std::pair<ScriptedPress, PressTarget>> script;
+        for (const std::string& text : presses) {
+            std::string error;
+            if (std::optional<ScriptedPress> press = ParsePress(text, error)) {
+                script.emplace_back(*press, *PressTargetNamed(press->name));
+            }
+        }
+        if (!script.empty()) {
+            Input::InjectGamepadConnected(kScriptedPad);
+        }
         for (int frame = 0; frame < frames; ++frame) {
+            Input::BeginFrame(Time::kHeadlessFrameTime);
+            for (const auto& [press, target] : script) {
+                if (press.frame != frame && press.frame + 1 != frame) {
+                    continue;
+                }
+                bool down = press.frame == frame;
+                if (target.pad) {
+                    Input::InjectGamepadButton(kScriptedPad, target.button, down);
+                } else if (down) {
+                    Input::InjectKeyDown(target.key);
+                } else {
+                    Input::InjectKeyUp(target.key);
+                }
+            }
             loop.RunFrame(Time::kHeadlessFrameTime);
             if (std::optional<int> code = ExitRequested()) {
                 return *code;
@@ -267,6 +340,24 @@ Display OpenDisplay(const Window::Settings& settings) {
     }
 }
 
+} // namespace
+
+std::optional<ScriptedPress> ParsePress(const std::string& text, std::string& error) {
+    std::size_t colon = text.find(':');
+    int frame = -1;
+    if (colon != std::string::npos && colon > 0 && colon <= 7 && text.find_first_not_of("0123456789") == colon) {
+        frame = std::stoi(text.substr(0, colon));
+    }
+    std::string name = colon == std::string::npos ? std::string{} : text.substr(colon + 1);
+    if (frame < 0 || !PressTargetNamed(name)) {
+        error = "--press \"" + text + "\": expected FRAME:NAME, such as 120:escape or 300:pad-a";
+        return std::nullopt;
+    }
+    return ScriptedPress{frame, name};
+}
+
+namespace {
+
 int RunHeadless(const ProgramOptions& options) {
 #ifdef HALVANE_WITH_GAME
     // Nothing is drawn: the HUD paints no panels.
@@ -276,7 +367,7 @@ int RunHeadless(const ProgramOptions& options) {
     NullRenderer renderer;
     session.AddRenderer(renderer, nullptr);
     session.OpenScene(options);
-    return session.RunHeadless(options.frames);
+    return session.RunHeadless(options.frames, options.presses);
 }
 
 int RunScreenshot(const ProgramOptions& options) {
@@ -304,7 +395,7 @@ int RunScreenshot(const ProgramOptions& options) {
     }
     session.OpenScene(options);
     int frames = std::max(options.frames, 1);
-    if (int code = session.RunHeadless(frames); code != 0) {
+    if (int code = session.RunHeadless(frames, options.presses); code != 0) {
         return code;
     }
     renderer->ReadPixels(target).SavePng(output);
@@ -340,6 +431,30 @@ int RunWindowed(const ProgramOptions& options) {
     Window* window = display.window.get();
     Renderer* renderer = display.renderer.get();
     Input::Initialise();
+#ifdef HALVANE_WITH_GAME
+    // The settings screen's window mode and vsync; a --fullscreen start keeps its fullscreen. Only a change of
+    // either reaches the window, so that F11 is not undone by the next change of a volume.
+    using WindowState = std::pair<ui::GameSettings::WindowMode, bool>;
+    std::optional<WindowState> startState;
+    if (options.fullscreen) {
+        // What the settings hold counts as applied: only a change made in the settings screen leaves fullscreen.
+        startState = WindowState{ui::GameSettings::Current().windowMode, ui::GameSettings::Current().vsync};
+    }
+    ui::GameSettings::SetWindowApplier(
+        [window, applied = startState](ui::GameSettings::WindowMode mode, bool vsync) mutable {
+            if (applied && applied->first == mode && applied->second == vsync) {
+                return;
+            }
+            if (!applied || applied->first != mode) {
+                window->SetMode(static_cast<Window::Mode>(mode));
+            }
+            if (!applied || applied->second != vsync) {
+                window->SetVsync(vsync);
+            }
+            applied = std::pair{mode, vsync};
+        });
+    ui::GameSettings::Apply();
+#endif
     PhysicsWorld& physics = session.physics;
     window->SetEventHandler([&physics](const SDL_Event& event) {
         Input::HandleEvent(event);
@@ -385,6 +500,9 @@ int RunWindowed(const ProgramOptions& options) {
             }
         }
     }
+#ifdef HALVANE_WITH_GAME
+    ui::GameSettings::SetWindowApplier(nullptr);
+#endif
     Input::Shutdown();
     if (options.stats) {
         PrintStats(renderer->stats());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvane {
 
@@ -43,7 +44,18 @@ struct ProgramOptions {
     bool stats = false;
     // Every log line on the console too, not only warnings and errors (the log file always has them all).
     bool verbose = false;
+    // Keys or gamepad buttons pressed in offscreen and headless runs: "FRAME:NAME" (escape, return, space, up,
+    // down, left, right, a letter or digit, or pad-a, pad-b, pad-start, pad-up, pad-down, pad-left,
+    // pad-right), pressed at that frame and let go at the next.
+    std::vector<std::string> presses;
 };
+
+// One --press: the frame and what is pressed; an error message when the text is not one.
+struct ScriptedPress {
+    int frame = 0;
+    std::string name;
+};
+std::optional<ScriptedPress> ParsePress(const std::string& text, std::string& error);
 
 // Runs the game as asked; the exit code (1 with one error line on stderr when it cannot).
 int RunProgram(const ProgramOptions& options);

@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", options.verbose,
                  "Show every log line on the console, not only warnings and errors (the data folder's halvane.log "
                  "has them all)");
+    app.add_option("--press", options.presses,
+                   "Press a key or gamepad button at a frame of a --screenshot or --headless run: FRAME:NAME "
+                   "(escape, return, space, up, down, left, right, a letter, pad-a, pad-b, pad-start, pad-down ...); "
+                   "repeatable")
+        ->check([](const std::string& text) {
+            std::string error;
+            return halvane::ParsePress(text, error) ? std::string{} : error;
+        });
     screenshot->excludes(app.get_option("--headless"));
     app.footer("Exit codes: 0 done; 1 the game cannot run (for --headless --race: no readable game data, a track\n"
                "file that does not load or that the track validator rejects, no ship on the grid); 2 a bad option or\n"

@@ -84,6 +84,17 @@ void GameManager::StartCup(const CupDefinition& raceDefinition) {
     LoadScene(kRaceScene, false);
 }
 
+void GameManager::RestartRace() {
+    if (_raceNode) {
+        game::RaceNode node = *_raceNode;
+        std::optional<game::MapArea> area = _mapArea;
+        LoadRaceNode(node, area ? &*area : nullptr);
+        return;
+    }
+    // A cup race (the cup stays on the race it was at) or a track raced on its own.
+    LoadScene(kRaceScene, true);
+}
+
 void GameManager::LoadNextLevel() {
     if (!_raceDefinition) {
         engine::Log::Error("CUP NOT FOUND: no cup is running");

@@ -24,6 +24,8 @@ public:
     // The tutorial race is the only race without an area.
     void LoadTutorial();
     void StartCup(const CupDefinition& raceDefinition);
+    // The race being raced, again from its start: the same race node, or the same race of the cup.
+    void RestartRace();
     // The next race of the running cup, or back to "RaceSelect" after its last race. Without a running cup:
     // one error line and nothing happens.
     void LoadNextLevel();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -36,6 +37,7 @@ struct State {
     SDL_AudioDeviceID outputDevice = 0;
     bool ownsAudioSubsystem = false;
     float listenerVolume = 1.0f;
+    std::array<float, static_cast<std::size_t>(SoundBus::Count)> busVolume{1.0f, 1.0f};
     std::vector<AudioCall> log;
     std::set<std::pair<std::string, std::string>, std::less<>> warned;
 
@@ -159,6 +161,7 @@ void AudioSystem::Initialise(Device device) {
     s.log.clear();
     s.warned.clear();
     s.listenerVolume = 1.0f;
+    s.busVolume = {1.0f, 1.0f};
     RegisterGameSounds();
     s.device = device;
     if (device != Device::Null) {
@@ -252,6 +255,23 @@ float AudioSystem::ListenerVolume() {
     return Ready().listenerVolume;
 }
 
+void AudioSystem::SetBusVolume(SoundBus bus, float volume) {
+    State& s = Ready();
+    auto index = static_cast<std::size_t>(bus);
+    if (index >= s.busVolume.size()) {
+        return;
+    }
+    s.busVolume[index] = std::clamp(volume, 0.0f, 1.0f);
+    if (s.mixer) {
+        s.mixer->SetBusVolume(bus, s.busVolume[index]);
+    }
+}
+
+float AudioSystem::BusVolume(SoundBus bus) {
+    auto index = static_cast<std::size_t>(bus);
+    return index < Ready().busVolume.size() ? Ready().busVolume[index] : 0.0f;
+}
+
 void AudioSystem::RenderOffline(float* stereo, int frames) {
     State& s = Ready();
     if (s.device != Device::Offline) {
@@ -323,7 +343,8 @@ void EventInstance::Start() {
     }
     if (s.mixer && record->event->createVoice) {
         s.mixer->CollectEnded();
-        s.mixer->Start(_id, record->event->createVoice(s.mixer->SampleRate(), record->parameters), record->playing);
+        s.mixer->Start(_id, record->event->createVoice(s.mixer->SampleRate(), record->parameters), record->playing,
+                       record->event->bus);
     }
 }
 

@@ -87,6 +87,9 @@ public:
     // 0 silences everything, 1 is full volume; clamped to 0…1.
     static void SetListenerVolume(float volume);
     static float ListenerVolume();
+    // The music's or the other sounds' volume, 0…1 (clamped), under the listener volume.
+    static void SetBusVolume(SoundBus bus, float volume);
+    static float BusVolume(SoundBus bus);
 
     // Offline device only: renders `frames` interleaved stereo frames of the mix.
     static void RenderOffline(float* stereo, int frames);

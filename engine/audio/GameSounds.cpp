@@ -184,8 +184,11 @@ void RegisterGameSounds() {
         {std::string(GameSounds::kEngine), {{"level", EngineHumVoice::kRestLevel}}, false, CreateEngineHumVoice});
     AudioSystem::RegisterEvent({std::string(GameSounds::kBoost), {}, true, CreateBoostVoice});
     AudioSystem::RegisterEvent({std::string(GameSounds::kImpact), {{"strength", 10.0f}}, true, CreateImpactVoice});
-    AudioSystem::RegisterEvent(
-        {std::string(GameSounds::kMusic), {{"position", 0.0f}, {"losing", 0.0f}}, false, CreateMusicVoice});
+    AudioSystem::RegisterEvent({std::string(GameSounds::kMusic),
+                                {{"position", 0.0f}, {"losing", 0.0f}},
+                                false,
+                                CreateMusicVoice,
+                                SoundBus::Music});
 }
 
 } // namespace engine

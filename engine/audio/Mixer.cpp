@@ -34,10 +34,11 @@ Mixer::Mixer(float sampleRate) : _sampleRate(sampleRate) {
 
 Mixer::~Mixer() = default;
 
-void Mixer::Start(int instance, std::unique_ptr<Voice> voice, std::shared_ptr<std::atomic<int>> playing) {
+void Mixer::Start(int instance, std::unique_ptr<Voice> voice, std::shared_ptr<std::atomic<int>> playing, SoundBus bus) {
     Command command;
     command.kind = Command::Kind::Start;
     command.instance = instance;
+    command.index = static_cast<int>(bus);
     command.voice = std::move(voice);
     command.playing = std::move(playing);
     command.playing->fetch_add(1, std::memory_order_relaxed);
@@ -67,6 +68,14 @@ void Mixer::SetListenerVolume(float volume) {
     Post(std::move(command));
 }
 
+void Mixer::SetBusVolume(SoundBus bus, float volume) {
+    Command command;
+    command.kind = Command::Kind::BusVolume;
+    command.index = static_cast<int>(bus);
+    command.value = volume;
+    Post(std::move(command));
+}
+
 void Mixer::CollectEnded() {
     std::vector<Slot> ended;
     {
@@ -92,6 +101,7 @@ void Mixer::Apply(Command& command) {
         slot.instance = command.instance;
         slot.voice = std::move(command.voice);
         slot.playing = std::move(command.playing);
+        slot.bus = static_cast<SoundBus>(command.index);
         if (static_cast<int>(_slots.size()) >= kMaxVoices) {
             slot.playing->fetch_sub(1, std::memory_order_relaxed);
             std::lock_guard lock(_mutex);
@@ -117,6 +127,11 @@ void Mixer::Apply(Command& command) {
         break;
     case Command::Kind::ListenerVolume:
         _volumeTarget = std::clamp(command.value, 0.0f, 1.0f);
+        break;
+    case Command::Kind::BusVolume:
+        if (command.index >= 0 && command.index < static_cast<int>(SoundBus::Count)) {
+            _busVolume[static_cast<std::size_t>(command.index)] = std::clamp(command.value, 0.0f, 1.0f);
+        }
         break;
     }
 }
@@ -146,12 +161,13 @@ void Mixer::RenderChunk(float* stereo, int frames) {
     for (Slot& slot : _slots) {
         std::fill(_scratch.begin(), _scratch.begin() + frames * 2, 0.0f);
         bool alive = slot.voice->Render(_scratch.data(), frames);
+        const float bus = _busVolume[static_cast<std::size_t>(slot.bus)];
         for (int i = 0; i < frames; ++i) {
             if (slot.stopping) {
                 slot.gain = std::max(0.0f, slot.gain - fadeStep);
             }
-            stereo[2 * i] += _scratch[2 * i] * slot.gain;
-            stereo[2 * i + 1] += _scratch[2 * i + 1] * slot.gain;
+            stereo[2 * i] += _scratch[2 * i] * slot.gain * bus;
+            stereo[2 * i + 1] += _scratch[2 * i + 1] * slot.gain * bus;
         }
         if (!alive || slot.gain <= 0.0f) {
             slot.stopping = true;

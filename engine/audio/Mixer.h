@@ -2,6 +2,7 @@
 
 #include <engine/audio/SoundEvent.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -33,10 +34,13 @@ public:
 
     // --- Main thread ---
     // `playing` counts the instance's live voices; the mixer lowers it when a voice ends.
-    void Start(int instance, std::unique_ptr<Voice> voice, std::shared_ptr<std::atomic<int>> playing);
+    void Start(int instance, std::unique_ptr<Voice> voice, std::shared_ptr<std::atomic<int>> playing,
+               SoundBus bus = SoundBus::Effects);
     void Stop(int instance);
     void SetParameter(int instance, int index, float value);
     void SetListenerVolume(float volume);
+    // The volume of one bus, 0…1, under the listener volume.
+    void SetBusVolume(SoundBus bus, float volume);
     // Frees the voices that ended since the last call.
     void CollectEnded();
 
@@ -50,7 +54,7 @@ public:
 
 private:
     struct Command {
-        enum class Kind { Start, Stop, SetParameter, ListenerVolume };
+        enum class Kind { Start, Stop, SetParameter, ListenerVolume, BusVolume };
         Kind kind = Kind::Start;
         int instance = 0;
         int index = 0;
@@ -62,6 +66,7 @@ private:
         int instance = 0;
         std::unique_ptr<Voice> voice;
         std::shared_ptr<std::atomic<int>> playing;
+        SoundBus bus = SoundBus::Effects;
         float gain = 1.0f;
         bool stopping = false;
     };
@@ -79,6 +84,7 @@ private:
     std::vector<Command> _taken;
     std::vector<Slot> _slots;
     std::vector<float> _scratch;
+    std::array<float, static_cast<std::size_t>(SoundBus::Count)> _busVolume{1.0f, 1.0f};
     float _volume = 1.0f;
     float _volumeTarget = 1.0f;
     std::atomic<std::int64_t> _framesRendered{0};

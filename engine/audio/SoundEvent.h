@@ -25,6 +25,9 @@ struct SoundParameter {
     float defaultValue = 0.0f;
 };
 
+// The two volumes a player sets apart: the music, and every other sound.
+enum class SoundBus { Effects = 0, Music = 1, Count };
+
 // A named sound event: what the game asks for by name ("engine", "music"), with its parameters by index.
 struct SoundEventDescription {
     std::string name;
@@ -34,6 +37,7 @@ struct SoundEventDescription {
     bool oneShot = false;
     // Makes a voice at the device's sample rate with the instance's current parameter values.
     std::function<std::unique_ptr<Voice>(float sampleRate, std::span<const float> parameters)> createVoice;
+    SoundBus bus = SoundBus::Effects;
 };
 
 } // namespace engine

@@ -188,6 +188,19 @@ void Input::Reset() {
     S() = State{};
 }
 
+std::vector<KeyCode> Input::KeysDownThisFrame() {
+    std::vector<KeyCode> keys;
+    for (std::int32_t code : S().keysDown) {
+        keys.push_back(static_cast<KeyCode>(code));
+    }
+    return keys;
+}
+
+std::string Input::KeyName(KeyCode key) {
+    const char* name = SDL_GetKeyName(static_cast<SDL_Keycode>(key));
+    return name != nullptr && name[0] != '\0' ? std::string(name) : std::string("?");
+}
+
 bool Input::GetKey(KeyCode key) {
     return KeyHeld(key);
 }
@@ -221,6 +234,7 @@ void Input::InjectKeyDown(KeyCode key) {
         return;
     }
     if (s.keysHeld.insert(code).second) {
+        s.lastDevice = InputDevice::Keyboard;
         s.keysDown.insert(code);
         Refresh();
     }

@@ -4,6 +4,7 @@
 #include <engine/math/Vector2.h>
 #include <engine/math/Vector3.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ enum class GamepadButton {
     Count
 };
 enum class GamepadAxis { LeftX = 0, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+// What the player pressed last: prompts name its keys or buttons.
+enum class InputDevice { Keyboard, Gamepad, Pointer };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -93,6 +97,10 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool AnyKey();
+    // The keys that went down this frame (for "press a key" prompts), in no particular order.
+    static std::vector<KeyCode> KeysDownThisFrame();
+    // The key's name as the keyboard shows it ("Left", "W", "Return"); "?" where there is none.
+    static std::string KeyName(KeyCode key);
 
     // --- Virtual buttons ---
     // "Fire1": left mouse button, any finger, Space, Return or keypad Enter, or A on any gamepad.
@@ -123,6 +131,14 @@ public:
     // The fingers of this frame, including those that ended in it, in the order they went down.
     static const std::vector<Touch>& Touches();
     static bool TouchSupported();
+
+    // --- The device in use ---
+    // The keyboard, a gamepad or the mouse/touch screen, whichever pressed something last (the pointer
+    // before anything was pressed).
+    static InputDevice LastUsedDevice();
+    // Whether tilt steering can be offered: an accelerometer is open, or a test stands one in.
+    static bool TiltSensorPresent();
+    static void SetTiltSensorEmulated(bool present);
 
     // --- Tilt ---
     // The device's acceleration in g along its axes as the game holds it (x toward the screen's right,

@@ -256,6 +256,9 @@ void Input::InjectGamepadButton(int gamepad, GamepadButton button, bool down) {
         WaitsForLaterFrame({Transition::Source::PadButton, index, gamepad, down, {}})) {
         return;
     }
+    if (down) {
+        S().lastDevice = InputDevice::Gamepad;
+    }
     pad->buttons[index].Set(down);
     Refresh();
 }
@@ -268,6 +271,9 @@ void Input::InjectGamepadAxis(int gamepad, GamepadAxis axis, float value) {
     }
     bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
     pad->axes[index] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    if (std::abs(pad->axes[index]) > 0.5f) {
+        S().lastDevice = InputDevice::Gamepad;
+    }
 }
 
 } // namespace engine

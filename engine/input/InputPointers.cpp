@@ -190,6 +190,18 @@ int Input::TouchCount() {
 const std::vector<Touch>& Input::Touches() {
     return S().touches;
 }
+InputDevice Input::LastUsedDevice() {
+    return S().lastDevice;
+}
+
+bool Input::TiltSensorPresent() {
+    return S().accelerometer != nullptr || S().tiltSensorEmulated;
+}
+
+void Input::SetTiltSensorEmulated(bool present) {
+    S().tiltSensorEmulated = present;
+}
+
 bool Input::TouchSupported() {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
 }
@@ -211,6 +223,7 @@ void Input::InjectMouseButtonDown(int button, Vector2 position) {
         return;
     }
     InjectMouseMove(position);
+    S().lastDevice = InputDevice::Pointer;
     S().mouse[button].Set(true);
     if (button == 0) {
         ContactDown(true, 0, position);
@@ -239,6 +252,7 @@ void Input::InjectPointerUp(Vector2 position) {
 }
 
 void Input::InjectTouchDown(long long finger, Vector2 position) {
+    S().lastDevice = InputDevice::Pointer;
     ContactDown(false, finger, position);
     Refresh();
 }

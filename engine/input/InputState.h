@@ -95,6 +95,8 @@ struct State {
     bool hasSensorReading = false;
     Vector3 sensorAcceleration;
     bool ownsControllerSubsystem = false;
+    InputDevice lastDevice = InputDevice::Pointer;
+    bool tiltSensorEmulated = false;
     bool ownsSensorSubsystem = false;
 };
 

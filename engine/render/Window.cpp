@@ -102,6 +102,7 @@ std::unique_ptr<Window> Window::Open(const Settings& settings) {
         SDL_DisableScreenSaver();
     }
     window->_fullscreen = settings.fullscreen && !settings.offscreen;
+    window->_mode = window->_fullscreen ? Mode::Borderless : Mode::Windowed;
     Screen::SetFullScreenFlag(window->_fullscreen);
     window->RefreshSize();
     return window;
@@ -127,17 +128,25 @@ void Window::RefreshSize() {
     Screen::SetSize(_width, _height);
 }
 
-void Window::SetFullscreen(bool fullscreen) {
-    if (_offscreen || fullscreen == _fullscreen) {
+void Window::SetMode(Mode mode) {
+    if (_offscreen || mode == _mode) {
         return;
     }
-    if (fullscreen) {
+    bool fullscreen = mode != Mode::Windowed;
+    if (fullscreen && !_fullscreen) {
         SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
     }
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Uint32 flags = 0;
+    if (mode == Mode::Fullscreen) {
+        flags = SDL_WINDOW_FULLSCREEN;
+    } else if (mode == Mode::Borderless) {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    if (SDL_SetWindowFullscreen(_window, flags) != 0) {
         Log::Warning("Fullscreen switch failed: {0}", SDL_GetError());
         return;
     }
+    _mode = mode;
     if (!fullscreen && _windowedWidth > 0 && _windowedHeight > 0) {
         // Back to the size the player had. Without a window manager SDL would otherwise go on reporting the
         // display's size for a window that never changed.
@@ -146,7 +155,23 @@ void Window::SetFullscreen(bool fullscreen) {
     _fullscreen = fullscreen;
     Screen::SetFullScreenFlag(fullscreen);
     RefreshSize();
-    Log::Info("Window {0}: {1}x{2}", fullscreen ? "fullscreen" : "windowed", _width, _height);
+    Log::Info("Window {0}: {1}x{2}",
+              mode == Mode::Fullscreen   ? "fullscreen"
+              : mode == Mode::Borderless ? "borderless"
+                                         : "windowed",
+              _width, _height);
+}
+
+void Window::SetVsync(bool vsync) {
+    if (_offscreen) {
+        return;
+    }
+    // Adaptive vsync where the driver has it, else plain.
+    if (vsync && SDL_GL_SetSwapInterval(-1) != 0) {
+        SDL_GL_SetSwapInterval(1);
+    } else if (!vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
 }
 
 void Window::SetSize(int width, int height) {

@@ -46,9 +46,16 @@ public:
     // Handles pending events: resizes update Screen, F11 toggles fullscreen. False once quit is asked.
     bool PumpEvents();
     void SwapBuffers();
-    // Fullscreen at the desktop's resolution, or back to the windowed size the window had before.
-    void SetFullscreen(bool fullscreen);
+    // Windowed; fullscreen owning the display in its present mode; or a borderless window covering the desktop.
+    enum class Mode { Windowed, Fullscreen, Borderless };
+    // Leaving a fullscreen mode restores the windowed size the window had before.
+    void SetMode(Mode mode);
+    Mode mode() const { return _mode; }
+    // Borderless fullscreen at the desktop's resolution (F11), or back to windowed.
+    void SetFullscreen(bool fullscreen) { SetMode(fullscreen ? Mode::Borderless : Mode::Windowed); }
     bool fullscreen() const { return _fullscreen; }
+    // Waits for the display's refresh at each swap, or not.
+    void SetVsync(bool vsync);
     // The windowed size in pixels (in fullscreen: the size to come back to). Like a resize by the player, it
     // reaches width(), height() and Screen with the window's resize event, in PumpEvents.
     void SetSize(int width, int height);
@@ -69,6 +76,7 @@ private:
     int _windowedWidth = 0;
     int _windowedHeight = 0;
     bool _fullscreen = false;
+    Mode _mode = Mode::Windowed;
     bool _offscreen = false;
 };
 

@@ -1,4 +1,6 @@
 #include <engine/input/Input.h>
+#include <race/RaceController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/RaceControlBindings.h>
 #include <ui/hud/RaceUI.h>
 
@@ -32,18 +34,41 @@ void RaceControlBindings::Update() {
         return;
     }
     RaceUI& hud = *raceUI;
+    const engine::MenuNavigator::Modal* modal = navigator != nullptr ? navigator->ShownModal() : nullptr;
+    bool pauseKey = Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape) ||
+                    Input::GetGamepadButtonDown(GamepadButton::Start);
+    if (modal != nullptr || hud.IsPaused()) {
+        // Whatever was held when the panel came up is let go, so no steer or boost sticks behind it.
+        Follow(
+            _left, false, [] {}, [&] { hud.OnLeftButtonUp(); });
+        Follow(
+            _right, false, [] {}, [&] { hud.OnRightButtonUp(); });
+        Follow(
+            _boost, false, [] {}, [&] { hud.OnBoostUp(); });
+        Follow(
+            _brake, false, [] {}, [&] { hud.OnBrakeUp(); });
+        bool onPausePanel = modal == nullptr || modal->panel == hud.PausedMessage;
+        if (hud.IsPaused() && onPausePanel && (pauseKey || Input::GetGamepadButtonDown(GamepadButton::B))) {
+            hud.TogglePause();
+        }
+        return;
+    }
+    race::RaceController* race = race::RaceController::Instance();
+    bool racing = race == nullptr || (race->IsInPlay() && !race->IsRaceOver());
     float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
-    bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ||
-                Input::GetGamepadButton(GamepadButton::DPadLeft) ||
+    const GameSettings& settings = GameSettings::Current();
+    auto held = [&settings](GameSettings::Action action) {
+        const GameSettings::KeyPair& pair = settings.keys[static_cast<std::size_t>(action)];
+        return (pair[0] != KeyCode::None && Input::GetKey(pair[0])) ||
+               (pair[1] != KeyCode::None && Input::GetKey(pair[1]));
+    };
+    bool left = held(GameSettings::Action::Left) || Input::GetGamepadButton(GamepadButton::DPadLeft) ||
                 Input::GetGamepadButton(GamepadButton::LeftShoulder) || stick < -kStickPress;
-    bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ||
-                 Input::GetGamepadButton(GamepadButton::DPadRight) ||
+    bool right = held(GameSettings::Action::Right) || Input::GetGamepadButton(GamepadButton::DPadRight) ||
                  Input::GetGamepadButton(GamepadButton::RightShoulder) || stick > kStickPress;
-    bool boost = Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W) ||
-                 Input::GetGamepadButton(GamepadButton::A) ||
+    bool boost = held(GameSettings::Action::Boost) || Input::GetGamepadButton(GamepadButton::A) ||
                  Input::GetGamepadAxis(GamepadAxis::RightTrigger) > kTriggerPress;
-    bool brake = Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S) ||
-                 Input::GetGamepadButton(GamepadButton::X) ||
+    bool brake = held(GameSettings::Action::Brake) || Input::GetGamepadButton(GamepadButton::X) ||
                  Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > kTriggerPress;
     Follow(
         _left, left, [&] { hud.OnLeftButtonDown(); }, [&] { hud.OnLeftButtonUp(); });
@@ -53,8 +78,7 @@ void RaceControlBindings::Update() {
         _boost, boost, [&] { hud.OnBoostDown(); }, [&] { hud.OnBoostUp(); });
     Follow(
         _brake, brake, [&] { hud.OnBrakeDown(); }, [&] { hud.OnBrakeUp(); });
-    if (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape) ||
-        Input::GetGamepadButtonDown(GamepadButton::Start)) {
+    if (pauseKey && racing) {
         hud.TogglePause();
     }
     if (Input::GetKeyDown(KeyCode::M)) {

@@ -1,4 +1,5 @@
 #include <engine/core/GameObject.h>
+#include <engine/input/Input.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
@@ -7,6 +8,8 @@
 #include <race/RankingEntry.h>
 #include <race/Rankings.h>
 #include <race/Results.h>
+#include <ui/hud/DevicePrompts.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/MovementTutorial.h>
@@ -16,6 +19,9 @@
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/RandomItemUi.h>
 #include <ui/hud/RewardIcons.h>
+#include <ui/hud/SettingsScreen.h>
+
+#include <fmt/format.h>
 
 #include <memory>
 #include <string>
@@ -282,35 +288,47 @@ void BuildPausePanel(RaceUI& hud, engine::Transform& root) {
     GameObject& panel = MakeFill("PausedMessage", root);
     AddImage(panel, Color{0.0f, 0.0f, 0.04f, 0.72f}, true);
     hud.PausedMessage = &panel;
-    MakeText("PausedTitle", panel.transform(), kCentre, kCentre, {0.0f, 190.0f}, {600.0f, 100.0f}, "PAUSED", 80.0f,
+    MakeText("PausedTitle", panel.transform(), kCentre, kCentre, {0.0f, 220.0f}, {600.0f, 100.0f}, "PAUSED", 80.0f,
              Align::MiddleCenter, kCyan);
 
-    // The control choice: touch buttons or tilt, with a frame behind the one in use.
-    GameObject& highlight =
-        MakeRect("ControlHighlight", panel.transform(), kCentre, kCentre, {-130.0f, 60.0f}, {250.0f, 84.0f});
-    AddGlass(highlight, kMagenta, Color{1.0f, 1.0f, 1.0f, 0.5f});
-    hud.ControlHighlight = highlight.GetComponent<engine::RectTransform>();
-    engine::Button& buttons = MakeButton("ButtonControls", panel.transform(), kCentre, kCentre, {-130.0f, 60.0f},
-                                         {236.0f, 70.0f}, "BUTTONS", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
-    engine::Button& tilt = MakeButton("TiltControls", panel.transform(), kCentre, kCentre, {130.0f, 60.0f},
-                                      {236.0f, 70.0f}, "TILT", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
-    hud.ButtonControlGraphic = buttons.GetComponent<engine::RectTransform>();
-    hud.TiltControlGraphic = tilt.GetComponent<engine::RectTransform>();
-    buttons.onClick.AddListener([&hud] { hud.ButtonControlsSelected(); });
-    tilt.onClick.AddListener([&hud] { hud.TiltControlsSelected(); });
+    // Left: what the player came to the panel for, top to bottom.
+    engine::Button& resume = MakeButton("Resume", panel.transform(), kCentre, kCentre, {-150.0f, 110.0f},
+                                        {300.0f, 70.0f}, "RESUME", 30.0f, kMagenta, kWhite);
+    resume.onClick.AddListener([&hud] { hud.TogglePause(); });
+    hud.ResumeButton = &resume;
+    engine::Button& restart = MakeButton("Restart", panel.transform(), kCentre, kCentre, {-150.0f, 25.0f},
+                                         {300.0f, 70.0f}, "RESTART RACE", 30.0f);
+    restart.onClick.AddListener([&hud] { hud.RestartRace(); });
+    engine::Button& settings = MakeButton("Settings", panel.transform(), kCentre, kCentre, {-150.0f, -60.0f},
+                                          {300.0f, 70.0f}, "SETTINGS", 30.0f);
+    settings.onClick.AddListener([&hud] { hud.OpenSettings(); });
+    hud.SettingsButton = &settings;
+    engine::Button& quit = MakeButton("Quit", panel.transform(), kCentre, kCentre, {-150.0f, -145.0f}, {300.0f, 70.0f},
+                                      "QUIT RACE", 30.0f, Color{0.25f, 0.02f, 0.08f, 0.9f}, kWhite);
+    quit.onClick.AddListener([&hud] { hud.ReturnToMainMenu(); });
 
-    engine::Button& audio = MakeButton("AudioToggle", panel.transform(), kCentre, kCentre, {-130.0f, -50.0f},
+    // Right: the sound switch, and the control choice (touch buttons or tilt, with a frame behind the one
+    // in use), which only a device with a tilt sensor offers.
+    engine::Button& audio = MakeButton("AudioToggle", panel.transform(), kCentre, kCentre, {170.0f, 110.0f},
                                        {236.0f, 70.0f}, "SOUND", 30.0f);
     hud.AudioOnIdon = &MakeText("AudioOnIcon", audio.transform(), {1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f},
                                 {50.0f, 40.0f}, "ON", 22.0f, Align::MiddleRight, Color{0.2f, 1.0f, 0.45f, 1.0f})
                            .gameObject();
     audio.onClick.AddListener([&hud] { hud.ToggleAudioOn(); });
-    engine::Button& resume =
-        MakeButton("Resume", panel.transform(), kCentre, kCentre, {130.0f, -50.0f}, {236.0f, 70.0f}, "RESUME", 30.0f);
-    resume.onClick.AddListener([&hud] { hud.TogglePause(); });
-    engine::Button& quit = MakeButton("Quit", panel.transform(), kCentre, kCentre, {0.0f, -160.0f}, {300.0f, 70.0f},
-                                      "QUIT RACE", 30.0f, Color{0.25f, 0.02f, 0.08f, 0.9f}, kWhite);
-    quit.onClick.AddListener([&hud] { hud.ReturnToMainMenu(); });
+    GameObject& choice = MakeFill("ControlChoice", panel.transform());
+    GameObject& highlight =
+        MakeRect("ControlHighlight", choice.transform(), kCentre, kCentre, {170.0f, 25.0f}, {250.0f, 84.0f});
+    AddGlass(highlight, kMagenta, Color{1.0f, 1.0f, 1.0f, 0.5f});
+    hud.ControlHighlight = highlight.GetComponent<engine::RectTransform>();
+    engine::Button& buttons = MakeButton("ButtonControls", choice.transform(), kCentre, kCentre, {170.0f, 25.0f},
+                                         {236.0f, 70.0f}, "BUTTONS", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
+    engine::Button& tilt = MakeButton("TiltControls", choice.transform(), kCentre, kCentre, {170.0f, -60.0f},
+                                      {236.0f, 70.0f}, "TILT", 30.0f, Color{0.05f, 0.08f, 0.18f, 1.0f});
+    hud.ButtonControlGraphic = buttons.GetComponent<engine::RectTransform>();
+    hud.TiltControlGraphic = tilt.GetComponent<engine::RectTransform>();
+    buttons.onClick.AddListener([&hud] { hud.ButtonControlsSelected(); });
+    tilt.onClick.AddListener([&hud] { hud.TiltControlsSelected(); });
+    hud.ControlChoice = &choice;
 }
 
 void BuildFinalBanner(RaceUI& hud, engine::Transform& root) {
@@ -319,8 +337,13 @@ void BuildFinalBanner(RaceUI& hud, engine::Transform& root) {
     hud.FinalPlacingHolder = &holder;
     hud.FinalPlacingText = &MakeText("FinalPlacingText", holder.transform(), kCentre, kCentre, {0.0f, 20.0f},
                                      {900.0f, 130.0f}, "1st Place!", 110.0f, Align::MiddleCenter, kMagenta);
-    MakeText("TapToContinue", holder.transform(), kBottomCentre, kBottomCentre, {0.0f, 10.0f}, {600.0f, 36.0f},
-             "Tap to continue", 28.0f, Align::MiddleCenter, kDim);
+    engine::Text& prompt = MakeText("TapToContinue", holder.transform(), kBottomCentre, kBottomCentre, {0.0f, 10.0f},
+                                    {600.0f, 36.0f}, "Tap to continue", 28.0f, Align::MiddleCenter, kDim);
+    auto* wording = prompt.gameObject().AddComponent<DevicePromptText>();
+    wording->label = &prompt;
+    wording->touch = "Tap to continue";
+    wording->keyboard = "Press Return to continue";
+    wording->gamepad = "Press A to continue";
 }
 
 } // namespace
@@ -365,6 +388,36 @@ Hud& RaceHudLayout::BuildCurrencyBar(engine::Transform* parent, bool hideOnStart
     return *hud;
 }
 
+namespace {
+
+// The lesson names the keys of the settings, as rebound.
+std::string KeysLines() {
+    using Action = GameSettings::Action;
+    const GameSettings& settings = GameSettings::Current();
+    auto keys = [&settings](Action action) {
+        const GameSettings::KeyPair& pair = settings.keys[static_cast<std::size_t>(action)];
+        return engine::Input::KeyName(pair[0]) + "/" + engine::Input::KeyName(pair[1]);
+    };
+    return fmt::format("Steer with {0} and {1}.\nBoost with {2}, brake with {3}.", keys(Action::Left),
+                       keys(Action::Right), keys(Action::Boost), keys(Action::Brake));
+}
+
+} // namespace
+
+engine::MenuNavigator& RaceHudLayout::BuildNavigator(engine::Transform* parent) {
+    // Above every panel of the race scene, so the focus frame is never hidden behind the card it marks.
+    GameObject& canvas = MakeCanvas("MenuNavigator", parent, 40);
+    auto* navigator = canvas.AddComponent<engine::MenuNavigator>();
+    navigator->ModalOnly = true;
+    navigator->Highlight = engine::MenuNavigator::BuildHighlight(canvas.transform());
+    return *navigator;
+}
+
+SettingsScreen& RaceHudLayout::BuildSettingsPanel(engine::MenuNavigator& navigator, engine::Transform* parent) {
+    GameObject& canvas = MakeCanvas("Settings", parent, 35);
+    return SettingsScreen::Build(canvas.transform(), navigator);
+}
+
 MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Transform* parent) {
     GameObject& canvas = MakeCanvas(weaponLesson ? "WeaponTutorial" : "MovementTutorial", parent, 30);
     auto* lesson = canvas.AddComponent<MovementTutorial>();
@@ -375,16 +428,35 @@ MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Tra
     AddGlass(card, Color{0.04f, 0.06f, 0.16f, 0.95f}, kRim, false, 22.0f);
     MakeText("Title", card.transform(), kTopCentre, kTopCentre, {0.0f, -24.0f}, {760.0f, 70.0f},
              weaponLesson ? "Weapons" : "How to race", 56.0f, Align::MiddleCenter, kCyan);
-    std::string lessonText = weaponLesson ? "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
-                                            "Cannon shots follow the track and knock out ships ahead."
-                                          : "Hold LEFT or RIGHT to steer (or tilt your phone).\n"
-                                            "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
-                                            "Keys: arrows or A/D steer, W boosts, S brakes.";
-    engine::Text& body = MakeText("Body", card.transform(), kCentre, kCentre, {0.0f, 20.0f}, {760.0f, 200.0f},
-                                  lessonText, 30.0f, Align::MiddleCenter);
+    engine::Text& body = MakeText("Body", card.transform(), kCentre, kCentre, {0.0f, 20.0f}, {760.0f, 200.0f}, "",
+                                  30.0f, Align::MiddleCenter);
     body.wrap = true;
+    auto* bodyWording = body.gameObject().AddComponent<DevicePromptText>();
+    bodyWording->label = &body;
+    if (weaponLesson) {
+        bodyWording->touch = "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
+                             "Cannon shots follow the track and knock out ships ahead.";
+        bodyWording->keyboard = "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
+                                "Cannon shots follow the track and knock out ships ahead.";
+        bodyWording->gamepad = "You picked up a weapon!\nPress both shoulder buttons together to fire it.\n"
+                               "Cannon shots follow the track and knock out ships ahead.";
+    } else {
+        bodyWording->touch = "Hold LEFT or RIGHT to steer (or tilt your phone).\n"
+                             "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
+                             "Keys: arrows or A/D steer, W boosts, S brakes.";
+        bodyWording->keyboard = "Hold BOOST to fly faster, BRAKE to take tight turns.\n" + KeysLines();
+        bodyWording->gamepad = "Hold LEFT or RIGHT to steer.\n"
+                               "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
+                               "Gamepad: stick or d-pad steers, A boosts, X brakes.";
+    }
     lesson->ConfirmButton = &MakeButton("Confirm", card.transform(), kBottomCentre, kBottomCentre, {0.0f, 28.0f},
                                         {300.0f, 80.0f}, "GOT IT", 38.0f, kMagenta, kWhite);
+    engine::Text& prompt = MakeText("ConfirmPrompt", card.transform(), kBottomCentre, {0.0f, 0.0f}, {165.0f, 52.0f},
+                                    {220.0f, 36.0f}, "", 24.0f, Align::MiddleLeft, kDim);
+    auto* promptWording = prompt.gameObject().AddComponent<DevicePromptText>();
+    promptWording->label = &prompt;
+    promptWording->keyboard = "Press Return";
+    promptWording->gamepad = "Press A";
     canvas.SetActive(false);
     return *lesson;
 }

@@ -9,6 +9,8 @@
 #include <engine/render/Primitives.h>
 #include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/MenuNavigator.h>
 #include <game/GameManager.h>
 #include <mesh/MeshComponents.h>
 #include <race/CombatComponents.h>
@@ -23,9 +25,11 @@
 #include <ui/hud/Hud.h>
 #include <ui/hud/HudComponents.h>
 #include <ui/hud/MovementTutorial.h>
+#include <ui/hud/RaceControlBindings.h>
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceUI.h>
+#include <ui/hud/SettingsScreen.h>
 
 #include <cmath>
 #include <memory>
@@ -124,6 +128,31 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     MovementTutorial& weaponLesson = RaceHudLayout::BuildLessonPanel(true);
     race::RaceNodeResults& results = RaceHudLayout::BuildResultsPanel();
     race::Results& cupResults = RaceHudLayout::BuildCupResultsPanel();
+
+    // Keys and pads reach every panel; while one is up it owns the input (RaceControlBindings asks).
+    engine::MenuNavigator& navigator = RaceHudLayout::BuildNavigator();
+    navigator.AddModal(hud.PausedMessage, hud.ResumeButton);
+    // Over the pause panel: listed after it, so it holds the focus while open.
+    SettingsScreen& settingsPanel = RaceHudLayout::BuildSettingsPanel(navigator);
+    hud.onOpenSettings = [&settingsPanel] { settingsPanel.Open(); };
+    // A lesson is confirmed, never backed out of: back does nothing while it is up.
+    navigator.AddModal(&movementLesson.gameObject(), movementLesson.ConfirmButton);
+    navigator.AddModal(&weaponLesson.gameObject(), weaponLesson.ConfirmButton);
+    navigator.AddModal(&results.gameObject(), results.ContinueButton);
+    engine::Transform& cupCard = cupResults.transform();
+    auto cupButton = [&cupCard](std::string_view path) {
+        engine::Transform* found = cupCard.Find(path);
+        return found != nullptr ? found->gameObject().GetComponent<engine::Button>() : nullptr;
+    };
+    engine::Button* cupBack = cupButton("Card/BackButton");
+    navigator.AddModal(&cupResults.gameObject(), cupButton("Card/NextButton"), [cupBack] {
+        if (cupBack != nullptr) {
+            cupBack->onClick.Invoke();
+        }
+    });
+    if (auto* bindings = hud.GetComponent<RaceControlBindings>()) {
+        bindings->navigator = &navigator;
+    }
 
     GameObject* controllerObject = GameObject::Create("RaceController");
     controllerObject->SetActive(false);

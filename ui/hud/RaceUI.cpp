@@ -10,6 +10,7 @@
 #include <game/TamskAnalytics.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/RandomItemUi.h>
 
@@ -68,10 +69,20 @@ void RaceUI::SetUpOnce() {
     _prevLapTimes.assign(kLapTimeSlots, LapTimeSlot(-1.0f, false, false));
     RefreshLapTimes();
 
-    if (engine::Prefs::HasKey(TILT_CONTROL_KEY) && engine::Prefs::GetInt(TILT_CONTROL_KEY) == 1) {
+    // Tilt steering needs a tilt sensor: without one the on-screen arrows stay, whatever was chosen on a
+    // phone (the stored choice is kept for that phone).
+    bool tiltSensor = engine::Input::TiltSensorPresent();
+    SetActive(ControlChoice, tiltSensor);
+    if (tiltSensor && engine::Prefs::HasKey(TILT_CONTROL_KEY) && engine::Prefs::GetInt(TILT_CONTROL_KEY) == 1) {
         TiltControlsSelected();
-    } else {
+    } else if (tiltSensor) {
         ButtonControlsSelected();
+    } else {
+        _isButtonMode = true;
+        SetActive(ButtonControlContainer, true);
+    }
+    if (SettingsButton != nullptr) {
+        SettingsButton->gameObject().SetActive(static_cast<bool>(onOpenSettings));
     }
     engine::Signals::Get<race::PickupChangedSignal>().AddListener(
         *this, [this](const std::optional<race::PickupDefinition>& pickup) { SetPickupIcon(pickup); });
@@ -88,11 +99,12 @@ void RaceUI::OnDestroy() {
 void RaceUI::Update() {
     if (_isButtonMode) {
         // Per frame, not per second: the ramp was tuned at the 60 fps cap.
+        float step = kButtonTurnStep * GameSettings::Current().steeringSensitivity;
         if (_isLeftDown) {
-            _buttonTurnDirection -= kButtonTurnStep;
+            _buttonTurnDirection -= step;
         }
         if (_isRightDown) {
-            _buttonTurnDirection += kButtonTurnStep;
+            _buttonTurnDirection += step;
         }
         if (!_isLeftDown && !_isRightDown) {
             _buttonTurnDirection *= 0.5f;
@@ -375,6 +387,9 @@ void RaceUI::ButtonControlsSelected() {
 }
 
 void RaceUI::ShowTiltIcon() {
+    if (!engine::Input::TiltSensorPresent()) {
+        return;
+    }
     if (!engine::Prefs::HasKey(NUM_TIME_TILT_SEEN_KEY)) {
         engine::Prefs::SetInt(NUM_TIME_TILT_SEEN_KEY, 1);
         engine::StartRoutine(*this, ShowTiltImage());
@@ -405,6 +420,19 @@ void RaceUI::ToggleAudioOn() {
     SetActive(AudioOnIdon, _isAudioOn);
     engine::Prefs::SetInt(AUDIO_ON_KEY, _isAudioOn ? 1 : 0);
     engine::AudioSystem::SetListenerVolume(_isAudioOn ? 1.0f : 0.0f);
+}
+
+void RaceUI::RestartRace() {
+    engine::Time::SetTimeScale(1.0f);
+    if (game::GameManager* manager = game::GameManager::Instance()) {
+        manager->RestartRace();
+    }
+}
+
+void RaceUI::OpenSettings() {
+    if (onOpenSettings) {
+        onOpenSettings();
+    }
 }
 
 void RaceUI::ReturnToMainMenu() {

@@ -5,6 +5,7 @@
 #include <engine/math/Vector3.h>
 #include <engine/render/ParticleSystem.h>
 #include <engine/time/Routine.h>
+#include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
 #include <engine/ui/RectTransform.h>
@@ -81,6 +82,12 @@ public:
     engine::RectTransform* ButtonControlGraphic = nullptr;
     engine::RectTransform* TiltControlGraphic = nullptr;
     engine::GameObject* ButtonControlContainer = nullptr;
+    // The BUTTONS/TILT choice of the pause panel, shown only where a tilt sensor exists.
+    engine::GameObject* ControlChoice = nullptr;
+    engine::Button* ResumeButton = nullptr;
+    engine::Button* SettingsButton = nullptr;
+    // Opens the settings over the pause panel; without one the SETTINGS button hides.
+    std::function<void()> onOpenSettings;
     engine::GameObject* LeftTutorialThumb = nullptr;
     engine::GameObject* RightTutorialThumb = nullptr;
     engine::GameObject* BoostIndicator = nullptr;
@@ -125,6 +132,9 @@ public:
     void ButtonControlsSelected();
     void TogglePause();
     void ToggleAudioOn();
+    // Races the same race again from the start; the abandoned one pays nothing.
+    void RestartRace();
+    void OpenSettings();
     // Leaves the race for the race-select scene; the profile is not changed.
     void ReturnToMainMenu();
     // The quit path with the player's standing: 0-based race position and completed laps.

@@ -2,6 +2,7 @@
 #include <engine/tween/Tweens.h>
 #include <engine/ui/Canvas.h>
 #include <game/SaveLoad.h>
+#include <ui/hud/DevicePrompts.h>
 #include <ui/menus/CarUnlockButton.h>
 #include <ui/menus/MapAreaUi.h>
 #include <ui/menus/MenuArt.h>
@@ -197,8 +198,13 @@ MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, f
     ui->TrophyRequirement =
         W::Label(cover, "TrophyRequirement", width * 0.5f - 14.0f, height * 0.62f - 130.0f, 80.0f, 30.0f,
                  fmt::format("0/{0}", area.unlockRequirement), 20.0f, Align::MiddleLeft, MenuArt::kGold, true);
-    W::Label(cover, "Hint", 0.0f, 40.0f, width, 24.0f, "TAP TO UNLOCK", 13.0f, Align::MiddleCenter, MenuArt::kDimText,
-             true);
+    engine::Text* hint = W::Label(cover, "Hint", 0.0f, 40.0f, width, 24.0f, "TAP TO UNLOCK", 13.0f, Align::MiddleCenter,
+                                  MenuArt::kDimText, true);
+    auto* wording = hint->gameObject().AddComponent<DevicePromptText>();
+    wording->label = hint;
+    wording->touch = "TAP TO UNLOCK";
+    wording->keyboard = "SELECT TO UNLOCK";
+    wording->gamepad = "PRESS A TO UNLOCK";
     return ui;
 }
 

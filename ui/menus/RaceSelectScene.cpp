@@ -14,6 +14,7 @@
 #include <game/SaveLoad.h>
 #include <ship/ShipModels.h>
 #include <ui/hud/Hud.h>
+#include <ui/hud/SettingsScreen.h>
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/LevelButton.h>
 #include <ui/menus/MainMenuScene.h>
@@ -23,6 +24,7 @@
 #include <ui/menus/MenuSprites.h>
 #include <ui/menus/MenuWidgets.h>
 #include <ui/menus/MinimapBuilder.h>
+#include <ui/menus/QuitDialog.h>
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectScene.h>
 #include <ui/menus/ResetScene.h>
@@ -97,6 +99,11 @@ Hud* BuildTopBar(GameObject* root, RaceSelect& screen) {
         W::Picture(W::CentredBox(credits, "CreditIcon", 26.0f, 22.0f, 32.0f, 32.0f), MenuArt::Coin(64));
     wallet->CreditCount = W::Label(credits, "CreditCount", 48.0f, 0.0f, 100.0f, 44.0f, "0", 22.0f, Align::MiddleLeft,
                                    MenuArt::kText, true);
+    // Left of the wallet: the way out of the game (with a question first).
+    W::TextButton(bar, "Quit", kWidth - 330.0f - 92.0f, 18.0f, 80.0f, 36.0f, "QUIT", 14.0f, kButtonFill, kButtonBorder,
+                  MenuArt::kText);
+    W::TextButton(bar, "Settings", kWidth - 330.0f - 92.0f - 118.0f, 18.0f, 110.0f, 36.0f, "SETTINGS", 14.0f,
+                  kButtonFill, kButtonBorder, MenuArt::kText);
     wallet->trophyTokenTemplate = Token("TrophyToken", MenuArt::Trophy(56));
     wallet->creditTokenTemplate = Token("CreditToken", MenuArt::Coin(56));
     return wallet;
@@ -500,6 +507,9 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     navigator.onCancel.AddListener([select] {
         if (select->selectMode() == RaceSelect::SelectMode::Car) {
             select->OnCarSelectDeactivated();
+        } else if (engine::Transform* quit = select->transform().Find("QuitDialog")) {
+            // Back on the hub itself asks whether to quit the game.
+            quit->gameObject().SetActive(true);
         }
     });
     navigator.onPrevious.AddListener([select] { select->AbstractDecrement(); });
@@ -526,7 +536,7 @@ void BuildUnlockNotice(GameObject* root, RaceSelect& screen, MenuNavigator& navi
     notice->ConfirmButton = W::TextButton(panel, "Confirm", 140.0f, 18.0f, 200.0f, 52.0f, "CONFIRM", 20.0f,
                                           Color{0.1f, 0.5f, 0.7f, 1.0f}, MenuArt::kCyan, Color::White());
     screen.CarUnlockedUi = notice;
-    navigator.Modals.push_back(dim);
+    navigator.AddModal(dim, notice->ConfirmButton);
 }
 
 engine::RectTransform* BuildHighlight(GameObject* root) {
@@ -581,6 +591,15 @@ void BuildRaceSelectScene() {
     BuildSidePanel(layout, *screen, *navigator);
     BuildShipBar(layout, *screen);
     BuildUnlockNotice(root, *screen, *navigator);
+    GameObject* quitDialog = QuitDialog::Build(root, *navigator);
+    if (engine::Transform* quit = layout->transform().Find("TopBar/Quit")) {
+        quit->gameObject().GetComponent<engine::Button>()->onClick.AddListener(
+            [quitDialog] { quitDialog->SetActive(true); });
+    }
+    SettingsScreen& settings = SettingsScreen::Build(root->transform(), *navigator);
+    if (engine::Transform* open = layout->transform().Find("TopBar/Settings")) {
+        open->gameObject().GetComponent<engine::Button>()->onClick.AddListener([&settings] { settings.Open(); });
+    }
     navigator->Highlight = BuildHighlight(root);
     root->SetActive(true);
 }

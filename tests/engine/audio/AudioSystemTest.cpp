@@ -135,6 +135,26 @@ TEST_F(AudioSystemTest, ListenerVolumeZeroSilencesTheWholeMix) {
     EXPECT_GT(Rms(Render(0.5f)), 0.01f);
 }
 
+TEST_F(AudioSystemTest, TheMusicAndTheEffectsVolumesEachReachOnlyTheirOwnSounds) {
+    AudioSystem::Initialise(AudioSystem::Device::Offline);
+    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+    music.Start();
+    ASSERT_GT(Rms(Render(0.5f)), 0.01f);
+    AudioSystem::SetBusVolume(SoundBus::Effects, 0.0f);
+    EXPECT_GT(Rms(Render(0.5f)), 0.01f) << "the effects volume leaves the music alone";
+    AudioSystem::SetBusVolume(SoundBus::Music, 0.0f);
+    EXPECT_EQ(Peak(Render(0.2f)), 0.0f);
+    EXPECT_FLOAT_EQ(AudioSystem::BusVolume(SoundBus::Music), 0.0f);
+
+    // The engine hum is an effect: silent at effects 0, heard at effects 1 with the music still off.
+    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    engineSound.Start();
+    EXPECT_EQ(Peak(Render(0.2f)), 0.0f);
+    AudioSystem::SetBusVolume(SoundBus::Effects, 2.0f);
+    EXPECT_FLOAT_EQ(AudioSystem::BusVolume(SoundBus::Effects), 1.0f) << "clamped to 0…1";
+    EXPECT_GT(Rms(Render(0.3f)), 0.001f);
+}
+
 TEST_F(AudioSystemTest, StopFadesALoopOutAndOneShotsEndByThemselves) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
     EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);

@@ -53,7 +53,19 @@ protected:
     RaceUI& hud;
 };
 
-TEST_F(RaceUITest, StartsInButtonModeAndStoresTheChoiceWhenNoneWasMade) {
+// The HUD on a phone: a tilt sensor is there, so the pause panel offers BUTTONS or TILT.
+class PhoneRaceUITest : public testing::HudFixture {
+protected:
+    PhoneRaceUITest() : hud(BuildOnPhone()) { Frames(1); }
+    static RaceUI& BuildOnPhone() {
+        engine::Input::SetTiltSensorEmulated(true);
+        return RaceHudLayout::BuildRaceUI();
+    }
+
+    RaceUI& hud;
+};
+
+TEST_F(PhoneRaceUITest, StartsInButtonModeAndStoresTheChoiceWhenNoneWasMade) {
     EXPECT_TRUE(hud.IsButtonMode());
     ASSERT_TRUE(Prefs::HasKey("tilt_control"));
     EXPECT_EQ(Prefs::GetInt("tilt_control"), 0);
@@ -64,7 +76,7 @@ TEST_F(RaceUITest, StartsInButtonModeAndStoresTheChoiceWhenNoneWasMade) {
     EXPECT_FALSE(hud.PausedMessage->activeSelf());
 }
 
-TEST_F(RaceUITest, TiltChoiceHidesTheButtonsAndMovesTheHighlight) {
+TEST_F(PhoneRaceUITest, TiltChoiceHidesTheButtonsAndMovesTheHighlight) {
     hud.TiltControlsSelected();
     EXPECT_FALSE(hud.IsButtonMode());
     EXPECT_FALSE(hud.ButtonControlContainer->activeSelf());
@@ -276,7 +288,35 @@ TEST_F(RaceUITest, AudioToggleStoresTheSwitch) {
     EXPECT_EQ(Prefs::GetInt("audio_on", -1), 1);
 }
 
-TEST_F(RaceUITest, TiltHintShowsForTwoSecondsWhileSeenFewerThanThreeTimes) {
+TEST_F(RaceUITest, WithoutATiltSensorTheArrowsStayAndNoTiltIsOffered) {
+    EXPECT_TRUE(hud.IsButtonMode());
+    EXPECT_TRUE(hud.ButtonControlContainer->activeSelf());
+    EXPECT_FALSE(hud.ControlChoice->activeSelf());
+    EXPECT_FALSE(Prefs::HasKey("tilt_control")) << "a choice made on a phone is not overwritten";
+    hud.ShowTiltIcon();
+    EXPECT_FALSE(hud.TiltImage->activeSelf());
+    EXPECT_FALSE(Prefs::HasKey("num_time_tilt_seen"));
+}
+
+// A profile copied from a phone on which TILT was chosen, opened on a desktop.
+class TiltChosenOnAPhoneTest : public testing::HudFixture {
+protected:
+    TiltChosenOnAPhoneTest() : hud(Build()) { Frames(1); }
+    static RaceUI& Build() {
+        Prefs::SetInt("tilt_control", 1);
+        return RaceHudLayout::BuildRaceUI();
+    }
+
+    RaceUI& hud;
+};
+
+TEST_F(TiltChosenOnAPhoneTest, TheDesktopStillSteersByTheArrowsAndKeepsTheChoice) {
+    EXPECT_TRUE(hud.IsButtonMode());
+    EXPECT_TRUE(hud.ButtonControlContainer->activeSelf());
+    EXPECT_EQ(Prefs::GetInt("tilt_control"), 1);
+}
+
+TEST_F(PhoneRaceUITest, TiltHintShowsForTwoSecondsWhileSeenFewerThanThreeTimes) {
     hud.ShowTiltIcon();
     EXPECT_TRUE(hud.TiltImage->activeSelf());
     EXPECT_EQ(Prefs::GetInt("num_time_tilt_seen"), 1);

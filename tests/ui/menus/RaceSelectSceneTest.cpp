@@ -3,6 +3,8 @@
 #include <engine/render/MeshFilter.h>
 #include <engine/render/MeshRenderer.h>
 #include <game/CupDefinitionUtils.h>
+#include <game/GameExit.h>
+#include <game/PrefKeys.h>
 #include <race/LapRecords.h>
 #include <race/TimeTrial.h>
 #include <ui/menus/CarHolder.h>
@@ -124,6 +126,49 @@ TEST_F(RaceSelectSceneTest, TheKeyboardAndGamepadReachTheButtonsAndPressThem) {
     EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
 }
 
+TEST_F(RaceSelectSceneTest, BackOnTheHubAsksToQuitAndQuitSavesAndEndsTheGame) {
+    game::GameExit::Reset();
+    HubSession session;
+    session.OpenHub();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        // The session's frames leave the input edges alone: each frame here starts a new input frame.
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    ASSERT_NE(engine::GameObject::Find("Quit"), nullptr) << "the hub has a QUIT button";
+    engine::Transform* question = engine::GameObject::Find("RaceSelect")->transform().Find("QuitDialog");
+    ASSERT_NE(question, nullptr);
+    engine::GameObject* dialog = &question->gameObject();
+    press(engine::KeyCode::Escape);
+    ASSERT_TRUE(dialog->activeSelf());
+    ASSERT_NE(navigator->focused(), nullptr);
+    EXPECT_EQ(navigator->focused()->gameObject().name, "Cancel") << "the safe answer is the default";
+    press(engine::KeyCode::Escape);
+    EXPECT_FALSE(dialog->activeSelf()) << "back closes the question";
+    EXPECT_FALSE(game::GameExit::RequestedCode());
+
+    // The QUIT button asks the same question; the game ends only on its QUIT.
+    engine::Button* quitButton = engine::GameObject::Find("Quit")->GetComponent<engine::Button>();
+    session.Tap(*quitButton);
+    session.RunFrames(1);
+    ASSERT_TRUE(dialog->activeSelf());
+    game::SaveLoad::GetUser().Wallet.credits += 7;
+    press(engine::KeyCode::LeftArrow);
+    EXPECT_EQ(navigator->focused()->gameObject().name, "QuitGame");
+    press(engine::KeyCode::Return);
+    ASSERT_EQ(game::GameExit::RequestedCode(), std::optional<int>(0));
+    EXPECT_EQ(game::SaveLoad::FromJson(engine::Prefs::GetString(game::PrefKeys::Data)).user.Wallet.credits,
+              game::SaveLoad::GetUser().Wallet.credits)
+        << "what the player has is saved before the game ends";
+    game::GameExit::Reset();
+}
+
 TEST_F(RaceSelectSceneTest, TheHangarTurntableShowsTheChosenShipsHullAndSpinsUnderADrag) {
     HubSession session;
     session.Manager();
@@ -240,6 +285,41 @@ TEST_F(RaceSelectSceneTest, AnUpgradeThePlayerCannotAffordSaysWhyAndTheStatsSayW
     session.Tap(*lines[2]->UpgradeButton);
     EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, 0);
     EXPECT_EQ(hub->StatsUi->Message->text, StatsUi::kExplanation);
+}
+
+TEST_F(RaceSelectSceneTest, AnUpgradeIsBoughtWithTheKeyboardAlone) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    game::SaveLoad::GetUser().Wallet.credits = game::GameData::Current().upgradeCosts[0];
+    // The first key on the hub shows the focus frame; the focus is then put on the garage button.
+    press(engine::KeyCode::RightArrow);
+    navigator->Focus(engine::GameObject::Find("Garage")->GetComponent<engine::Button>());
+    press(engine::KeyCode::Return);
+    session.RunFrames(30);
+    ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Car);
+    // Up from the side panel's foot (START, Back here) reaches the upgrade lines' + buttons.
+    navigator->Focus(engine::GameObject::Find("StartButton")->GetComponent<engine::Button>());
+    for (int i = 0; i < 6 && navigator->focused()->gameObject().name != "Upgrade"; ++i) {
+        press(engine::KeyCode::UpArrow);
+    }
+    ASSERT_NE(navigator->focused(), nullptr);
+    ASSERT_EQ(navigator->focused()->gameObject().name, "Upgrade");
+    press(engine::KeyCode::Return);
+    EXPECT_EQ(game::SaveLoad::GetUser().Wallet.credits, 0) << "one upgrade bought by Return";
+    press(engine::KeyCode::Escape);
+    session.RunFrames(30);
+    EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
 }
 
 // Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens

@@ -3,12 +3,14 @@
 #include <engine/input/Input.h>
 #include <engine/time/Time.h>
 #include <engine/ui/Canvas.h>
-#include <ui/menus/MenuNavigator.h>
+#include <engine/ui/Image.h>
+#include <engine/ui/MenuNavigator.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace ui {
+namespace engine {
 
 namespace {
 
@@ -37,11 +39,10 @@ bool Under(const engine::GameObject& object, const engine::GameObject& ancestor)
 } // namespace
 
 std::vector<engine::Button*> MenuNavigator::Candidates() const {
-    const engine::GameObject* modal = nullptr;
-    for (const engine::GameObject* candidate : Modals) {
-        if (candidate != nullptr && candidate->activeInHierarchy()) {
-            modal = candidate;
-        }
+    const Modal* shown = ShownModal();
+    const engine::GameObject* modal = shown != nullptr ? shown->panel : nullptr;
+    if (ModalOnly && modal == nullptr) {
+        return {};
     }
     std::vector<engine::Button*> found;
     for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
@@ -56,6 +57,44 @@ std::vector<engine::Button*> MenuNavigator::Candidates() const {
         found.push_back(button);
     }
     return found;
+}
+
+void MenuNavigator::AddModal(GameObject* panel, Button* defaultButton, std::function<void()> onBack) {
+    Modals.push_back(Modal{panel, defaultButton, std::move(onBack)});
+}
+
+const MenuNavigator::Modal* MenuNavigator::ShownModal() const {
+    const Modal* shown = nullptr;
+    for (const Modal& modal : Modals) {
+        if (modal.panel != nullptr && modal.panel->activeInHierarchy()) {
+            shown = &modal;
+        }
+    }
+    return shown;
+}
+
+void MenuNavigator::FocusModal(const Modal& modal) {
+    std::vector<Button*> candidates = Candidates();
+    Button* current = _focused.Get();
+    bool inside = std::find(candidates.begin(), candidates.end(), current) != candidates.end();
+    if (modal.panel != _lastModal) {
+        _modalOpenedFrame = engine::Time::FrameCount();
+    }
+    if (modal.panel != _lastModal || !inside) {
+        // A panel that just opened (or whose focused button went away) starts on its default button
+        // and shows it, so that the player sees what one Return does.
+        Button* restored = std::exchange(_restore, nullptr).Get();
+        bool restoreReady =
+            restored != nullptr && std::find(candidates.begin(), candidates.end(), restored) != candidates.end();
+        bool defaultReady = std::find(candidates.begin(), candidates.end(), modal.defaultButton) != candidates.end();
+        _focused = restoreReady ? restored : defaultReady ? modal.defaultButton : nullptr;
+        defaultReady = defaultReady || restoreReady;
+        if (!defaultReady) {
+            Move(Vector2{});
+        }
+        _highlightShown = _focused.Get() != nullptr;
+    }
+    _lastModal = modal.panel;
 }
 
 void MenuNavigator::Move(engine::Vector2 direction) {
@@ -146,6 +185,34 @@ void MenuNavigator::Update() {
     using engine::GamepadButton;
     using engine::Input;
     using engine::KeyCode;
+    const Modal* modal = ShownModal();
+    const GameObject* shown = modal != nullptr ? modal->panel : nullptr;
+    if (shown != _lastModal) {
+        std::erase_if(_covered,
+                      [](const auto& entry) { return entry.first != nullptr && !entry.first->activeInHierarchy(); });
+        if (!_covered.empty() && _covered.back().first == shown) {
+            _restore = _covered.back().second;
+            _covered.pop_back();
+        } else if (_lastModal != nullptr ? _lastModal->activeInHierarchy() : !ModalOnly) {
+            _covered.emplace_back(_lastModal, _focused);
+        }
+        if (shown == nullptr && _restore.Get() != nullptr) {
+            _focused = std::exchange(_restore, nullptr);
+        }
+    }
+    if (modal != nullptr) {
+        FocusModal(*modal);
+    } else {
+        _lastModal = nullptr;
+        if (ModalOnly) {
+            _heldDirection = Vector2{};
+            return;
+        }
+    }
+    if (modal != nullptr && _modalOpenedFrame == engine::Time::FrameCount()) {
+        _heldDirection = ReadDirection();
+        return;
+    }
     if (Input::GetPointerDown()) {
         _highlightShown = false;
     }
@@ -163,14 +230,23 @@ void MenuNavigator::Update() {
 
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
         Input::GetKeyDown(KeyCode::Space) || Input::GetGamepadButtonDown(GamepadButton::A)) {
-        if (_focused.Get() == nullptr || !_highlightShown) {
+        // On a panel the default button confirms even after a mouse press hid the frame; on a screen
+        // the first press only shows where the focus is.
+        if (_focused.Get() == nullptr || (!_highlightShown && modal == nullptr)) {
             Move(engine::Vector2{});
         } else {
             Confirm();
         }
     }
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::B)) {
-        onCancel.Invoke();
+        if (modal == nullptr) {
+            onCancel.Invoke();
+        } else if (modal->onBack) {
+            modal->onBack();
+        }
+    }
+    if (modal != nullptr) {
+        return;
     }
     if (Input::GetKeyDown(KeyCode::Q) || Input::GetGamepadButtonDown(GamepadButton::LeftShoulder)) {
         onPrevious.Invoke();
@@ -204,4 +280,32 @@ void MenuNavigator::LateUpdate() {
         engine::Vector2{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
 }
 
-} // namespace ui
+} // namespace engine
+
+namespace engine {
+
+RectTransform* MenuNavigator::BuildHighlight(Transform& parent, Color color) {
+    GameObject* frame = GameObject::Create("FocusHighlight", &parent);
+    frame->AddComponent<RectTransform>()->sizeDelta = Vector2{100.0f, 100.0f};
+    struct Edge {
+        Vector2 min, max, size;
+    };
+    const Edge edges[] = {{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 4.0f}},
+                          {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 4.0f}},
+                          {{0.0f, 0.0f}, {0.0f, 1.0f}, {4.0f, 0.0f}},
+                          {{1.0f, 0.0f}, {1.0f, 1.0f}, {4.0f, 0.0f}}};
+    for (const Edge& edge : edges) {
+        GameObject* bar = GameObject::Create("Edge", &frame->transform());
+        auto* rect = bar->AddComponent<RectTransform>();
+        rect->anchorMin = edge.min;
+        rect->anchorMax = edge.max;
+        rect->sizeDelta = edge.size;
+        auto* image = bar->AddComponent<Image>();
+        image->color = color;
+        image->raycastTarget = false;
+    }
+    frame->SetActive(false);
+    return frame->GetComponent<RectTransform>();
+}
+
+} // namespace engine

@@ -1,0 +1,155 @@
+#include "HudFixture.h"
+
+#include <engine/audio/AudioSystem.h>
+#include <engine/log/Log.h>
+#include <engine/prefs/Prefs.h>
+#include <ui/hud/GameSettings.h>
+#include <ui/hud/RaceControlBindings.h>
+#include <ui/hud/RaceHudLayout.h>
+#include <ui/hud/RaceUI.h>
+
+#include <string>
+
+namespace ui {
+namespace {
+
+using engine::KeyCode;
+using engine::Prefs;
+using Action = GameSettings::Action;
+
+class GameSettingsTest : public testing::HudFixture {
+protected:
+    GameSettingsTest() {
+        engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
+        GameSettings::Current() = GameSettings{};
+    }
+    ~GameSettingsTest() override {
+        GameSettings::Current() = GameSettings{};
+        engine::AudioSystem::Shutdown();
+    }
+    // The game started again on the same preference store.
+    static void Restart() {
+        GameSettings::Current() = GameSettings{};
+        GameSettings::Load();
+    }
+};
+
+TEST_F(GameSettingsTest, ChangesReachTheMixerAndSurviveARestart) {
+    GameSettings& settings = GameSettings::Current();
+    settings.musicVolume = 0.25f;
+    settings.effectsVolume = 0.5f;
+    settings.windowMode = GameSettings::WindowMode::Borderless;
+    settings.vsync = false;
+    settings.steeringSensitivity = 1.5f;
+    settings.Bind(Action::Boost, 1, KeyCode::K);
+    GameSettings::Save();
+    EXPECT_FLOAT_EQ(engine::AudioSystem::BusVolume(engine::SoundBus::Music), 0.25f);
+    EXPECT_FLOAT_EQ(engine::AudioSystem::BusVolume(engine::SoundBus::Effects), 0.5f);
+
+    engine::AudioSystem::SetBusVolume(engine::SoundBus::Music, 1.0f);
+    Restart();
+    const GameSettings& loaded = GameSettings::Current();
+    EXPECT_FLOAT_EQ(loaded.musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(loaded.effectsVolume, 0.5f);
+    EXPECT_EQ(loaded.windowMode, GameSettings::WindowMode::Borderless);
+    EXPECT_FALSE(loaded.vsync);
+    EXPECT_FLOAT_EQ(loaded.steeringSensitivity, 1.5f);
+    EXPECT_TRUE(loaded.Bound(Action::Boost, KeyCode::K));
+    EXPECT_FALSE(loaded.Bound(Action::Boost, KeyCode::W));
+    EXPECT_FLOAT_EQ(engine::AudioSystem::BusVolume(engine::SoundBus::Music), 0.25f) << "applied on load";
+}
+
+TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
+    GameSettings::WindowMode mode = GameSettings::WindowMode::Windowed;
+    bool vsync = true;
+    GameSettings::SetWindowApplier([&](GameSettings::WindowMode m, bool v) {
+        mode = m;
+        vsync = v;
+    });
+    GameSettings::Current().windowMode = GameSettings::WindowMode::Fullscreen;
+    GameSettings::Current().vsync = false;
+    GameSettings::Save();
+    GameSettings::SetWindowApplier(nullptr);
+    EXPECT_EQ(mode, GameSettings::WindowMode::Fullscreen);
+    EXPECT_FALSE(vsync);
+}
+
+TEST_F(GameSettingsTest, ADamagedOrNewerDocumentIsKeptAsideWithOneErrorAndTheRestStartsAtDefaults) {
+    struct Row {
+        const char* text;
+        float musicVolume;
+        const char* problem;
+    };
+    const GameSettings defaults;
+    for (Row row : {Row{"{not json", defaults.musicVolume, "not a JSON object"},
+                    Row{"[1, 2]", defaults.musicVolume, "not a JSON object"},
+                    Row{R"({"version": 2, "musicVolume": 0.3, "rumble": true})", 0.3f, "newer game"},
+                    Row{R"({"version": 1, "musicVolume": "loud", "effectsVolume": 0.5})", defaults.musicVolume,
+                        "musicVolume: expected a number from 0 to 1"},
+                    Row{R"({"version": 1, "musicVolume": 7})", defaults.musicVolume, "musicVolume"},
+                    Row{R"({"version": 1, "musicVolume": 0.4, "keys": {"left": [1073741904], "jump": [32, 0]}})", 0.4f,
+                        "keys/left: expected two key codes"}}) {
+        SCOPED_TRACE(row.text);
+        Prefs::Install(nullptr);
+        Prefs::SetString(GameSettings::kPrefKey, row.text);
+        engine::LogCapture log;
+        Restart();
+        EXPECT_EQ(log.Count(engine::Log::Level::Error), 1);
+        EXPECT_TRUE(log.Contains(row.problem));
+        EXPECT_FLOAT_EQ(GameSettings::Current().musicVolume, row.musicVolume);
+        EXPECT_EQ(GameSettings::Current().keys, GameSettings::DefaultKeys());
+        // The stored text is still there, under a key the error line names.
+        ASSERT_FALSE(log.Lines().empty());
+        const std::string& line = log.Lines().back().message;
+        std::size_t at = line.find(GameSettings::kUnreadablePrefix);
+        ASSERT_NE(at, std::string::npos);
+        std::string backup = line.substr(at, line.find('"', at) - at);
+        EXPECT_EQ(Prefs::GetString(backup), row.text);
+        EXPECT_EQ(Prefs::GetString(GameSettings::kPrefKey), row.text) << "nothing is overwritten until a change";
+    }
+}
+
+TEST_F(GameSettingsTest, ConflictsAreReportedOnBothActions) {
+    GameSettings settings;
+    EXPECT_FALSE(settings.InConflict(Action::Left, 0));
+    settings.Bind(Action::Boost, 0, KeyCode::A);
+    EXPECT_TRUE(settings.InConflict(Action::Boost, 0));
+    EXPECT_TRUE(settings.InConflict(Action::Left, 1));
+    EXPECT_FALSE(settings.InConflict(Action::Left, 0));
+    EXPECT_FALSE(settings.InConflict(Action::Boost, 1));
+}
+
+TEST_F(GameSettingsTest, ARaceKeyRebindingChangesWhatTheKeyDoesInARace) {
+    GameSettings::Current().Bind(Action::Left, 0, KeyCode::J);
+    GameSettings::Save();
+    Restart();
+    RaceUI& hud = RaceHudLayout::BuildRaceUI();
+    Frames(1);
+    auto hold = [this](KeyCode key, bool down) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        down ? engine::Input::InjectKeyDown(key) : engine::Input::InjectKeyUp(key);
+        loop.RunFrame(1.0f / 60.0f);
+    };
+    hold(KeyCode::J, true);
+    EXPECT_TRUE(hud.IsLeftDown()) << "the new key steers left";
+    hold(KeyCode::J, false);
+    EXPECT_FALSE(hud.IsLeftDown());
+    hold(KeyCode::LeftArrow, true);
+    EXPECT_FALSE(hud.IsLeftDown()) << "the key it replaced no longer does";
+    hold(KeyCode::LeftArrow, false);
+    hold(KeyCode::A, true);
+    EXPECT_TRUE(hud.IsLeftDown()) << "the second key stays";
+    hold(KeyCode::A, false);
+}
+
+TEST_F(GameSettingsTest, SteeringSensitivityScalesHowFastHeldSteeringTurns) {
+    RaceUI& hud = RaceHudLayout::BuildRaceUI();
+    Frames(1);
+    GameSettings::Current().steeringSensitivity = 2.0f;
+    hud.OnRightButtonDown();
+    Frames(1);
+    EXPECT_FLOAT_EQ(hud.ButtonTurnDirection(), 2.0f * RaceUI::kButtonTurnStep);
+}
+
+} // namespace
+} // namespace ui

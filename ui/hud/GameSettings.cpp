@@ -1,0 +1,247 @@
+#include <engine/audio/AudioSystem.h>
+#include <engine/log/Log.h>
+#include <engine/prefs/Prefs.h>
+#include <ui/hud/GameSettings.h>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using engine::KeyCode;
+
+constexpr const char* kActionKeys[] = {"left", "right", "boost", "brake"};
+constexpr const char* kWindowModes[] = {"windowed", "fullscreen", "borderless"};
+// A settings document is a handful of numbers; anything much larger is not one.
+constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
+
+std::function<void(GameSettings::WindowMode, bool)>& WindowApplier() {
+    static std::function<void(GameSettings::WindowMode, bool)> applier;
+    return applier;
+}
+
+std::string UtcStamp() {
+    auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+    return fmt::format("{:%Y%m%dT%H%M%SZ}", now);
+}
+
+std::string Shown(const Json& value) {
+    std::string text = value.dump();
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
+class Reader {
+public:
+    std::vector<std::string> problems;
+
+    void Number(const Json& root, const char* key, float low, float high, float& out) {
+        if (!root.contains(key)) {
+            return;
+        }
+        const Json& value = root[key];
+        if (!value.is_number() || value.get<double>() < low || value.get<double>() > high) {
+            problems.push_back(
+                fmt::format("{0}: expected a number from {1} to {2}, got {3}", key, low, high, Shown(value)));
+            return;
+        }
+        out = value.get<float>();
+    }
+    void Flag(const Json& root, const char* key, bool& out) {
+        if (!root.contains(key)) {
+            return;
+        }
+        if (!root[key].is_boolean()) {
+            problems.push_back(fmt::format("{0}: expected true or false, got {1}", key, Shown(root[key])));
+            return;
+        }
+        out = root[key].get<bool>();
+    }
+    void Mode(const Json& root, GameSettings::WindowMode& out) {
+        if (!root.contains("windowMode")) {
+            return;
+        }
+        const Json& value = root["windowMode"];
+        for (int i = 0; i < 3; ++i) {
+            if (value.is_string() && value.get<std::string>() == kWindowModes[i]) {
+                out = static_cast<GameSettings::WindowMode>(i);
+                return;
+            }
+        }
+        problems.push_back(
+            fmt::format("windowMode: expected \"windowed\", \"fullscreen\" or \"borderless\", got {0}", Shown(value)));
+    }
+    void Keys(const Json& root, std::array<GameSettings::KeyPair, GameSettings::kActionCount>& out) {
+        if (!root.contains("keys")) {
+            return;
+        }
+        const Json& keys = root["keys"];
+        if (!keys.is_object()) {
+            problems.push_back(fmt::format("keys: expected an object, got {0}", Shown(keys)));
+            return;
+        }
+        for (const auto& [name, value] : keys.items()) {
+            int action = -1;
+            for (int i = 0; i < GameSettings::kActionCount; ++i) {
+                action = name == kActionKeys[i] ? i : action;
+            }
+            if (action < 0) {
+                problems.push_back(fmt::format("keys/{0}: not a setting of this game", name));
+                continue;
+            }
+            bool pair = value.is_array() && value.size() == GameSettings::kKeysPerAction;
+            for (std::size_t i = 0; pair && i < value.size(); ++i) {
+                pair = value[i].is_number_integer() && value[i].get<std::int64_t>() >= 0 &&
+                       value[i].get<std::int64_t>() <= 0x7fffffff;
+            }
+            if (!pair) {
+                problems.push_back(fmt::format("keys/{0}: expected two key codes, got {1}", name, Shown(value)));
+                continue;
+            }
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                out[static_cast<std::size_t>(action)][i] = static_cast<KeyCode>(value[i].get<std::int32_t>());
+            }
+        }
+    }
+};
+
+} // namespace
+
+std::array<GameSettings::KeyPair, GameSettings::kActionCount> GameSettings::DefaultKeys() {
+    return {KeyPair{KeyCode::LeftArrow, KeyCode::A}, KeyPair{KeyCode::RightArrow, KeyCode::D},
+            KeyPair{KeyCode::UpArrow, KeyCode::W}, KeyPair{KeyCode::DownArrow, KeyCode::S}};
+}
+
+const char* GameSettings::ActionName(Action action) {
+    static constexpr const char* kNames[] = {"STEER LEFT", "STEER RIGHT", "BOOST", "BRAKE"};
+    auto index = static_cast<std::size_t>(action);
+    return index < std::size(kNames) ? kNames[index] : "?";
+}
+
+GameSettings& GameSettings::Current() {
+    static GameSettings current;
+    return current;
+}
+
+GameSettings::Parsed GameSettings::FromJson(const std::string& text) {
+    Parsed parsed;
+    if (text.size() > kMaxDocumentBytes) {
+        parsed.problems.push_back(fmt::format("{0} bytes, more than a settings document holds", text.size()));
+        return parsed;
+    }
+    Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        parsed.problems.push_back("not a JSON object");
+        return parsed;
+    }
+    Reader reader;
+    GameSettings& out = parsed.settings;
+    if (!root.contains("version") || !root["version"].is_number_integer()) {
+        reader.problems.push_back("version: expected a whole number");
+    } else if (root["version"].get<std::int64_t>() > kVersion) {
+        reader.problems.push_back(fmt::format("version: {0}, written by a newer game (this one reads {1})",
+                                              root["version"].get<std::int64_t>(), kVersion));
+    }
+    reader.Number(root, "musicVolume", 0.0f, 1.0f, out.musicVolume);
+    reader.Number(root, "effectsVolume", 0.0f, 1.0f, out.effectsVolume);
+    reader.Mode(root, out.windowMode);
+    reader.Flag(root, "vsync", out.vsync);
+    reader.Number(root, "steeringSensitivity", kMinSensitivity, kMaxSensitivity, out.steeringSensitivity);
+    reader.Keys(root, out.keys);
+    for (const auto& [key, value] : root.items()) {
+        static constexpr const char* kKnown[] = {"version", "musicVolume",         "effectsVolume", "windowMode",
+                                                 "vsync",   "steeringSensitivity", "keys"};
+        if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
+            reader.problems.push_back(fmt::format("{0}: not a setting of this game", key));
+        }
+    }
+    parsed.problems = std::move(reader.problems);
+    return parsed;
+}
+
+std::string GameSettings::ToJson(const GameSettings& settings) {
+    Json keys = Json::object();
+    for (int i = 0; i < kActionCount; ++i) {
+        const KeyPair& pair = settings.keys[static_cast<std::size_t>(i)];
+        keys[kActionKeys[i]] = {static_cast<std::int32_t>(pair[0]), static_cast<std::int32_t>(pair[1])};
+    }
+    Json root = {{"version", kVersion},
+                 {"musicVolume", settings.musicVolume},
+                 {"effectsVolume", settings.effectsVolume},
+                 {"windowMode", kWindowModes[static_cast<int>(settings.windowMode)]},
+                 {"vsync", settings.vsync},
+                 {"steeringSensitivity", settings.steeringSensitivity},
+                 {"keys", keys}};
+    return root.dump();
+}
+
+void GameSettings::Load() {
+    GameSettings& current = Current();
+    current = GameSettings{};
+    if (engine::Prefs::HasKey(kPrefKey)) {
+        std::string text = engine::Prefs::GetString(kPrefKey);
+        Parsed parsed = FromJson(text);
+        if (!parsed.problems.empty()) {
+            std::string backupKey = std::string(kUnreadablePrefix) + UtcStamp();
+            for (int copy = 2; engine::Prefs::HasKey(backupKey); ++copy) {
+                backupKey = fmt::format("{0}{1}-{2}", kUnreadablePrefix, UtcStamp(), copy);
+            }
+            engine::Prefs::SetString(backupKey, text);
+            std::string more =
+                parsed.problems.size() > 1 ? fmt::format(" and {0} more", parsed.problems.size() - 1) : std::string();
+            engine::Log::Error("Settings could not be read whole ({0}{1}); the stored text is kept under \"{2}\" and "
+                               "the unreadable settings start at their defaults",
+                               parsed.problems.front(), more, backupKey);
+        }
+        current = parsed.settings;
+    }
+    Apply();
+}
+
+void GameSettings::Save() {
+    engine::Prefs::SetString(kPrefKey, ToJson(Current()));
+    Apply();
+}
+
+void GameSettings::Apply() {
+    const GameSettings& current = Current();
+    if (engine::AudioSystem::IsInitialised()) {
+        engine::AudioSystem::SetBusVolume(engine::SoundBus::Music, current.musicVolume);
+        engine::AudioSystem::SetBusVolume(engine::SoundBus::Effects, current.effectsVolume);
+    }
+    if (WindowApplier()) {
+        WindowApplier()(current.windowMode, current.vsync);
+    }
+}
+
+void GameSettings::SetWindowApplier(std::function<void(WindowMode, bool)> applier) {
+    WindowApplier() = std::move(applier);
+}
+
+bool GameSettings::Bound(Action action, KeyCode key) const {
+    const KeyPair& pair = keys[static_cast<std::size_t>(action)];
+    return key != KeyCode::None && (pair[0] == key || pair[1] == key);
+}
+
+void GameSettings::Bind(Action action, int slot, KeyCode key) {
+    if (slot >= 0 && slot < kKeysPerAction) {
+        keys[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)] = key;
+    }
+}
+
+bool GameSettings::InConflict(Action action, int slot) const {
+    KeyCode key = keys[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)];
+    for (int other = 0; other < kActionCount; ++other) {
+        if (other != static_cast<int>(action) && Bound(static_cast<Action>(other), key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace ui
