@@ -42,6 +42,11 @@ bool OppositeIsCloser(const Vector3& u, const Vector3& previous) {
     return cosine < 0.0f;
 }
 
+// The part of `up` square to the unit `tangent`, normalised (zero where up runs along the tangent).
+Vector3 SquareTo(const Vector3& up, const Vector3& tangent) {
+    return Vector3::ProjectOnPlane(up, tangent).Normalized();
+}
+
 } // namespace
 
 void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, const IFormulaicWidth& width,
@@ -53,7 +58,7 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
     if (n == 2) {
         // A straight run: both ends face along it, unbanked up +y.
         Vector3 tangent = (end.position - start.position).Normalized();
-        base[0] = MakeFrame(0.0f, start.position, tangent, Vector3::Up(), rotation, width);
+        base[0] = MakeFrame(0.0f, start.position, tangent, SquareTo(Vector3::Up(), tangent), rotation, width);
         base[1] = MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width);
         return;
     }
@@ -75,15 +80,19 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
         ProbedDirection(curve.GetPrecisePositionAtDistance(kProbeBeforeStart), curve.GetPrecisePositionAtDistance(0.0));
     Vector3 endTangent =
         ProbedDirection(curve.GetPrecisePositionAtDistance(1.0), curve.GetPrecisePositionAtDistance(kProbeAfterEnd));
-    base[0] = MakeFrame(0.0f, start.position, startTangent, base[1].up, rotation, width);
+    // The up of the first bend, made square to the start tangent: the segment is turned so that this
+    // frame faces +z with up +y, and the first point keeps it.
+    base[0] = MakeFrame(0.0f, start.position, startTangent, SquareTo(base[1].up, startTangent), rotation, width);
     base[n - 1] = MakeFrame(1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
 }
 
 SegmentPoints::SegmentPoints(const Frame& first, std::size_t expectedCount) : _origin(first.position) {
-    Quaternion toForward = Quaternion::FromToRotation(first.tangent, Vector3::Forward());
-    // A first bend to the left gives a downward up: the half turn is then about +z (see FromToRotation).
-    Quaternion toUp = Quaternion::FromToRotation(toForward * first.up, Vector3::Up());
-    _turn = toUp * toForward;
+    // One turn for the whole frame, taking the tangent exactly onto +z and the up onto +y. Turned in two
+    // steps (the tangent onto +z, then the up onto +y), the second step would carry the tangent off +z
+    // as far as the up leans off the plane square to it; after a first bend to the left the up points
+    // down, the second step is nearly a half turn and its axis swings with that lean. With a downward
+    // up this is the half turn about +z.
+    _turn = Quaternion::Inverse(Quaternion::LookRotation(first.tangent, first.up));
     _right = _turn * Vector3::Right();
     _up = _turn * Vector3::Up();
     _forward = _turn * Vector3::Forward();

@@ -33,6 +33,9 @@ public:
     // Headless frames of exactly 1/60 s, as fast as the machine allows.
     void RunHeadlessFrames(int frames);
     int FixedStepsLastFrame() const { return _fixedStepsLastFrame; }
+    // Drops the time already gathered towards the next fixed step, so that the frames after this fall
+    // on fixed steps as in a fresh run (a seeded run repeats itself whatever ran before it).
+    void RestartFixedSteps() { _accumulator = 0.0; }
     World& world() const { return _world; }
 
 private:

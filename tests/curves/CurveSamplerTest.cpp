@@ -368,6 +368,48 @@ TEST(CurveSamplerTest, EndTangentsHoldTheirDirectionFarFromTheOrigin) {
     }
 }
 
+TEST(CurveSamplerTest, ClimbingSegmentsStartFacingForward) {
+    // A climbing shape's first up, taken from its first chords, leans a little off the plane square to
+    // the start tangent. The segment's turn must still put the tangent on +z and the up on +y: were
+    // the up brought onto +y by a second turn, that turn would carry the tangent off +z (about twice as
+    // far where the first bend goes left, the up points down and the second turn is nearly a half one).
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IFormulaicCurve>()> make;
+    };
+    auto helix = [](float radius, float drop) {
+        return [radius, drop] {
+            auto shape = std::make_unique<Helix>();
+            shape->radius = radius;
+            shape->dropPerRevolution = drop;
+            return std::unique_ptr<IFormulaicCurve>(std::move(shape));
+        };
+    };
+    const Case cases[] = {
+        {"figure eight 120 across",
+         [] {
+             auto eight = std::make_unique<PolarFigureEight>();
+             eight->size = 120;
+             return std::unique_ptr<IFormulaicCurve>(std::move(eight));
+         }},
+        {"helix bending right, 40 a turn", helix(110, 40)},
+        {"helix bending left, 40 a turn", helix(-110, 40)},
+        {"helix bending right, falling 40 a turn", helix(110, -40)},
+    };
+    WidthFixed width;
+    RotationIdentity roll;
+    engine::LogCapture log;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<IFormulaicCurve> curve = row.make();
+        curve->Init();
+        CurvePointList points = Utils::ComputeAllVectors(*curve, roll, width);
+        ASSERT_GT(points.size(), 2u);
+        EXPECT_LE(Radians(points.front()->tangent, Vector3::Forward()), 1e-5);
+        EXPECT_LE(Radians(points.front()->up, Vector3::Up()), 1e-5);
+    }
+}
+
 TEST(CurveSamplerTest, RacingLineAveragesTwentyPointsAhead) {
     // Ten points along +z, each turning left by a different amount over 1 unit.
     CurvePointList points;
@@ -432,11 +474,10 @@ TEST(CurveSamplerPropertyTest, EveryFamilyGivesANormalisedSortedDenseList) {
             ExpectNoNaN(points);
 
             ExpectNear(points.front()->position, Vector3::Zero());
-            // The first up is turned onto +y exactly. The tangent, turned onto +z first, is carried off it
-            // by that second turn as far as the sampled up (from the first chords) leans off the
-            // tangent's normal plane: not at all on a flat shape, by a few degrees on a climbing one.
-            ExpectNear(points.front()->up, Vector3::Up(), 1e-5f);
-            EXPECT_LE(Vector3::Angle(points.front()->tangent, Vector3::Forward()), family.climbs ? 15.0f : 0.05f);
+            // The first point faces +z with up +y, on a climbing shape too (its sampled up leans off the
+            // plane square to the tangent, and the first point keeps only the part in that plane).
+            EXPECT_LE(Radians(points.front()->tangent, Vector3::Forward()), 1e-5);
+            EXPECT_LE(Radians(points.front()->up, Vector3::Up()), 1e-5);
             std::vector<float> parameters = Parameters(*curve);
             std::set<float> base(parameters.begin(), parameters.end());
             for (std::size_t i = 0; i < points.size(); ++i) {

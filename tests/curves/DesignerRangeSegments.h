@@ -17,8 +17,6 @@ namespace curves::testing {
 struct Segment {
     std::string name;
     std::function<void(std::mt19937&, engine::GameObject&)> build;
-    // The shape rises and falls, so the first sampled up may lean off the tangent's normal plane.
-    bool climbs = false;
 };
 
 inline float Uniform(std::mt19937& random, float low, float high) {
@@ -55,8 +53,7 @@ inline std::vector<Segment> DesignerRangeSegments() {
              c->radius = SignedUniform(r, 50, 200);
              c->degrees = Uniform(r, 360, 1800);
              c->dropPerRevolution = Uniform(r, 0, 20);
-         },
-         true},
+         }},
         {"SineCurve",
          [](auto& r, auto& o) {
              auto* c = o.template AddComponent<SineCurve>();
@@ -93,8 +90,7 @@ inline std::vector<Segment> DesignerRangeSegments() {
              c->offset_y = Uniform(r, 0, 100);
              c->wavelength_y = Uniform(r, 100, 400);
              c->amplitude_y = Uniform(r, 0, 30);
-         },
-         true},
+         }},
         {"Sinc",
          [](auto& r, auto& o) {
              auto* c = o.template AddComponent<Sinc>();
@@ -109,10 +105,9 @@ inline std::vector<Segment> DesignerRangeSegments() {
              c->width = Uniform(r, 50, 200);
              c->height = Uniform(r, 50, 200);
              c->bridgeHeight = Uniform(r, 5, 30);
-         },
-         true},
+         }},
         {"PolarFigureEight",
-         [](auto& r, auto& o) { o.template AddComponent<PolarFigureEight>()->size = Uniform(r, 50, 200); }, true},
+         [](auto& r, auto& o) { o.template AddComponent<PolarFigureEight>()->size = Uniform(r, 50, 200); }},
         {"Parabola", [](auto&, auto& o) { o.template AddComponent<Parabola>()->length = 100; }},
         {"RandomCurve", [](auto&, auto& o) { o.template AddComponent<RandomCurve>(); }},
         {"CircleParabolicHeight",
@@ -120,8 +115,7 @@ inline std::vector<Segment> DesignerRangeSegments() {
              auto* c = o.template AddComponent<CircleParabolicHeight>();
              c->radius = SignedUniform(r, 20, 200);
              c->degrees = Uniform(r, 30, 270);
-         },
-         true},
+         }},
         {"BezierCurveSimple",
          [](auto& r, auto& o) {
              engine::GameObject* start = engine::GameObject::Create("start", &o.transform());
@@ -132,8 +126,7 @@ inline std::vector<Segment> DesignerRangeSegments() {
              c->lengthOfHandles = Uniform(r, 20, 150);
              c->startPoint = &start->transform();
              c->endPoint = &end->transform();
-         },
-         true},
+         }},
         {"CurveCombiner",
          [](auto& r, auto& o) {
              engine::GameObject* a = engine::GameObject::Create("a", &o.transform());
@@ -175,8 +168,7 @@ inline std::vector<Segment> DesignerRangeSegments() {
              auto* c = o.template AddComponent<CurveCombiner>();
              c->curve1 = a;
              c->curve2 = b;
-         },
-         true},
+         }},
     };
 }
 

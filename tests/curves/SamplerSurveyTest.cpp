@@ -12,7 +12,7 @@ namespace {
 // The hash of the survey of sampled points (SamplerSurvey.cpp). Any change to a sampled, placed,
 // combined or resampled point changes it. Change this value only in a commit that says why the points
 // moved; `curves_survey FILE` writes the survey (and prints its hash) to see what moved with cmp.
-constexpr std::uint64_t kSurveyHash = 0x67ecf242675f48bdull;
+constexpr std::uint64_t kSurveyHash = 0xe07af1a14c405b50ull;
 
 // The sampler notes flat neighbourhoods as informational lines: not wanted on the console here.
 struct QuietLog {

@@ -29,7 +29,7 @@ namespace {
 // The hash of the final state of the seeded race below. Any change to how ships fly, steer, collide,
 // count laps or are put on the grid, or to the track they race on, changes it. Change this value only
 // in a commit that says why the race changed.
-constexpr std::uint64_t kRaceStateHash = 0x501447d38228ff3eull;
+constexpr std::uint64_t kRaceStateHash = 0xc8db3f6d6358b495ull;
 
 // 64-bit FNV-1a over the bits of the floats and integers it is given.
 class StateHash {

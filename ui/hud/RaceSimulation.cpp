@@ -179,6 +179,10 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     controller.WeaponTutorial = nullptr;
     engine::WeakRef<race::RaceController> race(&controller);
     engine::FrameLoop* loop = engine::FrameLoop::Current();
+    if (options.seed) {
+        // A race run earlier in this process left the fixed steps part way through one.
+        loop->RestartFixedSteps();
+    }
 
     Result result;
     result.track = options.track;

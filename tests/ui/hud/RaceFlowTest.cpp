@@ -26,6 +26,7 @@
 #include <ui/hud/RaceUI.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -315,6 +316,8 @@ TEST_F(RaceFlowTest, TutorialTrafficJoinsBesideThePlayerOnThePlayersPiece) {
     ASSERT_EQ(Race()->AllCars.size(), 6u);
     const curves::CurveDefinition* piece = player->GetCurveFollowController()->GetCurrentCurveDefinition();
     EXPECT_NE(piece, Race()->startCurveDefinition()) << "the marker lies beyond the start piece";
+    // Ten to the left of the player's point on the track, wherever across the track the player is.
+    const curves::CurvePoint& point = *player->GetCurveFollowController()->GetCurrentCurvePoint();
     for (ship::CarController* car : Race()->AllCars) {
         if (car == player) {
             continue;
@@ -322,8 +325,9 @@ TEST_F(RaceFlowTest, TutorialTrafficJoinsBesideThePlayerOnThePlayersPiece) {
         EXPECT_FALSE(car->IsPlayer());
         EXPECT_TRUE(car->IsRaceStarted());
         EXPECT_EQ(car->GetCurveFollowController()->GetCurrentCurveDefinition(), piece);
-        EXPECT_LT((car->transform().Position() - player->transform().Position()).Magnitude(), 15.0f)
-            << "traffic comes in ten to the left of the player";
+        const engine::Vector3 offset = car->transform().Position() - point.position;
+        EXPECT_NEAR(engine::Vector3::Dot(offset, point.left), 10.0f, 1.0f) << "traffic comes in ten to the left";
+        EXPECT_LT(std::fabs(engine::Vector3::Dot(offset, point.tangent.Normalized())), 5.0f) << "beside the player";
     }
     Seconds(3.0f);
     for (ship::CarController* car : Race()->AllCars) {

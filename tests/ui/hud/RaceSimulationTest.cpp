@@ -100,20 +100,26 @@ TEST_F(RaceSimulationTest, ThePlayerPassingTheTutorialMarkerBringsFiveShipsOfTra
 }
 
 TEST_F(RaceSimulationTest, ASeededRaceIsReproducible) {
-    RaceSimulation::Options options;
-    options.track = "tutorial";
-    options.cars = 6;
-    options.laps = 1;
-    options.seed = 42;
-    options.aiOnly = true;
-    options.maxSeconds = 300.0f;
-    std::string error;
-    std::optional<RaceSimulation::Result> first = RaceSimulation::Run(options, error);
-    ASSERT_TRUE(first) << error;
-    world.DestroySceneObjects();
-    std::optional<RaceSimulation::Result> second = RaceSimulation::Run(options, error);
-    ASSERT_TRUE(second) << error;
-    EXPECT_EQ(RaceSimulation::FormatJson(*first), RaceSimulation::FormatJson(*second));
+    // Run after another race in the same process: that one ends part way through a fixed step, and
+    // unless the second starts its steps afresh they fall on other frames and finishes move by a frame.
+    for (unsigned seed : {1u, 42u}) {
+        SCOPED_TRACE(seed);
+        RaceSimulation::Options options;
+        options.track = "tutorial";
+        options.cars = 6;
+        options.laps = 1;
+        options.seed = seed;
+        options.aiOnly = true;
+        options.maxSeconds = 300.0f;
+        std::string error;
+        std::optional<RaceSimulation::Result> first = RaceSimulation::Run(options, error);
+        ASSERT_TRUE(first) << error;
+        world.DestroySceneObjects();
+        std::optional<RaceSimulation::Result> second = RaceSimulation::Run(options, error);
+        ASSERT_TRUE(second) << error;
+        EXPECT_EQ(RaceSimulation::FormatJson(*first), RaceSimulation::FormatJson(*second));
+        world.DestroySceneObjects();
+    }
 }
 
 TEST_F(RaceSimulationTest, UnknownTracksAndBadOptionsAreOneClearLine) {
