@@ -5,6 +5,8 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
+#include <mesh/CollisionMesh.h>
+#include <ship/ShipComponents.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/TrackComponents.h>
 #include <track/TrackValidation.h>
@@ -20,7 +22,10 @@ namespace {
 
 // The layers a race names at start-up, so that the landing boxes go where the race puts them.
 void NameRaceLayers() {
-    const std::pair<int, const char*> layers[] = {{8, "RaceCarTrack"}, {9, "RaceCarFree"}, {10, "TrackCarCollision"}};
+    const std::pair<int, const char*> layers[] = {
+        {ship::ShipLayers::kRaceCarTrack, "RaceCarTrack"},
+        {ship::ShipLayers::kRaceCarFree, "RaceCarFree"},
+        {ship::ShipLayers::kTrackCarCollision, mesh::CollisionMesh::kLayerName}};
     for (const auto& [layer, name] : layers) {
         if (engine::Layers::NameToLayer(name) < 0) {
             engine::Layers::Define(layer, name);

@@ -8,6 +8,7 @@
 #include <engine/physics/Rigidbody.h>
 #include <engine/resources/Resources.h>
 #include <mesh/CollisionMesh.h>
+#include <ship/ShipComponents.h>
 #include <track/BuildStages.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
@@ -25,7 +26,7 @@ namespace {
 
 void SetUpGame() {
     engine::Log::SetConsoleLevel(engine::Log::Level::Error);
-    engine::Layers::Define(10, "TrackCarCollision");
+    engine::Layers::Define(ship::ShipLayers::kTrackCarCollision, mesh::CollisionMesh::kLayerName);
     track::RegisterTrackComponents();
 }
 
