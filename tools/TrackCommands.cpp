@@ -29,6 +29,7 @@
 #include <track/TrackValidation.h>
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -50,15 +51,11 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A string for the JSON output, escaped by the JSON library (quotes, backslashes and control
+// characters; bytes that are not UTF-8 become U+FFFD rather than ending the report with an exception).
+// The report keeps its own layout and two-decimal numbers, so only the strings go through the library.
 std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // A number for the JSON output: JSON has no NaN or infinity, so a value that is not finite is written null.

@@ -87,6 +87,26 @@ TEST(TrackCommandsTest, ValidateFindsEachProblemOnItsOwnLine) {
     }
 }
 
+// Designer names are free text: quotes, backslashes, tabs, line breaks and other control characters
+// in them still give a report that parses and gives every name back as it was written.
+TEST(TrackCommandsTest, BuildReportKeepsNamesWithQuotesAndControlCharacters) {
+    const std::string file = WriteTrack("odd_names.json", R"({"name": "t", "children": [
+        {"name": "Track \"one\"\t\\\u0001", "tag": "racetrack",
+         "components": [{"type": "MasterTrackBuilder", "containsStartSegment": true}],
+         "children": [{"name": "S\nline", "components": [{"type": "TrackBuilder", "isStart": true,
+                                                          "exitTrackBuilders": ["../S\nline"]}],
+                       "children": [{"name": "seg", "components": [{"type": "Straight", "length": 100},
+                                    {"type": "WidthFixed", "width": 20}, {"type": "RotationIdentity"},
+                                    {"type": "Curve"}]}]}]}]})");
+    std::ostringstream out;
+    ASSERT_EQ(RunTrackBuild(file, out), 0);
+    nlohmann::json printed = nlohmann::json::parse(out.str());
+    const auto& track = printed.at("trackObjects").at(0);
+    EXPECT_EQ(track.at("name"), "Track \"one\"\t\\\x01");
+    EXPECT_EQ(track.at("pieces").at(0).at("builder"), "S\nline");
+    EXPECT_EQ(track.at("pieces").at(0).at("children").at(0), "S\nline");
+}
+
 std::string HostileTrack(const std::string& name) {
     return std::string(HALVANE_HOSTILE_DIR) + "/tracks/" + name + ".json";
 }
