@@ -1,4 +1,5 @@
 #include <curves/FormulaicCurveUtils.h>
+#include <curves/PieceBracket.h>
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
@@ -40,23 +41,12 @@ const CurvePoint* ProjectileController::GetClosestCurvePoint(const Vector3& posi
         return nullptr;
     }
     const curves::CurvePointList& points = _currentCurveDefinition->curvePoints;
-    const int count = static_cast<int>(points.size());
-    const int startIndex = _currentCPIndex;
-    float a = 0.0f;
-    for (int i = startIndex; i < count; ++i) {
-        const CurvePoint& point = *points[static_cast<std::size_t>(i)];
-        const float b = Vector3::Dot(position - point.position, point.tangent);
-        if (b >= 0.0f) {
-            a = b;
-            continue;
-        }
-        if (i == startIndex) {
-            // The point the search started at never closes the bracket.
-            continue;
-        }
-        _currentCPIndex = i - 1;
-        curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(
-            points[static_cast<std::size_t>(i - 1)], points[static_cast<std::size_t>(i)], a / (a - b), _projectedPoint);
+    if (const std::optional<curves::PieceBracket> bracket =
+            curves::FindForwardBracket(points, _currentCPIndex, position)) {
+        _currentCPIndex = bracket->index;
+        curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(points[static_cast<std::size_t>(bracket->index)],
+                                                                 points[static_cast<std::size_t>(bracket->index + 1)],
+                                                                 bracket->fraction, _projectedPoint);
         return &_projectedPoint;
     }
 

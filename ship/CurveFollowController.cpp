@@ -1,4 +1,5 @@
 #include <curves/FormulaicCurveUtils.h>
+#include <curves/PieceBracket.h>
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/math/Mathf.h>
@@ -101,25 +102,13 @@ const CurvePoint* CurveFollowController::GetClosestCurvePoint() {
     }
     const Vector3 position = transform().Position();
     const curves::CurvePointList& points = _currentCurveDefinition->curvePoints;
-    const int count = static_cast<int>(points.size());
-    const int startIndex = _currentCPIndex;
-    float a = 0.0f;
-    for (int i = startIndex; i < count; ++i) {
-        const CurvePoint& point = *points[static_cast<std::size_t>(i)];
-        const float b = Vector3::Dot(position - point.position, point.tangent);
-        if (b >= 0.0f) {
-            a = b;
-            continue;
-        }
-        if (i == startIndex) {
-            // The point the search started at never closes the bracket.
-            continue;
-        }
-        _currentCPIndex = i - 1;
-        const curves::CurvePointPtr& previous = points[static_cast<std::size_t>(i - 1)];
-        const curves::CurvePointPtr& next = points[static_cast<std::size_t>(i)];
+    if (const std::optional<curves::PieceBracket> bracket =
+            curves::FindForwardBracket(points, _currentCPIndex, position)) {
+        _currentCPIndex = bracket->index;
+        const curves::CurvePointPtr& previous = points[static_cast<std::size_t>(bracket->index)];
+        const curves::CurvePointPtr& next = points[static_cast<std::size_t>(bracket->index + 1)];
         ComputeEdgeGradients(*previous, *next);
-        curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(previous, next, a / (a - b), _projectedPoint);
+        curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(previous, next, bracket->fraction, _projectedPoint);
         return &_projectedPoint;
     }
 

@@ -1,4 +1,5 @@
 #include <curves/FormulaicCurveUtils.h>
+#include <curves/PieceBracket.h>
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
@@ -159,29 +160,21 @@ const CurvePoint* NaturalCarController::GetClosestCurvePoint(bool hasJustLanded)
     }
     const Vector3 position = transform().Position();
     const curves::CurvePointList& points = _currentCurveDefinition->curvePoints;
-    const int count = static_cast<int>(points.size());
-    const int startIndex = _currentCPIndex;
-    float a = 0.0f;
-    for (int i = startIndex; i < count; ++i) {
-        const CurvePoint& point = *points[static_cast<std::size_t>(i)];
-        const float b = Vector3::Dot(position - point.position, point.tangent);
-        if (b >= 0.0f || i == startIndex) {
-            if (b >= 0.0f) {
-                a = b;
-            }
-            continue;
+    // Just after a landing the ship may be level with a far stretch of the piece (a bend doubling
+    // back): a pair whose closing point is farther away than the track is wide is not where it landed.
+    const auto nearLanding = [&](const CurvePoint& point, int i) {
+        if (!hasJustLanded) {
+            return true;
         }
-        if (hasJustLanded) {
-            engine::Log::Info("CP index: {0}", i);
-            if ((position - point.position).Magnitude() > point.leftWidth + point.rightWidth) {
-                a = 0.0f;
-                continue;
-            }
-        }
-        _currentCPIndex = i - 1;
-        const curves::CurvePointPtr& previous = points[static_cast<std::size_t>(i - 1)];
-        const curves::CurvePointPtr& next = points[static_cast<std::size_t>(i)];
-        curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(previous, next, a / (a - b), _projectedPoint);
+        engine::Log::Info("CP index: {0}", i);
+        return !((position - point.position).Magnitude() > point.leftWidth + point.rightWidth);
+    };
+    if (const std::optional<curves::PieceBracket> bracket =
+            curves::FindForwardBracket(points, _currentCPIndex, position, nearLanding)) {
+        _currentCPIndex = bracket->index;
+        const curves::CurvePointPtr& previous = points[static_cast<std::size_t>(bracket->index)];
+        const curves::CurvePointPtr& next = points[static_cast<std::size_t>(bracket->index + 1)];
+        curves::FormulaicCurveUtils::InterpolateBetweenTwoPoints(previous, next, bracket->fraction, _projectedPoint);
         _leftEdgeTangent = _projectedPoint.leftTangent;
         _rightEdgeTangent = _projectedPoint.rightTangent;
         return &_projectedPoint;
