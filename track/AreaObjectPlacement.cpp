@@ -11,7 +11,6 @@ namespace track {
 namespace {
 
 constexpr float kPadPointSeparation = 5.0f;
-constexpr float kBuildPointSeparation = 20.0f;
 bool gAuthoringPreview = false;
 
 } // namespace
@@ -29,21 +28,13 @@ void AreaObjectPlacement::Refresh() {
             return;
         }
     }
-    if (_curveDefinition == nullptr || (_prevTrackBuilder != nullptr && _prevTrackBuilder != TargetCurve) ||
-        _prevTrackVersion != TargetCurve->version) {
-        if (TargetCurve->GetCurveDefinition() == nullptr) {
-            TargetCurve->BuildTrackFromCurves(kBuildPointSeparation);
-        }
-        _curveDefinition = TargetCurve->GetCurveDefinitionPtr();
-        _prevTrackVersion = TargetCurve->version;
-    }
-    _prevTrackBuilder = TargetCurve;
-    if (_curveDefinition == nullptr) {
+    const curves::CurveDefinitionPtr& piece = _targetPiece.Follow(*TargetCurve);
+    if (piece == nullptr) {
         return;
     }
 
-    _areaDefinition = ObjectPlacementUtils::GetPositionsBetweenPoints(_curveDefinition->curvePoints, StartDistance,
-                                                                      EndDistance, LateralPosition, Width);
+    _areaDefinition = ObjectPlacementUtils::GetPositionsBetweenPoints(piece->curvePoints, StartDistance, EndDistance,
+                                                                      LateralPosition, Width);
     transform().SetPositionAndRotation(engine::Vector3::Zero(), engine::Quaternion::Identity());
 
     const engine::GameObject* particles = nullptr;

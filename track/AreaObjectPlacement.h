@@ -3,6 +3,7 @@
 #include <curves/CurveDefinition.h>
 #include <curves/CurvePoint.h>
 #include <engine/core/Component.h>
+#include <track/TargetPiecePoints.h>
 
 namespace track {
 
@@ -43,10 +44,8 @@ public:
     static void SetAuthoringPreview(bool preview);
 
 private:
+    TargetPiecePoints _targetPiece;
     bool _update = false;
-    curves::CurveDefinitionPtr _curveDefinition;
-    TrackBuilder* _prevTrackBuilder = nullptr;
-    int _prevTrackVersion = -1;
     curves::CurvePointList _areaDefinition;
 };
 

@@ -6,12 +6,6 @@
 
 namespace track {
 
-namespace {
-
-constexpr float kBuildPointSeparation = 20.0f;
-
-} // namespace
-
 void ObjectPlacement::Init(TrackBuilder* trackBuilder, bool continuousUpdate, float dist, float lateralPosition,
                            float height, TrackSurface surface) {
     TargetCurve = trackBuilder;
@@ -27,23 +21,15 @@ void ObjectPlacement::SetPosition() {
     if (TargetCurve == nullptr) {
         return;
     }
-    if (_curveDefinition == nullptr || (_prevTrackBuilder != nullptr && _prevTrackBuilder != TargetCurve) ||
-        _prevTrackVersion != TargetCurve->version) {
-        if (TargetCurve->GetCurveDefinition() == nullptr) {
-            TargetCurve->BuildTrackFromCurves(kBuildPointSeparation);
-        }
-        _curveDefinition = TargetCurve->GetCurveDefinitionPtr();
-        _prevTrackVersion = TargetCurve->version;
-    }
-    if (_curveDefinition != nullptr) {
-        auto [pose, point] = ObjectPlacementUtils::GetPositionFromCurve(
-            _curveDefinition->curvePoints, Distance, LateralPosition, HeightAboveTrack, trackSurface);
+    const curves::CurveDefinitionPtr& piece = _targetPiece.Follow(*TargetCurve);
+    if (piece != nullptr) {
+        auto [pose, point] = ObjectPlacementUtils::GetPositionFromCurve(piece->curvePoints, Distance, LateralPosition,
+                                                                        HeightAboveTrack, trackSurface);
         if (point != nullptr) {
             transform().SetPositionAndRotation(pose.Position, pose.Rotation);
             _targetCurvePoint = point;
         }
     }
-    _prevTrackBuilder = TargetCurve;
     if (_oldCount != ObjectCount()) {
         SetObjects();
         _oldCount = ObjectCount();

@@ -4,6 +4,7 @@
 #include <curves/CurvePoint.h>
 #include <engine/core/Component.h>
 #include <track/ObjectPlacementUtils.h>
+#include <track/TargetPiecePoints.h>
 
 #include <string>
 
@@ -59,9 +60,7 @@ public:
 private:
     const engine::GameObject* Template() const;
 
-    TrackBuilder* _prevTrackBuilder = nullptr;
-    int _prevTrackVersion = -1;
-    curves::CurveDefinitionPtr _curveDefinition;
+    TargetPiecePoints _targetPiece;
     int _oldCount = -1;
     curves::CurvePointPtr _targetCurvePoint;
 };

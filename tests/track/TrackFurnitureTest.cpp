@@ -9,6 +9,7 @@
 #include <track/ObjectSpawner.h>
 #include <track/StartFinishBanner.h>
 #include <track/StartFinishBannerSimple.h>
+#include <track/TargetPiecePoints.h>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,28 @@ TEST_F(TrackFurnitureTest, PlacementOnTheTopFaceStandsAboveTheMiddleFacingAlongT
     // tangent × (A - B) = +z × (8, 18, 0).
     ExpectNear(object->transform().Position(), {1, -8, 0});
     ExpectNear(object->transform().Up(), Vector3{-18, 8, 0}.Normalized());
+}
+
+// Furniture keeps the points of its piece while nothing changes, and takes them again after a rebuild,
+// after a move to another piece, and from a piece it had to build itself.
+TEST_F(TrackFurnitureTest, TheTargetPieceIsTakenAgainAfterARebuildOrAMove) {
+    TrackBuilder* first = FlatPiece(120.0f, 10.0f);
+    TargetPiecePoints target;
+    const curves::CurveDefinition* kept = target.Follow(*first).get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(target.Follow(*first).get(), kept);
+
+    first->BuildTrackFromCurves(20.0f);
+    EXPECT_EQ(target.Follow(*first).get(), first->GetCurveDefinition());
+    EXPECT_NE(first->GetCurveDefinition(), kept);
+
+    TrackBuilder* unbuilt = Piece(Master("Other", false), "other");
+    Straight(unbuilt, 60.0f);
+    ASSERT_EQ(unbuilt->GetCurveDefinition(), nullptr);
+    const curves::CurveDefinition* other = target.Follow(*unbuilt).get();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other, unbuilt->GetCurveDefinition());
+    EXPECT_EQ(target.Follow(*first).get(), first->GetCurveDefinition());
 }
 
 TEST_F(TrackFurnitureTest, CopiesSpreadSidewaysByCount) {
