@@ -37,9 +37,18 @@ float Canvas::ScaleFactorFor(Vector2 screen, Vector2 reference, float match) {
     return std::exp2(Mathf::Lerp(logWidth, logHeight, match));
 }
 
+float Canvas::ExpandScaleFactorFor(Vector2 screen, Vector2 reference) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
+        return 1.0f;
+    }
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 void Canvas::Fit(int screenWidth, int screenHeight) {
     Vector2 screen{static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
-    _scaleFactor = ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
+    _scaleFactor = screenMatchMode == ScreenMatchMode::Expand
+                       ? ExpandScaleFactorFor(screen, referenceResolution)
+                       : ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
     // Screen space whatever the canvas hangs under: centred on the screen, unturned, one canvas unit
     // per scale-factor pixels.
     Transform& t = transform();

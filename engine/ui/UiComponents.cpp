@@ -20,6 +20,7 @@ void RegisterUiComponents() {
         ComponentRegistry::Instance()
             .Register<Canvas>("Canvas")
             .Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("screenMatchMode", &Canvas::screenMatchMode, {"MatchWidthOrHeight", "Expand"})
             .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Field("sortingOrder", &Canvas::sortingOrder);
         ComponentRegistry::Instance()

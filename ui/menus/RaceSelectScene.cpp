@@ -575,6 +575,8 @@ void BuildRaceSelectScene() {
     root->SetActive(false);
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->referenceResolution = engine::Vector2{kWidth, kHeight};
+    // Every panel of the hub sits inside the reference rectangle, so it must fit whole on wide and tall windows.
+    canvas->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
     root->AddComponent<engine::RectTransform>()->SetFillParent();
     GameObject* layout = W::CentredBox(root, "Layout", 0.0f, 0.0f, kWidth, kHeight);
     auto* layoutRect = layout->GetComponent<engine::RectTransform>();

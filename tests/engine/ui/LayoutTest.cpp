@@ -86,6 +86,55 @@ TEST_F(LayoutTest, AnchorsAndPivotsPlaceRectanglesInScreenPixels) {
     EXPECT_NEAR(rect->transform().Position().y, 720.0f, 1e-3f);
 }
 
+TEST_F(LayoutTest, ExpandCanvasKeepsAReferenceSizedLayoutWholeOnWideAndTallScreens) {
+    // A hub-like screen: one reference-sized box in the middle, a bar along its top and a panel along its bottom.
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+    GameObject* layout = GameObject::Create("Layout", &canvasObject->transform());
+    RectTransform* layoutRect = layout->AddComponent<RectTransform>();
+    layoutRect->sizeDelta = {1280.0f, 720.0f};
+    RectTransform* top = AddImage("topBar", &layout->transform())->rectTransform();
+    top->anchorMin = {0.0f, 1.0f};
+    top->anchorMax = {1.0f, 1.0f};
+    top->pivot = {0.5f, 1.0f};
+    top->sizeDelta = {0.0f, 72.0f};
+    RectTransform* bottom = AddImage("hangar", &layout->transform())->rectTransform();
+    bottom->anchorMin = {0.0f, 0.0f};
+    bottom->anchorMax = {1.0f, 0.0f};
+    bottom->pivot = {0.5f, 0.0f};
+    bottom->sizeDelta = {0.0f, 90.0f};
+
+    struct Case {
+        int width;
+        int height;
+        float scale;
+    };
+    const Case cases[] = {{1000, 500, 500.0f / 720.0f},
+                          {2560, 1080, 1.5f},
+                          {960, 720, 0.75f},
+                          {1280, 720, 1.0f},
+                          {720, 1280, 720.0f / 1280.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Screen::SetSize(c.width, c.height);
+        ui.Layout();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+        for (RectTransform* panel : {top, bottom}) {
+            auto corners = panel->GetWorldCorners();
+            EXPECT_GE(corners[0].x, -1e-2f);
+            EXPECT_GE(corners[0].y, -1e-2f);
+            EXPECT_LE(corners[2].x, c.width + 1e-2f);
+            EXPECT_LE(corners[2].y, c.height + 1e-2f);
+        }
+        EXPECT_NEAR(layoutRect->GetWorldCorners()[2].y - layoutRect->GetWorldCorners()[0].y, 720.0f * c.scale, 1e-2f);
+    }
+
+    // The blended scale would push the top bar off a 2:1 window; this is what Expand is for.
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
+    Screen::SetSize(1000, 500);
+    ui.Layout();
+    EXPECT_GT(top->GetWorldCorners()[2].y, 500.0f);
+}
+
 TEST_F(LayoutTest, CanvasUnderASceneObjectAndNestedCanvasesStillFillTheScreen) {
     GameObject* holder = GameObject::Create("UI");
     holder->transform().SetPosition({5.0f, -3.0f, 2.0f});
