@@ -432,26 +432,22 @@ int RunWindowed(const ProgramOptions& options) {
     Renderer* renderer = display.renderer.get();
     Input::Initialise();
 #ifdef HALVANE_WITH_GAME
-    // The settings screen's window mode and vsync; a --fullscreen start keeps its fullscreen. Only a change of
-    // either reaches the window, so that F11 is not undone by the next change of a volume.
-    using WindowState = std::pair<ui::GameSettings::WindowMode, bool>;
-    std::optional<WindowState> startState;
-    if (options.fullscreen) {
-        // What the settings hold counts as applied: only a change made in the settings screen leaves fullscreen.
-        startState = WindowState{ui::GameSettings::Current().windowMode, ui::GameSettings::Current().vsync};
+    // The settings' window mode is always the window's: a --fullscreen start over stored windowed settings shows
+    // as borderless for this run, and F11 stores what it switched to, so a later change of a volume re-applies
+    // the mode the window already has instead of undoing F11.
+    if (options.fullscreen && ui::GameSettings::Current().windowMode == ui::GameSettings::WindowMode::Windowed) {
+        ui::GameSettings::Current().windowMode = ui::GameSettings::WindowMode::Borderless;
     }
+    window->SetModeToggledHandler([](Window::Mode mode) {
+        ui::GameSettings::RememberWindowMode(static_cast<ui::GameSettings::WindowMode>(mode));
+    });
     ui::GameSettings::SetWindowApplier(
-        [window, applied = startState](ui::GameSettings::WindowMode mode, bool vsync) mutable {
-            if (applied && applied->first == mode && applied->second == vsync) {
-                return;
-            }
-            if (!applied || applied->first != mode) {
-                window->SetMode(static_cast<Window::Mode>(mode));
-            }
-            if (!applied || applied->second != vsync) {
+        [window, appliedVsync = std::optional<bool>()](ui::GameSettings::WindowMode mode, bool vsync) mutable {
+            window->SetMode(static_cast<Window::Mode>(mode));
+            if (appliedVsync != vsync) {
                 window->SetVsync(vsync);
+                appliedVsync = vsync;
             }
-            applied = std::pair{mode, vsync};
         });
     ui::GameSettings::Apply();
 #endif

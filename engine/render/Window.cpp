@@ -205,7 +205,11 @@ bool Window::PumpEvents() {
             break;
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+                Mode before = _mode;
                 SetFullscreen(!_fullscreen);
+                if (_mode != before && _modeToggled) {
+                    _modeToggled(_mode);
+                }
             }
             break;
         default:

@@ -51,6 +51,8 @@ public:
     // Leaving a fullscreen mode restores the windowed size the window had before.
     void SetMode(Mode mode);
     Mode mode() const { return _mode; }
+    // Told the new mode after F11 switched it, so the game can remember the player's choice.
+    void SetModeToggledHandler(std::function<void(Mode)> handler) { _modeToggled = std::move(handler); }
     // Borderless fullscreen at the desktop's resolution (F11), or back to windowed.
     void SetFullscreen(bool fullscreen) { SetMode(fullscreen ? Mode::Borderless : Mode::Windowed); }
     bool fullscreen() const { return _fullscreen; }
@@ -71,6 +73,7 @@ private:
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::function<void(const SDL_Event&)> _handler;
+    std::function<void(Mode)> _modeToggled;
     int _width = 0;
     int _height = 0;
     int _windowedWidth = 0;

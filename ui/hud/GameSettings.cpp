@@ -219,6 +219,14 @@ void GameSettings::Apply() {
     }
 }
 
+void GameSettings::RememberWindowMode(WindowMode mode) {
+    if (Current().windowMode == mode) {
+        return;
+    }
+    Current().windowMode = mode;
+    Save();
+}
+
 void GameSettings::SetWindowApplier(std::function<void(WindowMode, bool)> applier) {
     WindowApplier() = std::move(applier);
 }

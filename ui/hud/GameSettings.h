@@ -51,6 +51,9 @@ public:
     static void Apply();
     // The program sets how the window follows the window mode and vsync (there is no window headless).
     static void SetWindowApplier(std::function<void(WindowMode, bool vsync)> applier);
+    // The window changed mode by itself (F11): the settings take the new mode and store it, so the settings
+    // screen shows the window as it is and the next start opens it the same way.
+    static void RememberWindowMode(WindowMode mode);
 
     struct Parsed;
     static Parsed FromJson(const std::string& text);

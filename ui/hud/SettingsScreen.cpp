@@ -255,6 +255,13 @@ void SettingsScreen::ResetKeys() {
 }
 
 void SettingsScreen::Update() {
+    // F11 can switch the window while the screen is up.
+    if (WindowValue != nullptr) {
+        const char* shown = WindowModeName(GameSettings::Current().windowMode);
+        if (WindowValue->text != shown) {
+            WindowValue->text = shown;
+        }
+    }
     if (!IsRebinding() || engine::Time::FrameCount() == _rebindFrame) {
         return;
     }

@@ -9,6 +9,7 @@
 #include <ui/hud/RaceUI.h>
 
 #include <string>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -72,6 +73,24 @@ TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
     GameSettings::SetWindowApplier(nullptr);
     EXPECT_EQ(mode, GameSettings::WindowMode::Fullscreen);
     EXPECT_FALSE(vsync);
+}
+
+TEST_F(GameSettingsTest, F11IsRememberedSoTheSettingsAndTheNextStartAgreeWithTheWindow) {
+    std::vector<GameSettings::WindowMode> applied;
+    GameSettings::SetWindowApplier([&](GameSettings::WindowMode m, bool) { applied.push_back(m); });
+    GameSettings::RememberWindowMode(GameSettings::WindowMode::Borderless);
+    EXPECT_EQ(GameSettings::Current().windowMode, GameSettings::WindowMode::Borderless);
+    GameSettings::Current().musicVolume = 0.3f;
+    GameSettings::Save();
+    ASSERT_FALSE(applied.empty());
+    EXPECT_EQ(applied.back(), GameSettings::WindowMode::Borderless) << "a volume change keeps the F11 fullscreen";
+    GameSettings::RememberWindowMode(GameSettings::WindowMode::Windowed);
+    EXPECT_EQ(applied.back(), GameSettings::WindowMode::Windowed);
+    GameSettings::RememberWindowMode(GameSettings::WindowMode::Borderless);
+    GameSettings::SetWindowApplier(nullptr);
+    Restart();
+    EXPECT_EQ(GameSettings::Current().windowMode, GameSettings::WindowMode::Borderless);
+    EXPECT_FLOAT_EQ(GameSettings::Current().musicVolume, 0.3f);
 }
 
 TEST_F(GameSettingsTest, ADamagedOrNewerDocumentIsKeptAsideWithOneErrorAndTheRestStartsAtDefaults) {

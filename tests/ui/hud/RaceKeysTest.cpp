@@ -308,6 +308,12 @@ TEST_F(RaceKeysTest, PauseSettingsRebindsASteeringKeyByPressingItAndTheRaceObeys
     Frames(1);
     Press(KeyCode::J);
 
+    // F11 while the screen is up: the window row follows the window.
+    EXPECT_EQ(screen->WindowValue->text, "WINDOWED");
+    GameSettings::RememberWindowMode(GameSettings::WindowMode::Borderless);
+    Frames(1);
+    EXPECT_EQ(screen->WindowValue->text, "BORDERLESS");
+
     Press(KeyCode::Escape);
     EXPECT_FALSE(screen->IsOpen());
     EXPECT_TRUE(Hud()->IsPaused()) << "back from the settings lands on the pause panel";
