@@ -5,6 +5,7 @@
 #include <engine/log/Log.h>
 #include <mesh/MeshGenerator.h>
 #include <mesh/authoring/BodyDisplay.h>
+#include <mesh/authoring/BodyFace.h>
 
 #include <algorithm>
 #include <chrono>
@@ -240,19 +241,8 @@ void MeshGenerator::GenerateTriMesh(const CurvePointList& curvePoints) {
 }
 
 bool MeshGenerator::CreateMesh() {
-    auto* curve = GetComponent<curves::IFormulaicCurve>();
-    auto* rotationDef = GetComponent<curves::IFormulaicRotation>();
-    _widthDef = GetComponent<curves::IFormulaicWidth>();
-    if (curve == nullptr || rotationDef == nullptr || _widthDef == nullptr) {
-        engine::Log::Error("{0}: Create Mesh needs a shape formula, a roll profile and a width profile on the object",
-                           gameObject().name);
-        return false;
-    }
-    curve->Init();
-    const CurvePointList points = FormulaicCurveUtils::ComputeAllVectors(*curve, *rotationDef, *_widthDef);
-    if (points.size() < 2) {
-        engine::Log::Error("{0}: the segment samples into fewer than two points; there is no body to build",
-                           gameObject().name);
+    const CurvePointList points = SampleBodySegment(gameObject(), _widthDef);
+    if (points.empty()) {
         return false;
     }
     GenerateTriMesh(points);

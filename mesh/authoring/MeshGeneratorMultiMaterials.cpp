@@ -7,6 +7,7 @@
 #include <mesh/MeshGeneratorTrianglesOnly.h>
 #include <mesh/TrackBody.h>
 #include <mesh/authoring/BodyDisplay.h>
+#include <mesh/authoring/BodyFace.h>
 #include <mesh/scenery/PolygonDebugDisplay.h>
 
 #include <chrono>
@@ -25,13 +26,7 @@ namespace geometry = engine::geometry;
 
 namespace {
 
-// One polygon in the making: the triangulator's input and, index for index, the vertex data.
-struct Face {
-    geometry::Polygon polygon;
-    std::vector<Vector3> vertices;
-    std::vector<Color> colors;
-    std::vector<Vector2> uvs;
-};
+using Face = BodyFace;
 
 template <typename T>
 void Append(std::vector<T>& to, const std::vector<T>& more) {
@@ -40,17 +35,7 @@ void Append(std::vector<T>& to, const std::vector<T>& more) {
 
 // The triangles of `face`, as mesh indices from `base`, in the triangulator's order or reversed.
 std::vector<int> Indices(const Face& face, int base, bool reversed) {
-    const geometry::Triangulation result = geometry::Triangulate(face.polygon);
-    std::vector<int> indices;
-    indices.reserve(result.triangles.size() * 3);
-    for (const auto& triangle : result.triangles) {
-        if (reversed) {
-            indices.insert(indices.end(), {base + triangle[2], base + triangle[1], base + triangle[0]});
-        } else {
-            indices.insert(indices.end(), {base + triangle[0], base + triangle[1], base + triangle[2]});
-        }
-    }
-    return indices;
+    return TriangleIndices(geometry::Triangulate(face.polygon), base, reversed);
 }
 
 // Appends the faces' vertex data after the mesh's and the index lists to their sub-meshes; set 1
@@ -132,10 +117,7 @@ void MeshGeneratorMultiMaterials::GenerateTopSurface(const CurvePointList& curve
             const float fromEdge = j % 2 == 0 ? step * (static_cast<float>(i) + 0.5f) : step * static_cast<float>(i);
             const float lateral = border - cp.leftWidth + fromEdge;
             const Vector2 planePoint{lateral, cp.cumDist};
-            centre.polygon.AddPoint(planePoint);
-            centre.vertices.push_back(MeshGeneratorTrianglesOnly::GetAdjustedWorldPosition(cp, lateral, v1, v2));
-            centre.colors.push_back(Color::White());
-            centre.uvs.push_back(planePoint);
+            centre.AddPoint(planePoint, MeshGeneratorTrianglesOnly::GetAdjustedWorldPosition(cp, lateral, v1, v2));
         }
     }
     if (auto* display = GetComponent<PolygonDebugDisplay>()) {
@@ -177,10 +159,7 @@ void MeshGeneratorMultiMaterials::GenerateSide(const CurvePointList& curvePoints
         for (int i = 1; i <= 2; ++i) {
             const float third = static_cast<float>(i) / 3.0f;
             const Vector2 planePoint{depth * third, cp.cumDist};
-            wall.polygon.AddPoint(planePoint);
-            wall.vertices.push_back(top + (bottom - top) * third);
-            wall.colors.push_back(Color::White());
-            wall.uvs.push_back(planePoint);
+            wall.AddPoint(planePoint, top + (bottom - top) * third);
         }
     }
     std::vector<int> indices = Indices(wall, mesh.vertexCount(), isLeft);
@@ -226,24 +205,13 @@ bool MeshGeneratorMultiMaterials::GenerateTriMesh(const CurvePointList& curvePoi
 }
 
 bool MeshGeneratorMultiMaterials::CreateMesh() {
-    auto* curve = GetComponent<curves::IFormulaicCurve>();
-    auto* rotationDef = GetComponent<curves::IFormulaicRotation>();
-    _widthDef = GetComponent<curves::IFormulaicWidth>();
-    if (curve == nullptr || rotationDef == nullptr || _widthDef == nullptr) {
-        engine::Log::Error("{0}: Create Mesh needs a shape formula, a roll profile and a width profile on the object",
-                           gameObject().name);
+    const CurvePointList points = SampleBodySegment(gameObject(), _widthDef);
+    if (points.empty()) {
         return false;
     }
     // The outlines are shown as they are triangulated; without the display nothing is built.
     if (GetComponent<PolygonDebugDisplay>() == nullptr) {
         engine::Log::Error("{0}: Create Mesh of a multi-material body needs a PolygonDebugDisplay on the object",
-                           gameObject().name);
-        return false;
-    }
-    curve->Init();
-    const CurvePointList points = curves::FormulaicCurveUtils::ComputeAllVectors(*curve, *rotationDef, *_widthDef);
-    if (points.size() < 2) {
-        engine::Log::Error("{0}: the segment samples into fewer than two points; there is no body to build",
                            gameObject().name);
         return false;
     }

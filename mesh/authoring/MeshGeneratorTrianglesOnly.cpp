@@ -14,6 +14,7 @@
 #include <mesh/TrackBody.h>
 #include <mesh/WireframeBaker.h>
 #include <mesh/authoring/BodyDisplay.h>
+#include <mesh/authoring/BodyFace.h>
 #include <track/PowerLine2.h>
 #include <track/PowerSupply.h>
 
@@ -32,20 +33,7 @@ namespace geometry = engine::geometry;
 
 namespace {
 
-// One face in the making: the triangulator's input and, index for index, the vertex data.
-struct Face {
-    geometry::Polygon polygon;
-    std::vector<Vector3> vertices;
-    std::vector<Color> colors;
-    std::vector<Vector2> uvs;
-
-    void AddPoint(Vector2 planePoint, const Vector3& vertex) {
-        polygon.AddPoint(planePoint);
-        vertices.push_back(vertex);
-        colors.push_back(Color::White());
-        uvs.push_back(planePoint);
-    }
-};
+using Face = BodyFace;
 
 template <typename T>
 std::vector<T> Joined(const std::vector<T>& first, const std::vector<T>& second) {
@@ -60,16 +48,7 @@ std::vector<T> Joined(const std::vector<T>& first, const std::vector<T>& second)
 // reversed. Returns what the face came to.
 MeshGeneratorTrianglesOnly::FaceStats AppendFace(Face& face, int outlinePoints, engine::Mesh& mesh, bool reversed) {
     geometry::Triangulation result = geometry::Triangulate(face.polygon);
-    const int base = mesh.vertexCount();
-    std::vector<int> indices;
-    indices.reserve(result.triangles.size() * 3);
-    for (const auto& triangle : result.triangles) {
-        if (reversed) {
-            indices.insert(indices.end(), {base + triangle[2], base + triangle[1], base + triangle[0]});
-        } else {
-            indices.insert(indices.end(), {base + triangle[0], base + triangle[1], base + triangle[2]});
-        }
-    }
+    const std::vector<int> indices = TriangleIndices(result, mesh.vertexCount(), reversed);
     MeshGeneratorTrianglesOnly::FaceStats stats;
     stats.outlinePoints = outlinePoints;
     stats.interiorPoints = static_cast<int>(face.vertices.size()) - outlinePoints;
@@ -279,22 +258,7 @@ void MeshGeneratorTrianglesOnly::GenerateTriMesh(const CurvePointList& curvePoin
 }
 
 curves::CurvePointList MeshGeneratorTrianglesOnly::SampleSegment() {
-    auto* curve = GetComponent<curves::IFormulaicCurve>();
-    auto* rotationDef = GetComponent<curves::IFormulaicRotation>();
-    _widthDef = GetComponent<curves::IFormulaicWidth>();
-    if (curve == nullptr || rotationDef == nullptr || _widthDef == nullptr) {
-        engine::Log::Error("{0}: Create Mesh needs a shape formula, a roll profile and a width profile on the object",
-                           gameObject().name);
-        return {};
-    }
-    curve->Init();
-    curves::CurvePointList points = curves::FormulaicCurveUtils::ComputeAllVectors(*curve, *rotationDef, *_widthDef);
-    if (points.size() < 2) {
-        engine::Log::Error("{0}: the segment samples into fewer than two points; there is no body to build",
-                           gameObject().name);
-        return {};
-    }
-    return points;
+    return SampleBodySegment(gameObject(), _widthDef);
 }
 
 bool MeshGeneratorTrianglesOnly::CreateMesh() {
