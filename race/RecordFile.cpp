@@ -1,3 +1,4 @@
+#include <engine/files/SafeFile.h>
 #include <race/RecordFile.h>
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace race {
 
@@ -24,20 +26,10 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return _descriptor; }
-    // Closes now, reporting whether the last writes made it.
-    bool Close() {
-        int descriptor = _descriptor;
-        _descriptor = -1;
-        return ::close(descriptor) == 0;
-    }
 
 private:
     int _descriptor;
 };
-
-std::string Reason() {
-    return std::strerror(errno);
-}
 
 // The rename is only durable once the folder that holds the name is on disk too.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -45,6 +37,10 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (directory.get() >= 0) {
         ::fsync(directory.get());
     }
+}
+
+std::string Reason() {
+    return std::strerror(errno);
 }
 
 // Sets aside a number of names to try before a new kept-aside file replaces the last one.
@@ -109,39 +105,11 @@ bool RecordFile::Write(const std::filesystem::path& file, std::string_view bytes
             return false;
         }
     }
-    // A name of this process's own, made exclusively: nothing planted can be under it.
-    const std::filesystem::path temporary = file.string() + fmt::format(".tmp-{0}", ::getpid());
-    ::unlink(temporary.c_str());
-    Descriptor descriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (descriptor.get() < 0) {
-        problem = fmt::format("{0}: cannot write: {1}", file.string(), Reason());
+    try {
+        engine::SafeFile::Replace(file, bytes);
+    } catch (const std::runtime_error& failure) {
+        problem = failure.what();
         return false;
-    }
-    auto fail = [&](const std::string& why) {
-        problem = fmt::format("{0}: cannot write: {1}", file.string(), why);
-        ::unlink(temporary.c_str());
-        return false;
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(descriptor.get(), bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return fail(Reason());
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    // On disk before the rename: after a crash the name holds the old bytes or all of the new ones.
-    if (::fsync(descriptor.get()) != 0) {
-        return fail(Reason());
-    }
-    if (!descriptor.Close()) {
-        return fail(Reason());
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        return fail(Reason());
     }
     SyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
     return true;
