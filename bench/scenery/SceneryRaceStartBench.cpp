@@ -1,6 +1,8 @@
 // Race start of the track with the most scenery (the harbour: seven block towers and a tube) against
 // the same track without its "Scenery" object: the track file read with every .glb it names, copied
 // into the scene (the scenery taking its look as it wakes), built, and the first physics step.
+#include "../track/RaceStartTiming.h"
+
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
@@ -79,30 +81,10 @@ void BM_RaceStartScenery(benchmark::State& state, const std::string& id) {
         state.SkipWithError("the fixture tracks could not be made");
         return;
     }
-    const fs::path previous = engine::Resources::AssetsRoot();
-    engine::Resources::SetAssetsRoot(fixture.root);
-    engine::World world;
-    engine::PhysicsWorld physics;
-    std::size_t renderers = 0;
-    for (auto _ : state) {
-        // Read from the files each time, as the first race on a track does.
-        engine::Resources::ClearCache();
-        engine::GameObject* resource = engine::Resources::Load("Tracks/" + id);
-        if (resource == nullptr) {
-            state.SkipWithError("track does not load");
-            break;
-        }
-        engine::GameObject* scene = engine::Instantiate(*resource);
-        track::RaceTrackBuild::Build(scene->GetComponentsInChildren<track::MasterTrackBuilder>());
-        physics.Step();
-        state.PauseTiming();
-        renderers = scene->GetComponentsInChildren<engine::MeshRenderer>().size();
-        engine::DestroyImmediate(scene);
-        engine::DestroyImmediate(resource);
-        state.ResumeTiming();
-    }
+    const std::size_t renderers = TimeRaceStart(state, fixture.root, id, [](const engine::GameObject& scene) {
+        return scene.GetComponentsInChildren<engine::MeshRenderer>().size();
+    });
     state.counters["renderers"] = static_cast<double>(renderers);
-    engine::Resources::SetAssetsRoot(previous);
 }
 
 const int kRegistered = [] {
