@@ -1,5 +1,7 @@
 // Race start of a track with two baked bodies against the same track without them: the track file read
 // (with its two .glb files), copied into the scene, built, and the first physics step.
+#include "RaceStartTiming.h"
+
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
@@ -48,6 +50,10 @@ struct BakedFixture {
         root = fs::temp_directory_path() / ("halvane_baked_bench_" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "Tracks" / "baked");
+        // The track's own baked files (its bodies and scenery), so that both variants load whole.
+        std::error_code ignored;
+        fs::copy(engine::Resources::AssetsRoot() / "Tracks" / kSourceTrack, root / "Tracks" / kSourceTrack,
+                 fs::copy_options::recursive, ignored);
 
         engine::World world;
         engine::GameObject* resource = engine::Resources::Load(std::string("Tracks/") + kSourceTrack);
@@ -113,33 +119,14 @@ void BM_RaceStartTrack(benchmark::State& state, const std::string& id) {
         state.SkipWithError("the fixture tracks could not be made");
         return;
     }
-    const fs::path previous = engine::Resources::AssetsRoot();
-    engine::Resources::SetAssetsRoot(fixture.root);
-    engine::World world;
-    engine::PhysicsWorld physics;
-    std::size_t bodies = 0;
-    for (auto _ : state) {
-        // Read from the files each time, as the first race on a track does.
-        engine::Resources::ClearCache();
-        engine::GameObject* resource = engine::Resources::Load("Tracks/" + id);
-        if (resource == nullptr) {
-            state.SkipWithError("track does not load");
-            break;
+    const std::size_t bodies = TimeRaceStart(state, fixture.root, id, [](const engine::GameObject& scene) {
+        std::size_t found = 0;
+        for (const track::Curve* segment : scene.GetComponentsInChildren<track::Curve>()) {
+            found += mesh::BakedBody::Find(segment->gameObject()) != nullptr ? 1 : 0;
         }
-        engine::GameObject* scene = engine::Instantiate(*resource);
-        track::RaceTrackBuild::Build(scene->GetComponentsInChildren<track::MasterTrackBuilder>());
-        physics.Step();
-        state.PauseTiming();
-        bodies = 0;
-        for (const track::Curve* segment : scene->GetComponentsInChildren<track::Curve>()) {
-            bodies += mesh::BakedBody::Find(segment->gameObject()) != nullptr ? 1 : 0;
-        }
-        engine::DestroyImmediate(scene);
-        engine::DestroyImmediate(resource);
-        state.ResumeTiming();
-    }
+        return found;
+    });
     state.counters["bakedBodies"] = static_cast<double>(bodies);
-    engine::Resources::SetAssetsRoot(previous);
 }
 
 // One body file read and checked, as the track loader does for each baked segment.
