@@ -1,6 +1,7 @@
 #include <engine/log/Log.h>
 #include <engine/prefs/SqlitePrefsStore.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -265,6 +266,48 @@ OpenOutcome TryOpen(const std::filesystem::path& file) {
     return outcome;
 }
 
+bool Exists(const std::filesystem::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 || errno != ENOENT;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// A new store is made whole under a name of its own (table and write-ahead mode committed, the log folded back
+// in on close) and only then renamed into place: a game killed during its very first start leaves no empty
+// prefs.db behind, so an empty or truncated prefs.db is always damage and is reported as such.
+OpenOutcome CreateFresh(const std::filesystem::path& file) {
+    const std::filesystem::path fresh = WithSuffix(file, ".new");
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(WithSuffix(fresh, suffix), ignored);
+    }
+    OpenOutcome made = TryOpen(fresh);
+    if (made.connection == nullptr) {
+        return made;
+    }
+    made.connection.reset();
+    std::error_code error;
+    std::filesystem::rename(fresh, file, error);
+    if (error) {
+        OpenOutcome failed;
+        failed.reason = "cannot move the new store into place: " + error.message();
+        return failed;
+    }
+    SyncFolder(file.parent_path());
+    return TryOpen(file);
+}
+
+OpenOutcome OpenOrCreate(const std::filesystem::path& file) {
+    return Exists(file) ? TryOpen(file) : CreateFresh(file);
+}
+
 } // namespace
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& file) {
@@ -273,7 +316,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         outcome.damaged = true;
         outcome.reason = std::move(*damage);
     } else {
-        outcome = TryOpen(file);
+        outcome = OpenOrCreate(file);
     }
     if (outcome.damaged) {
         outcome.connection.reset();
@@ -286,7 +329,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
         }
         Log::Error("Preferences: {0} is damaged ({1}); moved it to {2} and started with empty preferences",
                    file.string(), outcome.reason, aside.string());
-        outcome = TryOpen(file);
+        outcome = CreateFresh(file);
     }
     if (outcome.connection == nullptr) {
         Log::Error("Preferences: cannot open {0}: {1}", file.string(), outcome.reason);

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -162,6 +163,24 @@ TEST(KilledWriterTest, EveryKeyHoldsItsLastOrInFlightValueAfterSigkill) {
     }
     // Not a speed figure: without rounds that got as far as writing, the test would prove nothing.
     EXPECT_GT(roundsWithCommits, kKills / 4);
+}
+
+// A first start killed while making its store leaves only the half-made new store beside the name, never an empty
+// prefs.db that the next start would have to call damaged.
+TEST(KilledWriterTest, AFirstStartKilledWhileMakingTheStoreLeavesNothingToCallDamaged) {
+    testing::TempFolder folder;
+    const std::filesystem::path file = folder / SqlitePrefsStore::kFileName;
+    std::filesystem::path leftover = file;
+    leftover += ".new";
+    { std::ofstream(leftover).put('x'); }
+
+    LogCapture capture;
+    auto store = SqlitePrefsStore::Open(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines()[0].message;
+    EXPECT_TRUE(store->SetInt("RaceTutorial", 1));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_GE(std::filesystem::file_size(file), 100u) << "the store is in place with its header written";
 }
 
 } // namespace
