@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -253,10 +254,13 @@ template <typename T>
 template <typename Base>
 ComponentTypeBuilder<T>& ComponentTypeBuilder<T>::Inherits() {
     static_assert(std::is_base_of_v<Base, T>);
-    if (const ComponentType* base = ComponentRegistry::Instance().Find(typeid(Base))) {
-        // Base fields address a Base subobject; T's components are Bases, so the functions apply as they are.
-        _type.fields.insert(_type.fields.begin(), base->fields.begin(), base->fields.end());
+    const ComponentType* base = ComponentRegistry::Instance().Find(typeid(Base));
+    if (base == nullptr) {
+        // Registered in the wrong order, the type would silently lose every designer field of its base.
+        throw std::logic_error("component type \"" + _type.name + "\" is registered before its base type");
     }
+    // Base fields address a Base subobject; T's components are Bases, so the functions apply as they are.
+    _type.fields.insert(_type.fields.begin(), base->fields.begin(), base->fields.end());
     return *this;
 }
 

@@ -145,8 +145,18 @@ void World::SetActiveInHierarchy(GameObject& object, bool active) {
 }
 
 void World::RunStarts() {
-    // Starts may make new objects whose Start must also run before the first Update.
-    for (int round = 0; round < 64 && !_pendingStart.empty(); ++round) {
+    // Starts may make new objects whose Start must also run before the first Update. Objects that keep making
+    // objects in their Start would never let the frame begin: after this many rounds the rest waits for the next
+    // frame, and the log says which component kept it going.
+    constexpr int kStartRounds = 64;
+    for (int round = 0; !_pendingStart.empty(); ++round) {
+        if (round == kStartRounds) {
+            const Component* next = _pendingStart.front().Get();
+            Log::Error("Starts still making new objects after {0} rounds in one frame (next: a component on \"{1}\"); "
+                       "the rest start next frame",
+                       kStartRounds, next != nullptr ? next->gameObject().name : std::string("(destroyed)"));
+            break;
+        }
         std::vector<WeakRef<Component>> pending;
         pending.swap(_pendingStart);
         for (const WeakRef<Component>& entry : pending) {

@@ -1,10 +1,12 @@
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/World.h>
+#include <engine/log/Log.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,46 @@ TEST_F(LifecycleTest, ComponentQueriesWalkTheHierarchyDepthFirst) {
     left->SetActive(false);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), shallow);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), deep);
+}
+
+// Each one makes another in its Start: without a bound the first frame would never begin.
+struct EndlessSpawner : Component {
+    static inline int starts = 0;
+    void Start() override {
+        ++starts;
+        GameObject::Create("spawner")->AddComponent<EndlessSpawner>();
+    }
+};
+
+TEST_F(LifecycleTest, StartsThatKeepMakingStartsAreCutOffLoudlyAndGoOnNextFrame) {
+    EndlessSpawner::starts = 0;
+    GameObject::Create("spawner")->AddComponent<EndlessSpawner>();
+    LogCapture capture;
+    loop.RunFrame(1.0f / 60.0f);
+    // The frame runs its Starts before the fixed steps and again before the updates: each pass stops at 64.
+    const int firstFrame = EndlessSpawner::starts;
+    EXPECT_TRUE(firstFrame > 0 && firstFrame % 64 == 0) << firstFrame;
+    EXPECT_EQ(capture.Count(Log::Level::Error, "after 64 rounds"), firstFrame / 64);
+    EXPECT_TRUE(capture.Contains("\"spawner\""));
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(EndlessSpawner::starts, 2 * firstFrame) << "the waiting Starts run in the next frame";
+}
+
+struct RegisteredBase : Component {
+    float grip = 1.0f;
+};
+struct DerivedOfUnregistered : RegisteredBase {};
+
+TEST(ComponentRegistryOrderTest, ATypeRegisteredBeforeItsBaseIsRefused) {
+    auto registerDerived = [] {
+        ComponentRegistry::Instance()
+            .Register<DerivedOfUnregistered>("DerivedOfUnregistered")
+            .Inherits<RegisteredBase>();
+    };
+    EXPECT_THROW(registerDerived(), std::logic_error);
+    ComponentRegistry::Instance().Register<RegisteredBase>("RegisteredBase").Field("grip", &RegisteredBase::grip);
+    registerDerived();
+    EXPECT_NE(ComponentRegistry::Instance().Find("DerivedOfUnregistered")->FindField("grip"), nullptr);
 }
 
 } // namespace
