@@ -10,6 +10,7 @@
 #include <mesh/authoring/BodyFace.h>
 #include <mesh/scenery/PolygonDebugDisplay.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -26,7 +27,15 @@ namespace geometry = engine::geometry;
 
 namespace {
 
-using Face = BodyFace;
+// A face with, index for index, each vertex's edge coordinate.
+struct Face : BodyFace {
+    std::vector<Vector2> edgeUvs;
+
+    void AddSurfacePoint(const CurvePoint& cp, Vector2 planePoint, const Vector3& vertex) {
+        AddPoint(planePoint, vertex);
+        edgeUvs.push_back(MeshGeneratorMultiMaterials::EdgeProximity(cp, planePoint.x));
+    }
+};
 
 template <typename T>
 void Append(std::vector<T>& to, const std::vector<T>& more) {
@@ -45,11 +54,14 @@ void AppendToMesh(engine::Mesh& mesh, const std::vector<const Face*>& faces,
     std::vector<Vector3> vertices = mesh.vertices();
     std::vector<Color> colors = mesh.colors();
     std::vector<Vector2> uvs = mesh.uv(0);
+    std::vector<Vector2> edgeUvs = mesh.uv(MeshGeneratorMultiMaterials::kEdgeUvSet);
     for (const Face* face : faces) {
         Append(vertices, face->vertices);
         Append(colors, face->colors);
         Append(uvs, face->uvs);
+        Append(edgeUvs, face->edgeUvs);
     }
+    mesh.SetUVs(MeshGeneratorMultiMaterials::kEdgeUvSet, std::move(edgeUvs));
     mesh.SetVertices(std::move(vertices));
     for (const auto& [subMesh, indices] : subMeshIndices) {
         std::vector<int> all = mesh.GetTriangles(subMesh);
@@ -66,7 +78,8 @@ void AppendToMesh(engine::Mesh& mesh, const std::vector<const Face*>& faces,
 std::vector<Vector2> MeshGeneratorMultiMaterials::GetTrackContour(const CurvePointList& curvePoints, Vector2 v1,
                                                                   Vector2 v2, std::vector<Vector3>& mesh_verts,
                                                                   std::vector<Color>& vert_colors,
-                                                                  std::vector<Vector2>& uvs, float border, int type) {
+                                                                  std::vector<Vector2>& uvs, float border, int type,
+                                                                  std::vector<Vector2>* edgeUvs) {
     // The band's two edges at one point, as lateral positions.
     auto band = [&](const CurvePoint& cp) -> std::pair<float, float> {
         switch (type) {
@@ -86,6 +99,9 @@ std::vector<Vector2> MeshGeneratorMultiMaterials::GetTrackContour(const CurvePoi
         mesh_verts.push_back(MeshGeneratorTrianglesOnly::GetAdjustedWorldPosition(cp, lateral, v1, v2));
         vert_colors.push_back(Color::White());
         uvs.push_back(type == 0 ? planePoint : Vector2{stripU, cp.cumDist});
+        if (edgeUvs != nullptr) {
+            edgeUvs->push_back(EdgeProximity(cp, lateral));
+        }
     };
     for (const auto& point : curvePoints) {
         add(*point, band(*point).first, 0.0f);
@@ -102,7 +118,7 @@ void MeshGeneratorMultiMaterials::GenerateTopSurface(const CurvePointList& curve
     const float border = flipTris ? 0.0f : kBorderWidth;
     Face centre;
     centre.polygon.AddOutline(
-        GetTrackContour(curvePoints, v1, v2, centre.vertices, centre.colors, centre.uvs, border, 0));
+        GetTrackContour(curvePoints, v1, v2, centre.vertices, centre.colors, centre.uvs, border, 0, &centre.edgeUvs));
 
     // Staggered rows across the centre only: even rows centred in their cells, odd rows from its edge.
     for (std::size_t j = 0; j < curvePoints.size(); ++j) {
@@ -117,7 +133,8 @@ void MeshGeneratorMultiMaterials::GenerateTopSurface(const CurvePointList& curve
             const float fromEdge = j % 2 == 0 ? step * (static_cast<float>(i) + 0.5f) : step * static_cast<float>(i);
             const float lateral = border - cp.leftWidth + fromEdge;
             const Vector2 planePoint{lateral, cp.cumDist};
-            centre.AddPoint(planePoint, MeshGeneratorTrianglesOnly::GetAdjustedWorldPosition(cp, lateral, v1, v2));
+            centre.AddSurfacePoint(cp, planePoint,
+                                   MeshGeneratorTrianglesOnly::GetAdjustedWorldPosition(cp, lateral, v1, v2));
         }
     }
     if (auto* display = GetComponent<PolygonDebugDisplay>()) {
@@ -134,9 +151,11 @@ void MeshGeneratorMultiMaterials::GenerateTopSurface(const CurvePointList& curve
     _stats.topTriangles = static_cast<int>(centreIndices.size() / 3);
 
     Face left;
-    left.polygon.AddOutline(GetTrackContour(curvePoints, v1, v2, left.vertices, left.colors, left.uvs, border, -1));
+    left.polygon.AddOutline(
+        GetTrackContour(curvePoints, v1, v2, left.vertices, left.colors, left.uvs, border, -1, &left.edgeUvs));
     Face right;
-    right.polygon.AddOutline(GetTrackContour(curvePoints, v1, v2, right.vertices, right.colors, right.uvs, border, 1));
+    right.polygon.AddOutline(
+        GetTrackContour(curvePoints, v1, v2, right.vertices, right.colors, right.uvs, border, 1, &right.edgeUvs));
     const int leftBase = base + static_cast<int>(centre.vertices.size());
     std::vector<int> borderIndices = Indices(left, leftBase, false);
     Append(borderIndices, Indices(right, leftBase + static_cast<int>(left.vertices.size()), false));
@@ -149,6 +168,11 @@ void MeshGeneratorMultiMaterials::GenerateSide(const CurvePointList& curvePoints
     Face wall;
     wall.polygon.AddOutline(MeshGeneratorTrianglesOnly::GetSideContour(curvePoints, v1, v2, isLeft, &wall.vertices,
                                                                        &wall.colors, &wall.uvs));
+    // The wall hangs from its edge of the surface: every point of it carries that edge's coordinate.
+    const float edgeU = isLeft ? 0.0f : 1.0f;
+    for (const Vector2& uv : wall.uvs) {
+        wall.edgeUvs.push_back({edgeU, uv.y});
+    }
     const float depth = isLeft ? v1.Magnitude() : v2.Magnitude();
     for (const auto& point : curvePoints) {
         const CurvePoint& cp = *point;
@@ -160,11 +184,23 @@ void MeshGeneratorMultiMaterials::GenerateSide(const CurvePointList& curvePoints
             const float third = static_cast<float>(i) / 3.0f;
             const Vector2 planePoint{depth * third, cp.cumDist};
             wall.AddPoint(planePoint, top + (bottom - top) * third);
+            wall.edgeUvs.push_back({edgeU, cp.cumDist});
         }
     }
     std::vector<int> indices = Indices(wall, mesh.vertexCount(), isLeft);
     _stats.wallTriangles += static_cast<int>(indices.size() / 3);
     AppendToMesh(mesh, {&wall}, {{kWallSubMesh, indices}});
+}
+
+Vector2 MeshGeneratorMultiMaterials::EdgeProximity(const CurvePoint& cp, float lateral) {
+    const float width = cp.leftWidth + cp.rightWidth;
+    const float fade = std::min(kEdgeFadeDistance, 0.5f * width);
+    if (fade <= 0.0f) {
+        return {0.5f, cp.cumDist};
+    }
+    const float fromLeft = std::clamp((lateral + cp.leftWidth) / fade, 0.0f, 1.0f);
+    const float fromRight = std::clamp((cp.rightWidth - lateral) / fade, 0.0f, 1.0f);
+    return {0.5f * fromLeft + 0.5f * (1.0f - fromRight), cp.cumDist};
 }
 
 std::optional<float> MeshGeneratorMultiMaterials::FirstTooNarrow(const CurvePointList& curvePoints) {

@@ -127,6 +127,26 @@ TEST_F(MultiMaterialsTest, ABuiltBodyHasThreeLooksTwoEqualUvSetsAndWhiteColours)
                             [](const engine::Color& c) { return c == engine::Color::White(); }));
     EXPECT_EQ(body.normals().size(), static_cast<std::size_t>(body.vertexCount()));
 
+    // Every vertex knows how near the edges it lies, at its own distance along the segment; the walls
+    // read 0 (left) and 1 (right) all the way down.
+    const auto& edge = body.uv(MeshGeneratorMultiMaterials::kEdgeUvSet);
+    ASSERT_EQ(edge.size(), static_cast<std::size_t>(body.vertexCount()));
+    for (std::size_t i = 0; i < edge.size(); ++i) {
+        ASSERT_GE(edge[i].x, 0.0f) << i;
+        ASSERT_LE(edge[i].x, 1.0f) << i;
+        ASSERT_FLOAT_EQ(edge[i].y, body.uv(0)[i].y) << i;
+    }
+    const std::set<int> walls = Used(body.GetTriangles(MeshGeneratorMultiMaterials::kWallSubMesh));
+    const auto onAnEdge = [&](int index) {
+        const float u = edge[static_cast<std::size_t>(index)].x;
+        return u == 0.0f || u == 1.0f;
+    };
+    EXPECT_TRUE(std::all_of(walls.begin(), walls.end(), onAnEdge));
+    const std::set<int> centre = Used(body.GetTriangles(MeshGeneratorMultiMaterials::kCentreSubMesh));
+    EXPECT_TRUE(std::any_of(centre.begin(), centre.end(), [&](int index) {
+        return edge[static_cast<std::size_t>(index)].x == 0.5f;
+    })) << "the middle of a 30-wide surface reads 0.5";
+
     // Shown on the segment as a race shows a baked body, one material per sub-mesh.
     const engine::Transform* shown = segment->transform().Find(std::string(BakedBody::kChildName));
     ASSERT_NE(shown, nullptr);
@@ -134,6 +154,47 @@ TEST_F(MultiMaterialsTest, ABuiltBodyHasThreeLooksTwoEqualUvSetsAndWhiteColours)
     ASSERT_NE(renderer, nullptr);
     ASSERT_EQ(renderer->sharedMaterials.size(), 3u);
     EXPECT_EQ(renderer->sharedMaterials[1]->name, BodyMaterials::kBorder);
+}
+
+// The edge coordinate across a surface: 0 at the left edge, 0.5 from 20 in until 20 from the right
+// edge, 1 at the right edge; a surface narrower than 40 ramps over half its width on each side.
+TEST(MultiMaterialsEdgeTest, TheEdgeCoordinateRampsOverTwentyUnitsFromEachEdge) {
+    struct Case {
+        float leftWidth;
+        float rightWidth;
+        float lateral;
+        float u;
+    };
+    const Case cases[] = {
+        {30.0f, 30.0f, -30.0f, 0.0f},
+        {30.0f, 30.0f, -20.0f, 0.25f},
+        {30.0f, 30.0f, -10.0f, 0.5f},
+        {30.0f, 30.0f, 0.0f, 0.5f},
+        {30.0f, 30.0f, 10.0f, 0.5f},
+        {30.0f, 30.0f, 20.0f, 0.75f},
+        {30.0f, 30.0f, 30.0f, 1.0f},
+        {15.0f, 15.0f, -15.0f, 0.0f},
+        {15.0f, 15.0f, -7.5f, 0.25f},
+        {15.0f, 15.0f, 0.0f, 0.5f},
+        {15.0f, 15.0f, 7.0f, 0.7333333f},
+        {15.0f, 15.0f, 15.0f, 1.0f},
+        {10.0f, 40.0f, -10.0f, 0.0f},
+        {10.0f, 40.0f, 10.0f, 0.5f},
+        {10.0f, 40.0f, 20.0f, 0.5f},
+        {10.0f, 40.0f, 30.0f, 0.75f},
+        {10.0f, 40.0f, 40.0f, 1.0f},
+        // Beyond an edge (a strip's outline is never there, but a lookup may be) it stays at the edge's value.
+        {30.0f, 30.0f, -35.0f, 0.0f},
+        {30.0f, 30.0f, 35.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "widths " << c.leftWidth << " | " << c.rightWidth << " at " << c.lateral);
+        const curves::CurvePoint cp(0.5f, engine::Vector3::Zero(), {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, c.leftWidth,
+                                    c.rightWidth, 125.0f, true, true, 0.0f);
+        const Vector2 edge = MeshGeneratorMultiMaterials::EdgeProximity(cp, c.lateral);
+        EXPECT_NEAR(edge.x, c.u, 1e-6f);
+        EXPECT_EQ(edge.y, 125.0f);
+    }
 }
 
 TEST_F(MultiMaterialsTest, NothingIsBuiltWithoutTheDisplayOrOnANarrowSurface) {
