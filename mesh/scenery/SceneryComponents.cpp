@@ -2,6 +2,7 @@
 #include <engine/math/Color.h>
 #include <engine/render/Material.h>
 #include <engine/resources/AnimationCurveField.h>
+#include <engine/resources/FieldConverters.h>
 #include <engine/resources/Resources.h>
 #include <mesh/scenery/DelaunayDemo.h>
 #include <mesh/scenery/PolygonDebugDisplay.h>
@@ -12,11 +13,92 @@
 #include <mesh/scenery/TowerGenerator.h>
 #include <mesh/scenery/UPolygon.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace mesh {
 
 using engine::Material;
+
+namespace {
+
+// Scenery stands in the fog like the track: lit facets dark enough to let the neon track stand out, in each
+// map area's own colours. Tubes are seen from inside and out, so both faces are drawn.
+struct Look {
+    const char* name;
+    engine::Color color;
+};
+constexpr Look kLooks[] = {
+    {"Scenery", {0.20f, 0.22f, 0.32f, 1.0f}},
+    {"SceneryAccent", {0.45f, 0.16f, 0.42f, 1.0f}},
+    // The harbour at night: blue-grey warehouses and cranes, magenta-lit tubes.
+    {"SceneryHarbour", {0.19f, 0.23f, 0.34f, 1.0f}},
+    {"SceneryHarbourAccent", {0.42f, 0.15f, 0.40f, 1.0f}},
+    // The canyon: rust-red rock and paler sandstone.
+    {"SceneryCanyon", {0.46f, 0.21f, 0.12f, 1.0f}},
+    {"SceneryCanyonAccent", {0.62f, 0.42f, 0.22f, 1.0f}},
+    // The glacier: pale ice and deep blue ice.
+    {"SceneryGlacier", {0.58f, 0.70f, 0.82f, 1.0f}},
+    {"SceneryGlacierAccent", {0.20f, 0.36f, 0.58f, 1.0f}},
+};
+
+bool IsLook(const std::string& name) {
+    return std::any_of(std::begin(kLooks), std::end(kLooks), [&](const Look& look) { return name == look.name; });
+}
+
+std::string LookNames() {
+    std::string names;
+    for (const Look& look : kLooks) {
+        names += (names.empty() ? "" : ", ") + std::string(look.name);
+    }
+    return names;
+}
+
+// A scenery object names its look in its renderer ("sharedMaterials": ["SceneryCanyon"]); the scenery
+// looks are the only materials a track file can name.
+void RegisterLooks() {
+    for (const Look& look : kLooks) {
+        engine::Resources::RegisterAsset<Material>(look.name, [look] {
+            auto material = std::make_shared<Material>(look.name, Material::Shading::Lit);
+            material->SetColor(look.color);
+            material->doubleSided = true;
+            return material;
+        });
+    }
+    using Materials = std::vector<std::shared_ptr<Material>>;
+    engine::FieldConverter converter;
+    converter.read = [](const nlohmann::json& value, void* field, engine::FieldReadError& error) {
+        if (!value.is_array()) {
+            error = {"", "expected a list of scenery looks, got " + engine::FieldConverters::Describe(value)};
+            return false;
+        }
+        Materials materials;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string() || !IsLook(value[i].get<std::string>())) {
+                error = {"/" + std::to_string(i), "expected a scenery look (" + LookNames() + "), got " +
+                                                      engine::FieldConverters::Describe(value[i])};
+                return false;
+            }
+            materials.push_back(engine::Resources::LoadAsset<Material>(value[i].get<std::string>()));
+        }
+        *static_cast<Materials*>(field) = std::move(materials);
+        return true;
+    };
+    converter.write = [](const void* field, nlohmann::json& out) {
+        out = nlohmann::json::array();
+        for (const auto& material : *static_cast<const Materials*>(field)) {
+            out.push_back(material != nullptr ? nlohmann::json(material->name) : nlohmann::json(nullptr));
+        }
+    };
+    engine::FieldConverters::Register(typeid(Materials), std::move(converter));
+}
+
+} // namespace
 
 void RegisterSceneryComponents() {
     engine::AnimationCurveField::Register();
@@ -87,20 +169,7 @@ void RegisterSceneryComponents() {
     registry.Register<MultiMaterialMesh>("MultiMaterialMesh");
     registry.Register<TrackMaterialTest>("TrackMaterialTest");
 
-    // Scenery stands in the fog like the track: dark lit facets that let the neon track stand out.
-    // Tubes are seen from inside and out, so both faces are drawn.
-    engine::Resources::RegisterAsset<Material>("Scenery", [] {
-        auto material = std::make_shared<Material>("Scenery", Material::Shading::Lit);
-        material->SetColor(engine::Color{0.20f, 0.22f, 0.32f, 1.0f});
-        material->doubleSided = true;
-        return material;
-    });
-    engine::Resources::RegisterAsset<Material>("SceneryAccent", [] {
-        auto material = std::make_shared<Material>("SceneryAccent", Material::Shading::Lit);
-        material->SetColor(engine::Color{0.45f, 0.16f, 0.42f, 1.0f});
-        material->doubleSided = true;
-        return material;
-    });
+    RegisterLooks();
 }
 
 } // namespace mesh
