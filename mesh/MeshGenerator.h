@@ -23,7 +23,7 @@ namespace mesh {
 // triangulator (conforming Delaunay, no triangle larger than kMaximumArea in the parameter plane) and
 // every triangle vertex is placed on the curve through its distance along it and its position across
 // the face. Every triangle has its own three vertices; texture-coordinate set 0 holds the
-// parameter-plane coordinates.
+// parameter-plane coordinates, set 3 the wireframe look's edge data (WireframeBaker).
 //
 // Walls are laid out in a plane as deep as the wall is in the world (0 at the surface edge, |offset|
 // at the lower edge), so the area bound means the same on walls as on the surface, and the four faces

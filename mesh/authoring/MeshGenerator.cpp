@@ -4,6 +4,7 @@
 #include <engine/geometry/Triangulator.h>
 #include <engine/log/Log.h>
 #include <mesh/MeshGenerator.h>
+#include <mesh/WireframeBaker.h>
 #include <mesh/authoring/BodyDisplay.h>
 #include <mesh/authoring/BodyFace.h>
 
@@ -234,6 +235,8 @@ void MeshGenerator::GenerateTriMesh(const CurvePointList& curvePoints) {
     engine::Log::Info("no uvs: {0}", body->uv(0).size());
 
     body->RecalculateNormals();
+    // Every triangle has its own corners, so the body's wireframe look can draw the refined triangles' edges.
+    WireframeBaker::Bake(*body);
     _mesh = body;
     ShowBakedBody(gameObject(), _mesh);
     _stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

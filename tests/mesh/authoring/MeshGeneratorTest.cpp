@@ -6,6 +6,7 @@
 #include <engine/log/Log.h>
 #include <mesh/MeshGenerator.h>
 #include <mesh/MeshTestSupport.h>
+#include <mesh/WireframeBaker.h>
 #include <track/TrackComponents.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ TEST_F(RefinedBodyTest, EveryTriangleHasItsOwnVerticesAndNoneIsLargerThanTheBoun
     ASSERT_EQ(indices.size(), static_cast<std::size_t>(3 * triangles));
     EXPECT_EQ(std::set<int>(indices.begin(), indices.end()).size(), indices.size()) << "a vertex is shared";
     ASSERT_EQ(body.uv(0).size(), static_cast<std::size_t>(body.vertexCount()));
+    // The races draw it in the wireframe look, which reads each triangle's corners.
+    EXPECT_EQ(body.uv(WireframeBaker::kUvSet).size(), static_cast<std::size_t>(body.vertexCount()));
 
     const auto& uvs = body.uv(0);
     for (std::size_t t = 0; t < indices.size(); t += 3) {
