@@ -46,12 +46,15 @@ def harbour_loop():
     rows = spawner([pickups("gridRow", "/harbour_loop/Track/Grid", 0.85),
                     pickups("pierRow", "/harbour_loop/Track/HarbourS", 0.5),
                     pickups("quayRow", "/harbour_loop/Track/Quay", 0.3, count=3, spacing=8)])
-    # Warehouse towers of stacked blocks along the grid and the warehouses, and a tube the grid runs into.
-    towers = [tower(f"Warehouse{i}", [x, 0, z], "../Block", levels, 3.2)
+    # Warehouse towers of stacked blocks along the grid and the warehouses, crane masts along the quay, and a
+    # tube the grid runs into.
+    towers = [tower(f"Warehouse{i}", [x, 0, z], "../Block", levels, 3.2, look=HARBOUR)
               for i, (x, z, levels) in enumerate([(-75, 120, 9), (80, 220, 12), (-85, 380, 14), (75, 520, 8),
                                                   (-70, 760, 10), (1100, 900, 13), (1250, 500, 11)])]
-    decor = scenery([block("Block", sides=4)] + towers +
-                    [arena("Tube", [0, 0, 260], 300, 3.6, [(0, 1.25), (0.5, 0.85), (1, 1.25)])])
+    masts = [crane(f"Crane{i}", [x, 0, z], levels) for i, (x, z, levels) in
+             enumerate([(1075, 200, 16), (1080, 620, 18), (925, 1150, 15)])]
+    decor = scenery([block("Block", sides=4), block("Mast", sides=4, width=0.22)] + towers + masts +
+                    [arena("Tube", [0, 0, 260], 300, 3.6, [(0, 1.25), (0.5, 0.85), (1, 1.25)], look=HARBOUR_ACCENT)])
     write("harbour_loop", resource("harbour_loop", [track, rows, decor]))
 
 tutorial()
@@ -86,7 +89,17 @@ def dockside_sprint():
     rows = spawner([pickups("craneRow", "/dockside_sprint/Track/Cranes", 0.8),
                     pickups("touchdownRow", "/dockside_sprint/Landing/Climb", 0.75),
                     pickups("terminalRow", "/dockside_sprint/Landing/Return", 0.4, count=3, spacing=8)])
-    write("dockside_sprint", resource("dockside_sprint", [main, landing, rows]))
+    # Crane masts along the grid and the container stacks, warehouses inside the wharf's turn, a gasometer in
+    # the landing's climbing turn and a tube over the terminal straight.
+    masts = [crane(f"Crane{i}", [x, 0, z], levels) for i, (x, z, levels) in
+             enumerate([(-60, 150, 14), (60, 330, 17), (-60, 520, 15), (500, 900, 18), (700, 745, 16)])]
+    sheds = [tower(f"Warehouse{i}", [x, 0, z], "../Block", levels, 3.4, look=HARBOUR)
+             for i, (x, z, levels) in enumerate([(820, 560, 9), (1160, 760, 12)])]
+    decor = scenery([block("Block", sides=4), block("Mast", sides=4, width=0.22)] + masts + sheds +
+                    [drum("Gasometer", [920, -40, 140], 160, 75, sides=14, look=HARBOUR_ACCENT),
+                     arena("Tube", [760, 7, -250], 400, 3.6, [(0, 1.25), (0.5, 0.9), (1, 1.25)], turn=-90,
+                           look=HARBOUR_ACCENT)])
+    write("dockside_sprint", resource("dockside_sprint", [main, landing, rows, decor]))
 
 dockside_sprint()
 
@@ -95,7 +108,7 @@ def lantern_bends():
     R = 150
     track = master("Track", [
         piece("Grid", [straight("grid", 640, W)], exits=["Lanterns"], start=True),
-        piece("Lanterns", [wiggle("lanternRow", 900, 3, 35, W, bank=8)], exits=["OuterBend", "InnerBend"],
+        piece("Lanterns", [wiggle("lanternRow", 900, 3, 35, W, bank=8, body="multi")], exits=["OuterBend", "InnerBend"],
               extra=[pad("lanternBoost", "Boost", 0.02, 0.1, 0, 10)]),
         # Two lanes round the same bend: the outer is longer, the inner carries ice.
         piece("OuterBend", [right("outer", R + W / 4, 90, W / 2, bank=12)], exits=["Pagoda"],
@@ -111,7 +124,17 @@ def lantern_bends():
     rows = spawner([pickups("lanternRow", "/lantern_bends/Track/Lanterns", 0.5),
                     pickups("pagodaRow", "/lantern_bends/Track/Pagoda", 0.2),
                     pickups("riverRow", "/lantern_bends/Track/Riverside", 0.25, count=3, spacing=8)])
-    write("lantern_bends", resource("lantern_bends", [track, rows]))
+    # Pagodas of stacked blocks beside the pagoda straight, small lanterns along the lantern row, and a tube
+    # over the bridge.
+    pagodas = [tower(f"Pagoda{i}", [x, 0, z], "../Block", levels, 3.2, width=0.15, offset=0.3, look=HARBOUR)
+               for i, (x, z, levels) in enumerate([(235, 1200, 10), (365, 1320, 12), (235, 1460, 9)])]
+    lanterns = [tower(f"Lantern{i}", [x, 0, z], "../Lantern", levels, 2.6, width=0.2, offset=0.2,
+                      look=HARBOUR_ACCENT)
+                for i, (x, z, levels) in enumerate([(-70, 800, 4), (145, 1000, 5), (-70, 1250, 4), (145, 1450, 5)])]
+    decor = scenery([block("Block", sides=4), block("Lantern", sides=6, width=0.45)] + pagodas + lanterns +
+                    [arena("Tube", [450, 0, 950], 200, 3.4, [(0, 1.2), (0.5, 0.9), (1, 1.2)], turn=90,
+                           look=HARBOUR_ACCENT)])
+    write("lantern_bends", resource("lantern_bends", [track, rows, decor]))
 
 lantern_bends()
 
@@ -136,13 +159,17 @@ def canyon_helix():
     rows = spawner([pickups("gridRow", "/canyon_helix/Track/Grid", 0.9, count=5),
                     pickups("floorRow", "/canyon_helix/Track/CanyonFloor", 0.5, count=5),
                     pickups("washRow", "/canyon_helix/Track/Return", 0.1, count=4, spacing=8)])
-    # Wobbly rock columns on the canyon floor and along the rim by the grid.
-    rocks = [column(f"Hoodoo{i}", [x, y, z], size, rings=rings, sides=7, spacing=0.45, turn=17 * i)
-             for i, (x, y, z, size, rings) in enumerate([(-70, -40, 620, 9, 9), (75, -40, 700, 11, 10),
-                                                         (-90, -40, 820, 12, 12), (65, -40, 900, 8, 8),
-                                                         (-60, 0, 150, 7, 7), (70, 0, 330, 9, 9),
-                                                         (-110, -40, 1100, 13, 12)])]
-    write("canyon_helix", resource("canyon_helix", [track, rows, scenery(rocks)]))
+    # Wobbly rock columns on the canyon floor and along the rim by the grid, a rock pillar in each helix and
+    # mesas in the badlands.
+    rocks = [hoodoo(f"Hoodoo{i}", [x, y, z], size, rings=rings, turn=17 * i, look=CANYON if i % 3 else CANYON_ACCENT)
+             for i, (x, y, z, size, rings) in enumerate([(-125, -40, 620, 2.8, 9), (95, -40, 790, 2.4, 10),
+                                                         (-130, -40, 850, 3.0, 12), (-60, -40, 1020, 2.0, 8),
+                                                         (-60, 0, 150, 2.0, 7), (70, 0, 330, 2.4, 9),
+                                                         (-120, -40, 1150, 3.0, 12)])]
+    pillars = [hoodoo("SinkholePillar", [115, -70, 540], 5.0, rings=12, stretch=4.0, look=CANYON_ACCENT),
+               hoodoo("ChimneyPillar", [210, -70, 900], 4.6, rings=12, stretch=4.0, look=CANYON_ACCENT)]
+    mesas = [drum("Mesa0", [165, -30, 230], 150, 45, look=CANYON), drum("Mesa1", [460, -30, 500], 160, 60, look=CANYON)]
+    write("canyon_helix", resource("canyon_helix", [track, rows, scenery(rocks + pillars + mesas)]))
 
 canyon_helix()
 
@@ -159,14 +186,21 @@ def mesa_switchback():
         piece("Plateau", [straight("plateau", 300, W / 3)], exits=["Descent"]),
         piece("Rim", [straight("rim", 300, W / 3)], exits=["Descent"],
               extra=[pad("rimIce", "Ice", 0.1, 0.9, 0, 8)]),
-        piece("Descent", [right("mesaEdge", 150, 90, W, bank=12), ramp("longDrop", 420, -60, W),
+        piece("Descent", [right("mesaEdge", 150, 90, W, bank=12), ramp("longDrop", 420, -60, W, body="refined"),
                           right("homeTurn", 150, 90, W, bank=12), straight("homeStraight", 60, W)], exits=["Grid"],
               extra=[pad("dropBoost", "Boost", 0.3, 0.4, 0, 16)]),
     ])
     rows = spawner([pickups("gridRow", "/mesa_switchback/Track/Grid", 0.9, count=5),
                     pickups("climbRow", "/mesa_switchback/Track/Switchbacks", 0.6, count=5),
                     pickups("dropRow", "/mesa_switchback/Track/Descent", 0.55, count=4, spacing=8)])
-    write("mesa_switchback", resource("mesa_switchback", [track, rows]))
+    # Mesas between the climbs and below the long drop, rock columns round the hairpins and the rim.
+    mesas = [drum(f"Mesa{i}", [x, -30, z], across, high, turn=31 * i, look=CANYON if i % 2 else CANYON_ACCENT)
+             for i, (x, z, across, high) in enumerate([(120, 390, 140, 55), (360, 390, 150, 70), (600, 390, 150, 85),
+                                                       (360, -340, 130, 50)])]
+    rocks = [hoodoo(f"Hoodoo{i}", [x, y, z], size, rings=rings, turn=23 * i, look=CANYON)
+             for i, (x, y, z, size, rings) in enumerate([(120, 0, 780, 2.6, 10), (600, 30, 780, 2.8, 11),
+                                                         (840, 40, 100, 3.0, 12)])]
+    write("mesa_switchback", resource("mesa_switchback", [track, rows, scenery(mesas + rocks)]))
 
 mesa_switchback()
 
@@ -191,7 +225,13 @@ def dust_devil():
     rows = spawner([pickups("gridRow", "/dust_devil/Track/Grid", 0.92, count=5),
                     pickups("duneRow", "/dust_devil/Track/Dunes", 0.45, count=5, spacing=7),
                     pickups("pitRow", "/dust_devil/Track/PitRow", 0.5, count=4, spacing=8)])
-    write("dust_devil", resource("dust_devil", [track, rows]))
+    # A whirling column in each devil, mesas and rock columns in the dunes' infield.
+    devils = [column(f"Devil{i}", [x, -30, z], [3.4, 3.4, 14], rings=16, sides=8, spacing=0.35, radius=0.8,
+                     turn=40 * i, look=CANYON_ACCENT) for i, (x, z) in enumerate([(80, 541), (-80, 644)])]
+    mesas = [drum("Mesa0", [350, -30, 430], 200, 50, look=CANYON), drum("Mesa1", [360, -30, 90], 150, 40, look=CANYON)]
+    rocks = [hoodoo(f"Hoodoo{i}", [x, 0, z], size, rings=rings, turn=29 * i, look=CANYON)
+             for i, (x, z, size, rings) in enumerate([(230, 700, 2.6, 10), (480, 690, 2.8, 11), (-110, 300, 2.4, 9)])]
+    write("dust_devil", resource("dust_devil", [track, rows, scenery(devils + mesas + rocks)]))
 
 dust_devil()
 
@@ -219,11 +259,13 @@ def ice_ribbon():
     rows = spawner([pickups("gridRow", "/ice_ribbon/Track/Grid", 0.93, count=5),
                     pickups("ribbonRow", "/ice_ribbon/Track/Ribbon", 0.85, count=5),
                     pickups("icefallRow", "/ice_ribbon/Track/Icefall", 0.45, count=5, spacing=7)])
-    # Ice spires along the grid and the ribbon: tall columns that narrow to a point.
-    spires = [column(f"Spire{i}", [x, 0, z], size, rings=28, sides=6, spacing=0.5, radius=0.4, turn=23 * i)
+    # Ice spires along the grid and the ribbon: tall columns that narrow to a point; icebergs in the infield.
+    spires = [spire(f"Spire{i}", [x, 0, z], size, turn=23 * i)
               for i, (x, z, size) in enumerate([(-65, 200, 7), (70, 420, 9), (-80, 640, 10), (75, 860, 8),
-                                                (-70, 1060, 11), (420, 1300, 12)])]
-    write("ice_ribbon", resource("ice_ribbon", [track, rows, scenery(spires)]))
+                                                (-75, 1060, 11), (420, 1300, 12)])]
+    bergs = [drum("Berg0", [300, -20, 420], 180, 35, sides=7, look=GLACIER_ACCENT),
+             drum("Berg1", [330, -20, 820], 140, 45, sides=6, turn=40, look=GLACIER_ACCENT)]
+    write("ice_ribbon", resource("ice_ribbon", [track, rows, scenery(spires + bergs)]))
 
 ice_ribbon()
 
@@ -250,7 +292,14 @@ def frostfall_jump():
     rows = spawner([pickups("gridRow", "/frostfall_jump/Track/Grid", 0.93, count=5),
                     pickups("icefieldRow", "/frostfall_jump/Landing/Icefields", 0.35, count=5),
                     pickups("shelfRow", "/frostfall_jump/Landing/Homecoming", 0.5, count=5, spacing=7)])
-    write("frostfall_jump", resource("frostfall_jump", [main, landing, rows]))
+    # Ice spires along the grid and the cornice, an ice cave over the floe and icebergs in the infield.
+    spires = [spire(f"Spire{i}", [x, y, z], size, turn=19 * i)
+              for i, (x, y, z, size) in enumerate([(-70, 0, 150, 8), (70, 0, 400, 9), (380, 0, 950, 10),
+                                                   (1420, 0, 1000, 11)])]
+    bergs = [drum("Berg0", [420, -20, 420], 220, 40, sides=7, look=GLACIER_ACCENT),
+             drum("Berg1", [1150, -20, 600], 200, 30, sides=6, turn=30, look=GLACIER_ACCENT)]
+    cave = arena("IceCave", [1270, 10, 350], 320, 3.8, [(0, 1.2), (0.5, 0.95), (1, 1.2)], turn=-90, look=GLACIER)
+    write("frostfall_jump", resource("frostfall_jump", [main, landing, rows, scenery(spires + bergs + [cave])]))
 
 def aurora_eights():
     W = 40
@@ -262,7 +311,14 @@ def aurora_eights():
     ])
     rows = spawner([pickups("firstLobe", "/aurora_eights/Track/Aurora", 0.35, count=5),
                     pickups("secondLobe", "/aurora_eights/Track/Aurora", 0.85, count=5)])
-    write("aurora_eights", resource("aurora_eights", [track, rows]))
+    # A tall ice spire in each lobe of the eight, smaller ones round it, icebergs beside the lobes.
+    spires = [spire(f"Spire{i}", [x, y, z], size, height=height, turn=37 * i)
+              for i, (x, y, z, size, height) in enumerate([(380, -40, 290, 3.2, 16), (-380, -190, -300, 3.2, 16),
+                                                           (900, 0, 300, 2.4, 9), (-900, -150, -300, 2.4, 9),
+                                                           (300, -20, 900, 2.2, 8), (-300, -120, -900, 2.2, 8)])]
+    bergs = [drum("Berg0", [-450, -120, 450], 220, 40, sides=7, look=GLACIER_ACCENT),
+             drum("Berg1", [450, -40, -500], 200, 45, sides=6, turn=30, look=GLACIER_ACCENT)]
+    write("aurora_eights", resource("aurora_eights", [track, rows, scenery(spires + bergs)]))
 
 frostfall_jump()
 aurora_eights()

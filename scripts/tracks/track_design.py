@@ -38,8 +38,14 @@ def width(w):
         return w
     return comp("WidthFixed", width=w)
 
-# body=True marks a segment whose closed body (with power lines) `halvane-tools mesh create` bakes; the
-# bake lives in the segment's TrackBody and PowerlinesRoot children, which `write` carries over.
+# body=True (or "triangles") marks a segment whose closed body (with power lines) `halvane-tools mesh create`
+# bakes; "multi" a body in three materials (centre, cyan border strips, walls; `--generator multi`), "refined"
+# one refined by the triangulator (`--generator refined`). The bake lives in the segment's TrackBody (and,
+# with power lines, PowerlinesRoot) children, which `write` carries over.
+BODY_GENERATORS = {True: ["MeshGeneratorTrianglesOnly"], "triangles": ["MeshGeneratorTrianglesOnly"],
+                   "multi": ["PolygonDebugDisplay", "MeshGeneratorMultiMaterials"], "refined": ["MeshGenerator"]}
+BODY_TYPES = {"MeshGeneratorTrianglesOnly", "MeshGeneratorMultiMaterials", "MeshGenerator"}
+
 def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True, body=False):
     comps = [shape, width(w), roll if roll is not None else comp("RotationIdentity")]
     if strips:
@@ -51,7 +57,7 @@ def seg(name, shape, w=30, roll=None, left=True, right=True, strips=True, body=F
         c["HasRightBarriers"] = False
     comps.append(c)
     if body:
-        comps.append(comp("MeshGeneratorTrianglesOnly"))
+        comps += [comp(generator) for generator in BODY_GENERATORS[body]]
     return {"name": name, "components": comps}
 
 def straight(name, length, w=30, roll=None, **kw):
@@ -142,32 +148,67 @@ def resource(name, children):
 # Scenery that `halvane-tools scenery build` bakes (scripts/tracks/bake_scenery.py runs it on every shipped
 # track): each object names its baked .glb from a MeshFilter, which `write` carries over. Columns and
 # spires stand on the ground (the generator builds them up their z axis); a block is a tower's template,
-# inactive, 2 high and centred on its origin as towers stack them.
+# inactive, 2 high and centred on its origin as towers stack them (its shape is named after it, as its
+# .glb is). `look` is the material the object is
+# drawn in: each map area has its own pair (below); without one an object gets the plain "Scenery" look.
+# Keep scenery out of the ships' way: scripts/tracks/scenery_clearance.py checks a track.
+HARBOUR, HARBOUR_ACCENT = "SceneryHarbour", "SceneryHarbourAccent"
+CANYON, CANYON_ACCENT = "SceneryCanyon", "SceneryCanyonAccent"
+GLACIER, GLACIER_ACCENT = "SceneryGlacier", "SceneryGlacierAccent"
+
 def scenery(children):
     return {"name": "Scenery", "children": children}
 
-def column(name, position, scale, rings=5, sides=10, spacing=0.5, radius=1.3, turn=0):
-    return {"name": name, "position": position, "rotation": [-90, turn, 0], "scale": [scale, scale, scale],
+def drawn_in(look):
+    return [comp("MeshRenderer", sharedMaterials=[look])] if look else []
+
+def column(name, position, scale, rings=5, sides=10, spacing=0.5, radius=1.3, turn=0, look=None):
+    size = scale if isinstance(scale, list) else [scale, scale, scale]
+    return {"name": name, "position": position, "rotation": [-90, turn, 0], "scale": size,
             "components": [comp("ProceduralCylinder", numVertical=rings, numHorizontal=sides,
-                                verticalSpacing=spacing, radius=radius)]}
+                                verticalSpacing=spacing, radius=radius)] + drawn_in(look)}
+
+# A flat-topped lump of `across` wide and `high` tall (a mesa, a gasometer, an iceberg): a column of a few
+# close rings, so its wobbly sides hardly narrow, stretched to size.
+def drum(name, position, across, high, sides=9, rings=3, turn=0, look=None):
+    spacing = 0.1
+    width = across / 15.0
+    return column(name, position, [width, width, high / (spacing * rings)], rings=rings, sides=sides,
+                  spacing=spacing, radius=1.3, turn=turn, look=look)
+
+# A wobbly rock column `stretch` times taller than it is wide: about 8 × `size` in radius at its foot.
+def hoodoo(name, position, size, rings=9, stretch=5.0, turn=0, look=CANYON):
+    return column(name, position, [size, size, size * stretch], rings=rings, sides=7, spacing=0.45, turn=turn,
+                  look=look)
+
+# A tall ice spire narrowing to a point: about 7.8 × `size` in radius at its foot, 14 × `height` tall.
+def spire(name, position, size, height=None, turn=0, look=GLACIER):
+    return column(name, position, [size * 0.35, size * 0.35, height if height else size], rings=28, sides=6,
+                  spacing=0.5, radius=0.4, turn=turn, look=look)
+
+# A crane mast of thin blocks stacked almost straight (needs the "Mast" block beside it).
+def crane(name, position, levels, look=HARBOUR):
+    return tower(name, position, "../Mast", levels, 3.0, width=0.05, height=0.1, offset=0.08, look=look)
 
 def block(name, sides=4, width=0.6):
-    shape = {"name": "Shape", "position": [0, -1, 0], "rotation": [-90, 45, 0], "scale": [width, width, 4],
+    shape = {"name": f"{name}Shape", "position": [0, -1, 0], "rotation": [-90, 45, 0], "scale": [width, width, 4],
              "components": [comp("ProceduralCylinder", numVertical=1, numHorizontal=sides)]}
     return {"name": name, "active": False, "children": [shape]}
 
-def tower(name, position, block_path, levels, scale, width=0.3, height=0.3, offset=1.0):
+def tower(name, position, block_path, levels, scale, width=0.3, height=0.3, offset=1.0, look=None):
     return {"name": name, "components": [comp("TowerGenerator", blockTemplate=block_path, container=f"{name}Blocks",
                                               numLevels=levels, widthRange=width, heightRange=height,
                                               offsetRange=offset)],
-            "children": [{"name": f"{name}Blocks", "position": position, "scale": [scale, scale, scale]}]}
+            "children": [dict({"name": f"{name}Blocks", "position": position,
+                               "scale": scale if isinstance(scale, list) else [scale, scale, scale]},
+                              **({"components": drawn_in(look)} if look else {}))]}
 
 # A tube round a stretch of straight track: `length` along +z from `position`, its radius 10 × `across` ×
 # the curve's factor (keys of time 0 … 1 along the tube, value, tangents 0).
-def arena(name, position, length, across, keys, turn=0):
+def arena(name, position, length, across, keys, turn=0, look=None):
     curve = [{"time": t, "value": v} for t, v in keys]
     return {"name": name, "position": position, "rotation": [0, turn, 0], "scale": [across, across, 1],
-            "components": [comp("ProceduralArena", radius=length, animationCurve=curve)]}
+            "components": [comp("ProceduralArena", radius=length, animationCurve=curve)] + drawn_in(look)}
 
 BAKE_OUTPUTS = ("TrackBody", "PowerlinesRoot")
 
@@ -180,7 +221,7 @@ def keep_bakes(path, tree):
     with open(path) as f:
         old = json.load(f)
     def walk(new, before, within_scenery=False):
-        if any(c.get("type") == "MeshGeneratorTrianglesOnly" for c in new.get("components", [])):
+        if any(c.get("type") in BODY_TYPES for c in new.get("components", [])):
             baked = [c for c in before.get("children", []) if c.get("name") in BAKE_OUTPUTS]
             if baked:
                 new["children"] = [c for c in new.get("children", []) if c.get("name") not in BAKE_OUTPUTS] + baked

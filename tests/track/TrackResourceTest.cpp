@@ -1,6 +1,8 @@
 #include "TrackFixture.h"
 
 #include <engine/log/Log.h>
+#include <engine/render/MeshFilter.h>
+#include <engine/render/MeshRenderer.h>
 #include <engine/resources/ObjectTree.h>
 #include <engine/resources/Resources.h>
 #include <game/CupDefinitionUtils.h>
@@ -182,6 +184,45 @@ TEST_F(TrackResourceTest, EveryShippedTrackLoadsValidatesAndBuilds) {
     for (const auto& [id, cars] : grids) {
         EXPECT_TRUE(std::filesystem::exists(folder / (id + ".json")))
             << "a race node races on the missing track " << id;
+    }
+}
+
+// Every track of a map area stands among scenery that loads with its baked meshes and is drawn in
+// that area's own looks: no two areas share a look, and no scenery object is left without one.
+TEST_F(TrackResourceTest, EveryMapAreaDressesItsTracksInItsOwnScenery) {
+    std::ifstream file(engine::Resources::AssetsRoot() / "game_data.json");
+    const nlohmann::json data = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(data.is_object());
+    std::map<std::string, std::string> areaOfLook;
+    for (const auto& area : data.at("mapAreas")) {
+        const std::string areaId = area.at("id").get<std::string>();
+        for (const auto& node : area.at("raceNodes")) {
+            const std::string id = node.at("trackId").get<std::string>();
+            SCOPED_TRACE(id);
+            engine::LogCapture log;
+            engine::GameObject* resource = engine::Resources::Load("Tracks/" + id);
+            ASSERT_NE(resource, nullptr);
+            engine::GameObject* track = engine::Instantiate(*resource);
+            const engine::Transform* scenery = track->transform().Find("Scenery");
+            ASSERT_NE(scenery, nullptr) << "no scenery";
+            int drawn = 0;
+            for (const auto* renderer : scenery->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+                const auto* filter = renderer->GetComponent<engine::MeshFilter>();
+                ASSERT_NE(filter, nullptr) << renderer->gameObject().name;
+                ASSERT_NE(filter->mesh, nullptr) << renderer->gameObject().name;
+                EXPECT_GT(filter->mesh->vertexCount(), 0) << renderer->gameObject().name << ": its mesh did not load";
+                ASSERT_EQ(renderer->sharedMaterials.size(), 1u) << renderer->gameObject().name;
+                const std::string look = renderer->sharedMaterials.front()->name;
+                EXPECT_NE(look, "Scenery") << renderer->gameObject().name << " has no look of its area";
+                auto [known, added] = areaOfLook.emplace(look, areaId);
+                EXPECT_EQ(known->second, areaId)
+                    << renderer->gameObject().name << " is drawn in the look of " << known->second;
+                ++drawn;
+            }
+            EXPECT_GE(drawn, 5);
+            EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+            engine::DestroyImmediate(track);
+        }
     }
 }
 
