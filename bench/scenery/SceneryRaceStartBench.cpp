@@ -1,5 +1,5 @@
-// Race start of the track with the most scenery (the harbour: seven block towers and a tube) against
-// the same track without its "Scenery" object: the track file read with every .glb it names, copied
+// Race start of the track with the most scenery (the harbour: seven block towers, three crane masts and a
+// tube) against the same track without its "Scenery" object: the track file read with every .glb it names, copied
 // into the scene (the scenery taking its look as it wakes), built, and the first physics step.
 #include "../track/RaceStartTiming.h"
 
