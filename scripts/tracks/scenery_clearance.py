@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks that a track's scenery keeps out of the ships' way:
-python3 scripts/tracks/scenery_clearance.py [--tool build/tools/halvane-tools] TRACK_ID...
+python3 scripts/tracks/scenery_clearance.py [--tool build/tools/halvane-tools] (TRACK_ID... | --all)
 
 Exports the built track (halvane-tools mesh export) and reports every scenery object with a vertex over the
 driving surface: within CLEARANCE units across of it and from GROUND below to HEADROOM above it. Tubes round
@@ -111,8 +111,14 @@ def check(track_id, tool):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", default=os.path.join(ROOT, "build", "tools", "halvane-tools"))
-    parser.add_argument("tracks", nargs="+")
+    parser.add_argument("--all", action="store_true", help="every track in assets/Tracks")
+    parser.add_argument("tracks", nargs="*")
     args = parser.parse_args()
+    if args.all:
+        folder = os.path.join(ROOT, "assets", "Tracks")
+        args.tracks = sorted(name[:-5] for name in os.listdir(folder) if name.endswith(".json"))
+    if not args.tracks:
+        parser.error("name the tracks to check, or --all")
     blocked = []
     for track_id in args.tracks:
         blocked += check(track_id, args.tool)
