@@ -149,8 +149,8 @@ def resource(name, children):
 # track): each object names its baked .glb from a MeshFilter, which `write` carries over. Columns and
 # spires stand on the ground (the generator builds them up their z axis); a block is a tower's template,
 # inactive, 2 high and centred on its origin as towers stack them (its shape is named after it, as its
-# .glb is). `look` is the material the object is
-# drawn in: each map area has its own pair (below); without one an object gets the plain "Scenery" look.
+# .glb is). `look` is the material the object is drawn in: each map area has its own pair (below); without
+# one an object gets the plain "Scenery" look.
 # Keep scenery out of the ships' way: scripts/tracks/scenery_clearance.py checks a track.
 HARBOUR, HARBOUR_ACCENT = "SceneryHarbour", "SceneryHarbourAccent"
 CANYON, CANYON_ACCENT = "SceneryCanyon", "SceneryCanyonAccent"
