@@ -355,17 +355,13 @@ StatsLineUi* BuildStatsLine(GameObject* parent, float y, float width) {
     return line;
 }
 
-void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigator) {
-    constexpr float kPanelWidth = 440.0f;
-    constexpr float kPanelHeight = 498.0f;
-    GameObject* side = W::Box(root, "SidePanel", kWidth - kPanelWidth - 12.0f, 144.0f, kPanelWidth, kPanelHeight);
-    W::PanelImage(side, kPanelWidth, kPanelHeight, 18.0f, Color{0.05f, 0.06f, 0.13f, 0.94f},
-                  Color{0.2f, 0.35f, 0.6f, 0.8f})
-        ->raycastTarget = false;
-    RaceSelect* select = &screen;
+constexpr float kSidePanelWidth = 440.0f;
+constexpr float kSidePanelHeight = 498.0f;
 
-    // --- the cup and track chooser ---
-    GameObject* trackPanel = W::Box(side, "TrackPanel", 0.0f, 76.0f, kPanelWidth, kPanelHeight - 76.0f);
+// The cup and track chooser.
+void BuildTrackPanel(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
+    GameObject* trackPanel = W::Box(side, "TrackPanel", 0.0f, 76.0f, kSidePanelWidth, kSidePanelHeight - 76.0f);
     screen.TrackPanel = trackPanel->AddComponent<engine::CanvasGroup>();
     W::Label(trackPanel, "ShipHeading", 190.0f, 380.0f, 230.0f, 18.0f, "YOUR SHIP", 11.0f, Align::MiddleLeft,
              MenuArt::kDimText, true);
@@ -445,9 +441,12 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     chooser->SetActive(true);
     screen.CupHint = W::Label(trackPanel, "Hint", 18.0f, 12.0f, 404.0f, 44.0f, RaceSelect::kCupHint, 12.0f,
                               Align::MiddleLeft, RaceSelect::kHintColor);
+}
 
-    // --- the ship chooser: upgrades of the shown ship ---
-    GameObject* carPanel = W::Box(side, "CarPanel", 0.0f, 76.0f, kPanelWidth, kPanelHeight - 76.0f);
+// The ship chooser: upgrades of the shown ship (hidden until the ship chooser opens).
+void BuildShipUpgradePanel(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
+    GameObject* carPanel = W::Box(side, "CarPanel", 0.0f, 76.0f, kSidePanelWidth, kSidePanelHeight - 76.0f);
     screen.CarPanel = carPanel->AddComponent<engine::CanvasGroup>();
     screen.CarPanel->alpha = 0.0f;
     screen.CarPanel->interactable = false;
@@ -457,26 +456,29 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     W::Picture(W::CentredBox(&previous->gameObject(), "Arrow", 22.0f, 35.0f, 30.0f, 30.0f), MenuArt::Chevron(60, false))
         ->raycastTarget = false;
     previous->onClick.AddListener([select] { select->AbstractDecrement(); });
-    engine::Button* next = W::TextButton(carPanel, "NextShip", kPanelWidth - 56.0f, 240.0f, 44.0f, 70.0f, "", 10.0f,
+    engine::Button* next = W::TextButton(carPanel, "NextShip", kSidePanelWidth - 56.0f, 240.0f, 44.0f, 70.0f, "", 10.0f,
                                          kButtonFill, kButtonBorder, MenuArt::kText);
     W::Picture(W::CentredBox(&next->gameObject(), "Arrow", 22.0f, 35.0f, 30.0f, 30.0f), MenuArt::Chevron(60, true))
         ->raycastTarget = false;
     next->onClick.AddListener([select] { select->AbstractIncrement(); });
-    GameObject* stats = W::Box(carPanel, "StatsUi", 12.0f, 8.0f, kPanelWidth - 24.0f, 4.0f * 44.0f);
+    GameObject* stats = W::Box(carPanel, "StatsUi", 12.0f, 8.0f, kSidePanelWidth - 24.0f, 4.0f * 44.0f);
     screen.StatsUi = stats->AddComponent<StatsUi>();
     for (int i = 0; i < 4; ++i) {
-        BuildStatsLine(stats, static_cast<float>(3 - i) * 44.0f, kPanelWidth - 24.0f);
+        BuildStatsLine(stats, static_cast<float>(3 - i) * 44.0f, kSidePanelWidth - 24.0f);
     }
-    screen.StatsUi->Message = W::Label(carPanel, "StatsMessage", 14.0f, 186.0f, kPanelWidth - 28.0f, 32.0f,
+    screen.StatsUi->Message = W::Label(carPanel, "StatsMessage", 14.0f, 186.0f, kSidePanelWidth - 28.0f, 32.0f,
                                        StatsUi::kExplanation, 11.0f, Align::MiddleCenter, StatsUi::kExplanationColor);
     screen.StatsUi->Message->wrap = true;
+}
 
-    // --- the ship preview, shared by both: small on the track chooser, large on the ship chooser ---
+// The ship preview, shared by both choosers: small on the track chooser, large on the ship chooser.
+void BuildShipPreview(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
     auto previewTexture = std::make_shared<engine::RenderTexture>(440, 264);
     screen.CarPreviewGenerator = BuildPreviewRig(previewTexture);
     constexpr float kSmallX = 98.0f;
     constexpr float kSmallY = 76.0f + 372.0f;
-    constexpr float kLargeX = kPanelWidth * 0.5f;
+    constexpr float kLargeX = kSidePanelWidth * 0.5f;
     constexpr float kLargeY = 76.0f + 318.0f;
     screen.CarPositionMarkerTwo = W::CentredBox(side, "CarPositionMarkerTwo", kSmallX, kSmallY, 0.0f, 0.0f)
                                       ->GetComponent<engine::RectTransform>();
@@ -496,14 +498,21 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     stand->Badge->raycastTarget = false;
     screen.CarNumber = W::Label(preview, "CarNumber", 6.0f, kPreviewHeight - 22.0f, 60.0f, 20.0f, "01.", 14.0f,
                                 Align::MiddleLeft, MenuArt::kCyan, true);
+}
 
-    // --- START (Back on the ship chooser) ---
+// START (Back on the ship chooser).
+void BuildStartButton(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
     engine::Text* startCaption = nullptr;
-    engine::Button* start = W::TextButton(side, "StartButton", 14.0f, 12.0f, kPanelWidth - 28.0f, 58.0f, "START", 28.0f,
-                                          kStartFill, kStartBorder, Color::White(), &startCaption);
+    engine::Button* start = W::TextButton(side, "StartButton", 14.0f, 12.0f, kSidePanelWidth - 28.0f, 58.0f, "START",
+                                          28.0f, kStartFill, kStartBorder, Color::White(), &startCaption);
     start->onClick.AddListener([select] { select->StartRace(); });
     screen.StartButtonText = startCaption;
+}
 
+// Back, previous and next from the keys and the pad.
+void ListenToTheHubKeys(RaceSelect& screen, MenuNavigator& navigator) {
+    RaceSelect* select = &screen;
     navigator.onCancel.AddListener([select] {
         if (select->selectMode() == RaceSelect::SelectMode::Car) {
             select->OnCarSelectDeactivated();
@@ -514,6 +523,19 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     });
     navigator.onPrevious.AddListener([select] { select->AbstractDecrement(); });
     navigator.onNext.AddListener([select] { select->AbstractIncrement(); });
+}
+
+void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigator) {
+    GameObject* side =
+        W::Box(root, "SidePanel", kWidth - kSidePanelWidth - 12.0f, 144.0f, kSidePanelWidth, kSidePanelHeight);
+    W::PanelImage(side, kSidePanelWidth, kSidePanelHeight, 18.0f, Color{0.05f, 0.06f, 0.13f, 0.94f},
+                  Color{0.2f, 0.35f, 0.6f, 0.8f})
+        ->raycastTarget = false;
+    BuildTrackPanel(side, screen);
+    BuildShipUpgradePanel(side, screen);
+    BuildShipPreview(side, screen);
+    BuildStartButton(side, screen);
+    ListenToTheHubKeys(screen, navigator);
 }
 
 void BuildUnlockNotice(GameObject* root, RaceSelect& screen, MenuNavigator& navigator) {
