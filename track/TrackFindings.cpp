@@ -164,7 +164,9 @@ void FindTightTurns(const GameObject& root, const TrackBuilder& builder, const S
                 return;
             }
             const float radius = length / angle;
-            const CurvePoint& middle = *(*points)[(peak + windowEnd[peak]) / 2];
+            // The marker sits at the turn's apex, halfway round it.
+            const CurvePoint& middle = *(*points)[(first + end) / 2];
+            const float tightestRadius = 1.0f / curvature[peak];
             const float room = std::max(middle.leftWidth + middle.rightWidth - limits.shipWidth, 0.0f);
             const float line = WidestLine(radius, angle, room);
             if (line >= tightest) {
@@ -175,7 +177,8 @@ void FindTightTurns(const GameObject& root, const TrackBuilder& builder, const S
                 PathOf(root, SegmentHolding(builder, middle)),
                 fmt::format("a turn of radius {:.0f} through {:.0f}°: the widest line across it has a radius of "
                             "{:.0f}, and a ship at {:.0f} units/s holds no tighter than {:.0f}",
-                            radius, angle * engine::Mathf::Rad2Deg, line, limits.speed, tightest)});
+                            std::min(radius, tightestRadius), angle * engine::Mathf::Rad2Deg, line, limits.speed,
+                            tightest)});
         });
 }
 
