@@ -9,6 +9,7 @@
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
 #include <engine/render/Camera.h>
+#include <engine/render/RenderSettings.h>
 #include <ship/CameraController.h>
 #include <track/TrackBuilder.h>
 
@@ -215,6 +216,21 @@ void PreviewCamera::Update(const PreviewTrack& track, float seconds) {
     if (_mode == Mode::Ride) {
         StepRide(track, seconds);
     }
+}
+
+void PreviewCamera::FitFog(const PreviewTrack& track) const {
+    static const engine::RenderSettings kRaceLook;
+    engine::RenderSettings& look = engine::RenderSettings::Current();
+    float extra = 0.0f;
+    if (_mode != Mode::Ride) {
+        const Vector3 centre = (track.low() + track.high()) * 0.5f;
+        const float radius = 0.5f * (track.high() - track.low()).Magnitude();
+        extra = std::max(0.0f, Vector3::Distance(_object->transform().Position(), centre) + radius -
+                                   kRaceLook.fogEndDistance);
+    }
+    look.fogStartDistance = kRaceLook.fogStartDistance + extra;
+    look.fogEndDistance = kRaceLook.fogEndDistance + extra;
+    _camera->farClipPlane = std::max(kFarClip, look.fogEndDistance + 100.0f);
 }
 
 void PreviewCamera::DriveByInput(const PreviewTrack& track, float seconds, engine::Vector2 drag) {

@@ -55,6 +55,9 @@ public:
 
     // One frame of keys and mouse: moves the view by `seconds` of real time.
     void Update(const PreviewTrack& track, float seconds);
+    // Every frame: the ride keeps the race's fog; a view from further out pushes it back by the extra
+    // distance, so that a whole track seen from afar is not lost in the haze.
+    void FitFog(const PreviewTrack& track) const;
 
 private:
     void ApplyOrbit();

@@ -117,7 +117,7 @@ void PreviewHud::Layout(int width, int height) {
     const float wide = std::max(screen.x - 2.0f * kMargin, 64.0f);
     Pin(Rect(*_status), {0.0f, 1.0f}, {kMargin, -kMargin}, {wide, 28.0f});
     Pin(Rect(*_pick), {0.0f, 1.0f}, {kMargin, -kMargin - 30.0f}, {wide, 52.0f});
-    Pin(Rect(*_help), {0.0f, 0.0f}, {kMargin, kMargin}, {wide, 44.0f});
+    Pin(Rect(*_help), {0.0f, 0.0f}, {kMargin, kMargin}, {wide, 64.0f});
     _help->gameObject().SetActive(_helpShown);
     _help->alignment = engine::Text::Alignment::LowerLeft;
 

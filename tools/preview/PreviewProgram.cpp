@@ -1,31 +1,20 @@
 #include "PreviewProgram.h"
 
-#include "PreviewCamera.h"
-#include "PreviewHud.h"
-#include "PreviewOverlays.h"
-#include "PreviewTrack.h"
+#include "PreviewSession.h"
 #include "RaceLauncher.h"
-#include "TrackWatch.h"
 
-#include <engine/core/World.h>
 #include <engine/input/Input.h>
 #include <engine/log/Log.h>
-#include <engine/render/Camera.h>
-#include <engine/render/DebugLines.h>
 #include <engine/render/RenderComponents.h>
 #include <engine/render/Renderer.h>
 #include <engine/render/Screen.h>
 #include <engine/render/Window.h>
 #include <engine/resources/Resources.h>
-#include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 #include <engine/ui/Font.h>
 #include <engine/ui/UiComponents.h>
-#include <engine/ui/UiSystem.h>
 
 #include <SDL.h>
-#include <TrackPicking.h>
-#include <fmt/core.h>
 
 #include <memory>
 #include <ostream>
@@ -36,112 +25,6 @@ namespace {
 
 using engine::Input;
 using engine::KeyCode;
-
-constexpr const char* kHelp =
-    "H help   1 orbit  2 fly  3 ride  F frame all   orbit: right-drag turn, W/S in/out, A/D spin   fly: WASD, Q/E "
-    "down/up, right-drag look, Shift fast   ride: Up/Down speed\n"
-    "X wireframe  G graph  B trigger boxes  V findings   click: what lies there   R race this track   Esc quit";
-
-// The track, the view and the overlays in one world, drawn a frame at a time.
-class PreviewSession {
-public:
-    PreviewSession(const PreviewOptions& options) : track(options.track), watch(options.track) {
-        loop.AddSystem(engine::FrameLoop::Phase::EndOfFrame,
-                       [] { engine::DebugLines::EndFrame(engine::Time::UnscaledDeltaTime()); });
-        hud.SetHelp(kHelp);
-    }
-
-    void AddRenderer(engine::Renderer& renderer, const engine::RenderTexture* target) {
-        loop.AddSystem(engine::FrameLoop::Phase::Render, [this, &renderer, target] {
-            ui.Draw(renderer.overlay());
-            renderer.Render(target);
-        });
-    }
-
-    void Rebuild() {
-        const bool firstBuild = !track.HasBuild();
-        if (track.Rebuild()) {
-            camera.TrackRebuilt(track);
-            if (firstBuild) {
-                camera.FrameWholeTrack(track);
-            }
-        }
-        hud.SetError(track.error());
-    }
-
-    // Keys of the window: overlays, help, picking and the race.
-    void HandleKeys(RaceLauncher& race, const std::string& game) {
-        const std::pair<KeyCode, PreviewOverlays::Layer> toggles[] = {{KeyCode::X, PreviewOverlays::Layer::Wireframe},
-                                                                      {KeyCode::G, PreviewOverlays::Layer::Graph},
-                                                                      {KeyCode::B, PreviewOverlays::Layer::Triggers},
-                                                                      {KeyCode::V, PreviewOverlays::Layer::Findings}};
-        for (const auto& [key, layer] : toggles) {
-            if (Input::GetKeyDown(key)) {
-                overlays.Toggle(layer);
-            }
-        }
-        if (Input::GetKeyDown(KeyCode::H)) {
-            hud.ToggleHelp();
-        }
-        if (Input::GetMouseButtonDown(0)) {
-            const engine::Vector2 mouse = Input::MousePosition();
-            hud.SetPick(Pick(mouse.x, mouse.y));
-        }
-        if (Input::GetKeyDown(KeyCode::R)) {
-            std::string error;
-            if (!race.Start(RaceLauncher::GameProgram(game), track.file(), error)) {
-                hud.SetPick(error);
-            } else {
-                hud.SetPick("Racing " + track.file() + ": the preview carries on when the race window closes");
-            }
-        }
-    }
-
-    // What lies under the screen point (pixels from the bottom-left).
-    std::string Pick(float x, float y) const {
-        if (!track.HasBuild()) {
-            return "No track built to pick on";
-        }
-        const engine::Camera& view = camera.camera();
-        const engine::Vector3 origin = view.ScreenToWorldPoint({x, y, view.nearClipPlane});
-        const engine::Vector3 direction = (view.ScreenToWorldPoint({x, y, view.farClipPlane}) - origin).Normalized();
-        std::optional<tools::TrackPick> pick =
-            tools::PickTrackSurface(*track.root(), *track.resource(), origin, direction);
-        if (!pick) {
-            return "Nothing of the track lies there";
-        }
-        return fmt::format("{}: segment {}, {:.1f} along it; piece {}, {:.1f} along it; {:.1f} {} of the centre",
-                           pick->object, pick->segment, pick->distanceAlongSegment, pick->piece,
-                           pick->distanceAlongPiece, std::abs(pick->lateral), pick->lateral >= 0.0f ? "right" : "left");
-    }
-
-    void Frame(float seconds, bool interactive) {
-        if (watch.Changed()) {
-            Rebuild();
-        }
-        if (interactive) {
-            camera.Update(track, seconds);
-        }
-        hud.SetStatus(fmt::format("{}   camera: {}{}", track.file(), PreviewCamera::Name(camera.mode()),
-                                  camera.mode() == PreviewCamera::Mode::Ride
-                                      ? fmt::format(" at {:.0f} units/s", camera.rideSpeed())
-                                      : std::string{}));
-        hud.Layout(engine::Screen::width(), engine::Screen::height());
-        hud.BeginLabels();
-        overlays.Draw(track, camera.camera(), hud);
-        hud.EndLabels();
-        loop.RunFrame(seconds);
-    }
-
-    engine::World world;
-    engine::FrameLoop loop{world};
-    engine::UiSystem ui;
-    PreviewTrack track;
-    PreviewCamera camera;
-    PreviewHud hud;
-    PreviewOverlays overlays;
-    TrackWatch watch;
-};
 
 // Sets up what the command line asked for before the first frame; false (with the problem logged) for
 // a name that is not a camera or an overlay.
@@ -187,7 +70,7 @@ int RunOffscreen(const PreviewOptions& options, std::ostream& out) {
     engine::Screen::SetSize(options.width, options.height);
     engine::RenderTexture target(options.width, options.height);
 
-    PreviewSession session(options);
+    PreviewSession session(options.track);
     session.AddRenderer(*renderer, &target);
     session.Rebuild();
     if (!session.track.HasBuild()) {
@@ -223,7 +106,7 @@ int RunWindowed(const PreviewOptions& options) {
     Input::Initialise();
     window->SetEventHandler([](const SDL_Event& event) { Input::HandleEvent(event); });
 
-    PreviewSession session(options);
+    PreviewSession session(options.track);
     session.AddRenderer(*renderer, nullptr);
     session.Rebuild();
     if (!Configure(session, options)) {
