@@ -1,5 +1,6 @@
 #include "TrackCommands.h"
 
+#include "TrackFindingLimits.h"
 #include "TrackLoading.h"
 
 #include <engine/core/GameObject.h>
@@ -26,6 +27,7 @@
 #include <track/RaceTrackBuild.h>
 #include <track/TrackBuilder.h>
 #include <track/TrackComponents.h>
+#include <track/TrackFindings.h>
 #include <track/TrackValidation.h>
 
 #include <fmt/core.h>
@@ -185,6 +187,13 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
     }
     for (const std::string& problem : problems) {
         engine::Log::Error("{0}: {1}", file, problem);
+    }
+    // What a race would show a designer on the track, with where it is: worth a look, not a refusal.
+    for (const track::TrackFinding& finding :
+         track::TrackFindings::FindAfterBuild(*loaded->root, masters, RaceShipLimits())) {
+        engine::Log::Warning("{0}: {1}: {2}: {3} at {4}{5}", file, finding.object,
+                             track::TrackFindings::KindName(finding.kind), finding.message, Vector(finding.position),
+                             finding.target ? ", towards " + Vector(*finding.target) : std::string());
     }
     if (problems.empty()) {
         out << file << ": ok\n";

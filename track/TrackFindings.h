@@ -22,8 +22,10 @@ struct ShipLimits {
     float speed = 90.0f;
     // The fastest a ship's heading turns (rad/s); a turn tighter than speed / yawRate cannot be held.
     float yawRate = 2.4f;
-    // Narrowest surface a ship can race on (units, edge to edge).
-    float minWidth = 2.4f;
+    // Narrowest surface ships can race on (units, edge to edge).
+    float minWidth = 6.4f;
+    // A ship's own width, which the line it takes through a turn leaves off the surface (units).
+    float shipWidth = 1.2f;
     // In flight: gravity (units/s², downwards), the velocity drag per second and the forward push of
     // the throttle along the take-off heading (units/s²).
     float gravity = 9.81f;
@@ -31,6 +33,8 @@ struct ShipLimits {
     float flightThrust = 72.0f;
     // A ship this far below its landing point is given up and put back (units).
     float doomDepth = 10.0f;
+    // Height the ship rides above the surface, and so where a flight starts (units).
+    float rideHeight = 1.0f;
 };
 
 // One problem a designer should see where it is on the track.
