@@ -82,6 +82,10 @@ void PreviewHud::SetPick(const std::string& text) {
     _pick->text = text;
 }
 
+const std::string& PreviewHud::errorText() const {
+    return _error->text;
+}
+
 const std::string& PreviewHud::pickText() const {
     return _pick->text;
 }
@@ -102,7 +106,18 @@ void PreviewHud::Label(engine::Vector2 screenPoint, const std::string& text, eng
     label->gameObject().SetActive(true);
     label->text = text;
     label->color = color;
-    Pin(Rect(*label), {0.0f, 0.0f}, screenPoint + engine::Vector2{6.0f, 4.0f}, {kLabelWidth, kLabelHeight});
+    // A label near the right edge moves left rather than running off the screen.
+    const float right = _canvas->referenceResolution.x - kMargin;
+    const float x = std::max(kMargin, std::min(screenPoint.x + 6.0f, right - label->preferredWidth()));
+    Pin(Rect(*label), {0.0f, 0.0f}, {x, screenPoint.y + 4.0f}, {std::max(kLabelWidth, right - x), kLabelHeight});
+}
+
+std::vector<std::string> PreviewHud::LabelTexts() const {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < _labelsUsed; ++i) {
+        texts.push_back(_labels[i]->text);
+    }
+    return texts;
 }
 
 void PreviewHud::EndLabels() {

@@ -38,6 +38,9 @@ public:
     void BeginLabels();
     void Label(engine::Vector2 screenPoint, const std::string& text, engine::Color color);
     void EndLabels();
+    // The labels of the last frame, in the order they were placed.
+    std::vector<std::string> LabelTexts() const;
+    const std::string& errorText() const;
 
     // Fits the layout to the screen (one canvas unit per pixel) and shows or hides the parts.
     void Layout(int width, int height);

@@ -16,6 +16,7 @@
 
 #include <TrackFindingLimits.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -260,13 +261,19 @@ void PreviewOverlays::DrawGraph(const engine::Camera& camera, PreviewHud& hud) c
 }
 
 void PreviewOverlays::DrawFindings(const engine::Camera& camera, PreviewHud& hud) const {
+    const Vector3 eye = camera.transform().Position();
     for (const track::TrackFinding& finding : _findings) {
-        const Vector3 top = finding.position + Vector3::Up() * kMarkerHeight;
-        Line(finding.position, top, kFindingColour);
-        Cross(finding.position, kMarkerCross, kFindingColour);
+        // Markers keep about the same size on screen however far the view is.
+        const float scale = std::max(1.0f, 0.003f * Vector3::Distance(eye, finding.position));
+        const Vector3 top = finding.position + Vector3::Up() * (kMarkerHeight * scale);
+        for (float side : {-0.15f, 0.0f, 0.15f}) {
+            const Vector3 offset{side * scale, 0.0f, 0.0f};
+            Line(finding.position + offset, top + offset, kFindingColour);
+        }
+        Cross(finding.position, kMarkerCross * scale, kFindingColour);
         if (finding.target) {
             Line(finding.position, *finding.target, kFindingColour);
-            Cross(*finding.target, kMarkerCross * 0.5f, kFindingColour);
+            Cross(*finding.target, kMarkerCross * 0.5f * scale, kFindingColour);
         }
         engine::Vector2 screen;
         if (OnScreen(camera, top, screen)) {
