@@ -106,24 +106,43 @@ Color PreviewOverlays::LayerColour(int graphLayer) {
 }
 
 void PreviewOverlays::Refresh(const PreviewTrack& track) {
-    if (_generation == track.generation()) {
-        return;
+    auto stale = [&](std::size_t list) {
+        if (_collected[list] == track.generation()) {
+            return false;
+        }
+        _collected[list] = track.generation();
+        return true;
+    };
+    const std::size_t racingLine = Index(Layer::Count);
+    if (stale(racingLine)) {
+        _racingLine.clear();
+        if (track.HasBuild()) {
+            CollectRacingLine(track);
+        }
     }
-    _generation = track.generation();
-    _wireframe.clear();
-    _triggers.clear();
-    _racingLine.clear();
-    _graph = {};
-    _findings.clear();
-    if (!track.HasBuild()) {
-        return;
+    if (Shown(Layer::Wireframe) && stale(Index(Layer::Wireframe))) {
+        _wireframe.clear();
+        if (track.HasBuild()) {
+            CollectWireframe();
+        }
     }
-    CollectWireframe();
-    CollectTriggers(track);
-    CollectRacingLine(track);
-    _graph = track::TrackFindings::GraphOverlay(*track.root(), track.masters());
-    _findings =
-        tools::CollectTrackFindings(track.file(), *track.resource(), *track.root(), track.masters(), track.start(), 0);
+    if (Shown(Layer::Triggers) && stale(Index(Layer::Triggers))) {
+        _triggers.clear();
+        if (track.HasBuild()) {
+            CollectTriggers(track);
+        }
+    }
+    if (Shown(Layer::Graph) && stale(Index(Layer::Graph))) {
+        _graph = track.HasBuild() ? track::TrackFindings::GraphOverlay(*track.root(), track.masters())
+                                  : track::TrackGraphOverlay{};
+    }
+    if (Shown(Layer::Findings) && stale(Index(Layer::Findings))) {
+        _findings.clear();
+        if (track.HasBuild()) {
+            _findings = tools::CollectTrackFindings(track.file(), *track.resource(), *track.root(), track.masters(),
+                                                    track.start(), 0);
+        }
+    }
 }
 
 void PreviewOverlays::CollectWireframe() {

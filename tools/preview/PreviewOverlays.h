@@ -36,8 +36,10 @@ public:
     // One frame's lines into the debug lines and labels into `hud`, from `track` as last built.
     void Draw(const PreviewTrack& track, const engine::Camera& camera, PreviewHud& hud);
 
+    // What the checks found on the latest build (collected when the findings layer was last drawn or refreshed).
     const std::vector<track::TrackFinding>& findings() const { return _findings; }
-    // Brings the lists up to date with the track's latest build (Draw does it too).
+    // Brings the lists of the layers shown up to date with the track's latest build (Draw does it too);
+    // a hidden layer is collected when it is first shown, so that a rebuild pays only for what is seen.
     void Refresh(const PreviewTrack& track);
 
 private:
@@ -54,7 +56,8 @@ private:
     void DrawFindings(const engine::Camera& camera, PreviewHud& hud) const;
 
     bool _shown[static_cast<std::size_t>(Layer::Count)] = {};
-    int _generation = -1;
+    // The build each layer's list was collected from; the racing line's is the last entry.
+    int _collected[static_cast<std::size_t>(Layer::Count) + 1] = {-1, -1, -1, -1, -1};
     std::vector<Segment> _wireframe;
     std::vector<Segment> _triggers;
     std::vector<Segment> _racingLine;
