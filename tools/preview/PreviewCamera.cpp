@@ -205,7 +205,7 @@ void PreviewCamera::StepRide(const PreviewTrack& track, float seconds) {
                                                Quaternion::LookRotation(pose.forward, pose.up));
 }
 
-void PreviewCamera::Update(const PreviewTrack& track, float seconds) {
+void PreviewCamera::HandleInput(const PreviewTrack& track, float seconds) {
     engine::Vector2 drag;
     const engine::Vector2 mouse = Input::MousePosition();
     if (Input::GetMouseButton(1) && _lastMouse) {
@@ -213,6 +213,9 @@ void PreviewCamera::Update(const PreviewTrack& track, float seconds) {
     }
     _lastMouse = mouse;
     DriveByInput(track, seconds, drag);
+}
+
+void PreviewCamera::Advance(const PreviewTrack& track, float seconds) {
     if (_mode == Mode::Ride) {
         StepRide(track, seconds);
     }

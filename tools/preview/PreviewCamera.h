@@ -53,8 +53,10 @@ public:
     // After a rebuild: the ride starts over on the new pieces; the other views stay where they are.
     void TrackRebuilt(const PreviewTrack& track);
 
-    // One frame of keys and mouse: moves the view by `seconds` of real time.
-    void Update(const PreviewTrack& track, float seconds);
+    // One frame of keys and mouse over `seconds` of real time.
+    void HandleInput(const PreviewTrack& track, float seconds);
+    // One frame of the ride: the rider moves on along the racing line (the other views stand still).
+    void Advance(const PreviewTrack& track, float seconds);
     // Every frame: the ride keeps the race's fog; a view from further out pushes it back by the extra
     // distance, so that a whole track seen from afar is not lost in the haze.
     void FitFog(const PreviewTrack& track) const;

@@ -97,8 +97,9 @@ void PreviewSession::Frame(float seconds, bool interactive) {
         Rebuild();
     }
     if (interactive) {
-        camera.Update(track, seconds);
+        camera.HandleInput(track, seconds);
     }
+    camera.Advance(track, seconds);
     camera.FitFog(track);
     hud.SetStatus(fmt::format("{}   camera: {}{}", track.file(), PreviewCamera::Name(camera.mode()),
                               camera.mode() == PreviewCamera::Mode::Ride
