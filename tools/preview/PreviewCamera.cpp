@@ -253,7 +253,7 @@ void PreviewCamera::DriveByInput(const PreviewTrack& track, float seconds, engin
     switch (_mode) {
     case Mode::Orbit: {
         _orbitYaw += drag.x * kDragDegrees + axis(KeyCode::D, KeyCode::A) * 60.0f * seconds;
-        _orbitPitch = std::clamp(_orbitPitch - drag.y * kDragDegrees, -85.0f, 85.0f);
+        _orbitPitch = std::clamp(_orbitPitch + drag.y * kDragDegrees, -85.0f, 85.0f);
         // W and S move in and out by a share of the distance, so that zooming feels the same near and far.
         const float zoom = axis(KeyCode::S, KeyCode::W) * fast * seconds;
         _orbitDistance = std::clamp(_orbitDistance * (1.0f + zoom), 5.0f, 20000.0f);
@@ -262,7 +262,7 @@ void PreviewCamera::DriveByInput(const PreviewTrack& track, float seconds, engin
     }
     case Mode::Fly: {
         _flyYaw += drag.x * kDragDegrees;
-        _flyPitch = std::clamp(_flyPitch - drag.y * kDragDegrees, -89.0f, 89.0f);
+        _flyPitch = std::clamp(_flyPitch + drag.y * kDragDegrees, -89.0f, 89.0f);
         const Quaternion heading = Heading(_flyYaw, _flyPitch);
         const Vector3 move =
             heading * Vector3{axis(KeyCode::D, KeyCode::A), axis(KeyCode::E, KeyCode::Q), axis(KeyCode::W, KeyCode::S)};

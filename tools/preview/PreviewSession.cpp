@@ -12,6 +12,7 @@
 #include <TrackPicking.h>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -22,6 +23,9 @@ namespace {
 
 using engine::Input;
 using engine::KeyCode;
+
+// The picked place is marked in the colour of the words that name it.
+const engine::Color kPickColour{1.0f, 0.95f, 0.5f, 1.0f};
 
 } // namespace
 
@@ -41,6 +45,8 @@ void PreviewSession::AddRenderer(engine::Renderer& renderer, const engine::Rende
 void PreviewSession::Rebuild() {
     const bool firstBuild = !track.HasBuild();
     if (track.Rebuild()) {
+        // The place picked on the old build may no longer be on the track.
+        _picked.reset();
         camera.TrackRebuilt(track);
         if (firstBuild) {
             camera.FrameWholeTrack(track);
@@ -63,8 +69,9 @@ void PreviewSession::HandleKeys(RaceLauncher& race, const std::string& game) {
         hud.ToggleHelp();
     }
     if (Input::GetMouseButtonDown(0)) {
+        // The mouse counts rows from the top, the camera from the bottom.
         const engine::Vector2 mouse = Input::MousePosition();
-        hud.SetPick(Pick(mouse.x, mouse.y));
+        hud.SetPick(Pick(mouse.x, static_cast<float>(engine::Screen::height()) - mouse.y));
     }
     if (Input::GetKeyDown(KeyCode::R)) {
         std::string error;
@@ -76,7 +83,8 @@ void PreviewSession::HandleKeys(RaceLauncher& race, const std::string& game) {
     }
 }
 
-std::string PreviewSession::Pick(float x, float y) const {
+std::string PreviewSession::Pick(float x, float y) {
+    _picked.reset();
     if (!track.HasBuild()) {
         return "No track built to pick on";
     }
@@ -87,6 +95,7 @@ std::string PreviewSession::Pick(float x, float y) const {
     if (!pick) {
         return "Nothing of the track lies there";
     }
+    _picked = pick->point;
     return fmt::format("{}: segment {}, {:.1f} along it; piece {}, {:.1f} along it; {:.1f} {} of the centre",
                        pick->object, pick->segment, pick->distanceAlongSegment, pick->piece, pick->distanceAlongPiece,
                        std::abs(pick->lateral), pick->lateral >= 0.0f ? "right" : "left");
@@ -109,6 +118,14 @@ void PreviewSession::Frame(float seconds, bool interactive) {
     hud.BeginLabels();
     overlays.Draw(track, camera.camera(), hud);
     hud.EndLabels();
+    if (_picked) {
+        const float size =
+            std::max(1.5f, 0.01f * engine::Vector3::Distance(camera.camera().transform().Position(), *_picked));
+        for (const engine::Vector3& axis :
+             {engine::Vector3::Right(), engine::Vector3::Up(), engine::Vector3::Forward()}) {
+            engine::DebugLines::DrawLine(*_picked - axis * size, *_picked + axis * size, kPickColour);
+        }
+    }
     loop.RunFrame(seconds);
 }
 

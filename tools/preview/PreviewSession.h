@@ -10,6 +10,7 @@
 #include <engine/time/FrameLoop.h>
 #include <engine/ui/UiSystem.h>
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -39,8 +40,9 @@ public:
     void Rebuild();
     // The window's keys: overlays, help, picking and the race.
     void HandleKeys(RaceLauncher& race, const std::string& game);
-    // What lies under the screen point (pixels from the bottom-left), in words.
-    std::string Pick(float x, float y) const;
+    // What lies under the screen point (pixels from the bottom-left), in words; the place is marked in
+    // the picture until the next pick or rebuild.
+    std::string Pick(float x, float y);
     // One frame: a rebuild when a watched file changed, the view (moved by keys and mouse when
     // `interactive`), the overlays and the picture.
     void Frame(float seconds, bool interactive);
@@ -53,6 +55,9 @@ public:
     PreviewHud hud;
     PreviewOverlays overlays;
     TrackWatch watch;
+
+private:
+    std::optional<engine::Vector3> _picked;
 };
 
 } // namespace preview

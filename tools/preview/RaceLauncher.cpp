@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -28,9 +29,10 @@ std::filesystem::path RaceLauncher::GameProgram(const std::string& game) {
 }
 
 RaceLauncher::~RaceLauncher() {
-    // The race keeps its own window; the preview closing does not take it down, but it must not leave a zombie.
-    if (_pid > 0) {
-        waitpid(_pid, nullptr, WNOHANG);
+    // A race still running keeps its window and its folder; the preview closing does not take it down.
+    if (!Running() && !_dataFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_dataFolder, ignored);
     }
 }
 

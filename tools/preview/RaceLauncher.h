@@ -6,7 +6,9 @@
 namespace preview {
 
 // Starts a race on the previewed track in the game, in its own window with AI ships, and tells when it
-// is over. The game runs as a child program (no shell: the track's name is one argument, whatever it holds).
+// is over. The game runs as a child program (no shell: the track's name is one argument, whatever it holds)
+// on a data folder of the preview's own, so that a test race neither touches the player's progress nor
+// waits for a game that is already open.
 class RaceLauncher {
 public:
     // The assets folder a track file belongs to: the folder above "Tracks/"; empty when the file is not
@@ -27,6 +29,7 @@ public:
 
 private:
     int _pid = -1;
+    std::filesystem::path _dataFolder;
 };
 
 } // namespace preview
