@@ -28,6 +28,8 @@ using engine::Vector3;
 // A ship hovers about this high over the surface; the chase camera frames it from there.
 constexpr float kRideHeight = 1.0f;
 constexpr float kFarClip = 6000.0f;
+// How far from the rider an orbit begins when the ride ends.
+constexpr float kOrbitAfterRide = 80.0f;
 
 Quaternion Heading(float yaw, float pitch) {
     return Quaternion::Euler(pitch, yaw, 0.0f);
@@ -97,8 +99,10 @@ void PreviewCamera::SetMode(Mode mode, const PreviewTrack& track) {
     const Vector3 from = _object->transform().Position();
     const Vector3 euler = _object->transform().Rotation().EulerAngles();
     auto* chase = _object->GetComponent<ship::CameraController>();
-    if (mode != Mode::Ride && chase != nullptr) {
+    const bool wasRiding = chase != nullptr;
+    if (mode != Mode::Ride && wasRiding) {
         engine::DestroyImmediate(chase);
+        chase = nullptr;
         _camera->fieldOfView = 60.0f;
     }
     _mode = mode;
@@ -110,7 +114,13 @@ void PreviewCamera::SetMode(Mode mode, const PreviewTrack& track) {
         ApplyFly();
         break;
     case Mode::Orbit:
-        _orbitCentre = from + _object->transform().Forward() * _orbitDistance;
+        if (wasRiding) {
+            // Off the ride: circle the place the rider had reached.
+            _orbitDistance = kOrbitAfterRide;
+            _orbitCentre = _rider->transform().Position();
+        } else {
+            _orbitCentre = from + _object->transform().Forward() * _orbitDistance;
+        }
         _orbitYaw = euler.y;
         _orbitPitch = std::clamp(euler.x > 180.0f ? euler.x - 360.0f : euler.x, -85.0f, 85.0f);
         ApplyOrbit();

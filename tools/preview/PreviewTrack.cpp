@@ -35,8 +35,8 @@ void RegisterRaceResources() {
     }
 }
 
-std::unordered_set<const engine::GameObject*> RootObjects() {
-    std::unordered_set<const engine::GameObject*> roots;
+std::unordered_set<engine::GameObject*> RootObjects() {
+    std::unordered_set<engine::GameObject*> roots;
     engine::World::Current().ForEachObject(
         [&roots](engine::GameObject& object) {
             if (object.transform().Parent() == nullptr) {
@@ -59,7 +59,7 @@ PreviewTrack::~PreviewTrack() {
 
 bool PreviewTrack::Rebuild() {
     RegisterRaceResources();
-    const std::unordered_set<const engine::GameObject*> before = RootObjects();
+    const std::unordered_set<engine::GameObject*> before = RootObjects();
     std::optional<tools::LoadedTrack> loaded;
     std::string errors;
     {
@@ -93,9 +93,9 @@ bool PreviewTrack::Rebuild() {
         }
         return false;
     }
-    for (const engine::GameObject* object : RootObjects()) {
+    for (engine::GameObject* object : RootObjects()) {
         if (before.count(object) == 0 && object != _root.Get()) {
-            _madeObjects.emplace_back(const_cast<engine::GameObject*>(object));
+            _madeObjects.emplace_back(object);
         }
     }
     if (_start.startSegment == nullptr || _start.startSegment->curvePoints.empty()) {
