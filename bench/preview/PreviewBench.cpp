@@ -71,7 +71,8 @@ void BM_PreviewRebuild(benchmark::State& state, const std::string& id) {
 
 // From the save to the new picture read back: the frame notices the file's new time, rebuilds, draws the
 // whole track with its racing line at 1280 × 720 and the pixels come back from the GPU (so the drawing is done).
-void BM_PreviewSaveToPicture(benchmark::State& state, const std::string& id) {
+// With `allOverlays` the wireframe, graph, trigger boxes and findings are collected anew and drawn too.
+void BM_PreviewSaveToPicture(benchmark::State& state, const std::string& id, bool allOverlays) {
     engine::Log::SetConsoleLevel(engine::Log::Level::Error);
     engine::Renderer* renderer = Gl();
     if (renderer == nullptr) {
@@ -83,6 +84,9 @@ void BM_PreviewSaveToPicture(benchmark::State& state, const std::string& id) {
     const std::string file = TrackFile(id);
     preview::PreviewSession session(file);
     session.AddRenderer(*renderer, &target);
+    for (int layer = 0; allOverlays && layer < static_cast<int>(preview::PreviewOverlays::Layer::Count); ++layer) {
+        session.overlays.Show(static_cast<preview::PreviewOverlays::Layer>(layer), true);
+    }
     session.Rebuild();
     session.Frame(1.0f / 60.0f, false);
     const int first = session.track.generation();
@@ -125,9 +129,12 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond);
     }
     for (const char* id : {"canyon_helix", "harbour_loop"}) {
-        benchmark::RegisterBenchmark((std::string("BM_PreviewSaveToPicture/") + id).c_str(), BM_PreviewSaveToPicture,
-                                     id)
-            ->Unit(benchmark::kMillisecond);
+        for (bool allOverlays : {false, true}) {
+            benchmark::RegisterBenchmark(
+                (std::string("BM_PreviewSaveToPicture/") + id + (allOverlays ? "/allOverlays" : "")).c_str(),
+                BM_PreviewSaveToPicture, id, allOverlays)
+                ->Unit(benchmark::kMillisecond);
+        }
         benchmark::RegisterBenchmark((std::string("BM_PreviewRideFrame/") + id).c_str(), BM_PreviewRideFrame, id)
             ->Unit(benchmark::kMillisecond);
     }

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <utility>
 
 namespace preview {
@@ -153,17 +152,19 @@ void PreviewOverlays::CollectWireframe() {
         const engine::Transform& place = filter->transform();
         const std::vector<Vector3>& vertices = filter->mesh->vertices();
         // Each edge once, though the two triangles beside it both name it.
-        std::set<std::pair<int, int>> edges;
+        std::vector<std::pair<int, int>> edges;
         for (int subMesh = 0; subMesh < filter->mesh->subMeshCount(); ++subMesh) {
             const std::vector<int>& triangles = filter->mesh->GetTriangles(subMesh);
             for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
                 for (int corner = 0; corner < 3; ++corner) {
                     int a = triangles[i + static_cast<std::size_t>(corner)];
                     int b = triangles[i + static_cast<std::size_t>((corner + 1) % 3)];
-                    edges.emplace(std::min(a, b), std::max(a, b));
+                    edges.emplace_back(std::min(a, b), std::max(a, b));
                 }
             }
         }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
         for (const auto& [a, b] : edges) {
             if (a >= 0 && b >= 0 && static_cast<std::size_t>(b) < vertices.size()) {
                 _wireframe.push_back({place.TransformPoint(vertices[static_cast<std::size_t>(a)]),
