@@ -243,7 +243,8 @@ public:
             race.cars = options.cars;
             race.laps = options.laps;
             race.raceAsAI = options.aiOnly;
-            race.skipCountdown = true;
+            // A picture is taken mid-race; a race in a window counts down as the game's races do.
+            race.skipCountdown = !options.screenshot.empty();
             race.timeTrial = options.timeTrial;
             race::RaceController& controller = ui::RaceScene::Build(race);
             // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
@@ -261,6 +262,11 @@ public:
         }
 #endif
         SceneManager::LoadScene(_scene);
+    }
+    // A --race in a window is one race: once it asks for another scene (the results' continue, the pause
+    // panel's quit) the run is over, and whoever started it (the track preview) carries on.
+    bool LeftTheRace(const ProgramOptions& options) const {
+        return !options.race.empty() && (SceneManager::IsLoadPending() || !SceneManager::ActiveSceneName().empty());
     }
     // The exit code the game asked for, once it has.
     static std::optional<int> ExitRequested() {
@@ -462,7 +468,10 @@ int RunWindowed(const ProgramOptions& options) {
         }
     });
     session.AddRenderer(*renderer, nullptr);
-    session.PrepareThumbnails(*renderer);
+    // One race needs none of the hub's pictures.
+    if (options.race.empty()) {
+        session.PrepareThumbnails(*renderer);
+    }
     session.OpenScene(options);
 
     int exitCode = 0;
@@ -484,6 +493,11 @@ int RunWindowed(const ProgramOptions& options) {
         window->SwapBuffers();
         if (std::optional<int> code = Session::ExitRequested()) {
             exitCode = *code;
+            break;
+        }
+        if (session.LeftTheRace(options)) {
+            Log::Info("Race left: quitting");
+            Session::SaveBeforeQuit();
             break;
         }
         // Vsync paces most displays; the cap holds faster displays and drivers without vsync to the
@@ -550,7 +564,7 @@ int RunProgram(const ProgramOptions& options) {
         Random::Seed(*options.seed);
     }
     try {
-        if (!options.race.empty() && options.screenshot.empty()) {
+        if (!options.race.empty() && options.headless) {
             return RunRace(options);
         }
         if (!options.screenshot.empty()) {

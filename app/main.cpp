@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     app.add_flag("--dev", options.dev, "Run as inside the authoring editor (skips the tutorial race)");
     app.add_flag("--physics-lines", options.physicsLines, "Draw the physics colliders' outlines (F3 toggles)");
     app.add_option("--race", options.race,
-                   "Race this track: with --headless print the standings, with --screenshot draw it");
+                   "Race this track: in a window (the game quits when the race is left), with --headless print the "
+                   "standings, with --screenshot draw it");
     app.add_option("--cars", options.cars, "Ships on the grid of the --race")->check(CLI::PositiveNumber);
     app.add_option("--laps", options.laps, "Laps of the --race")->check(CLI::PositiveNumber);
     app.add_option("--seed", options.seed, "Seed of the random generator, for a reproducible headless run");
@@ -53,10 +54,6 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const CLI::ParseError& error) {
         std::fprintf(stderr, "halvane: %s (see --help)\n", error.what());
-        return 2;
-    }
-    if (!options.race.empty() && !options.headless && options.screenshot.empty()) {
-        std::fprintf(stderr, "halvane: --race needs --headless or --screenshot (see --help)\n");
         return 2;
     }
     return halvane::RunProgram(options);

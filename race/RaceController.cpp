@@ -100,12 +100,29 @@ void RaceController::Start() {
     _startCurveDef = build.startSegment;
     _startTrackBuilder = build.startTrackBuilder;
     engine::StartRoutine(*this, DelayedInit());
-    if (engine::GameObject* bannerTemplate = engine::Resources::Load(kBannerTemplate)) {
-        engine::GameObject* banner = engine::Instantiate(*bannerTemplate);
-        if (auto* simple = banner->GetComponent<track::StartFinishBannerSimple>()) {
-            simple->Init(_startTrackBuilder);
-        }
+    PlaceStartBanner(_startTrackBuilder);
+}
+
+engine::GameObject* RaceController::PlaceStartBanner(track::TrackBuilder* startTrackBuilder) {
+    engine::GameObject* bannerTemplate = engine::Resources::Load(kBannerTemplate);
+    if (bannerTemplate == nullptr) {
+        return nullptr;
     }
+    engine::GameObject* banner = engine::Instantiate(*bannerTemplate);
+    if (auto* simple = banner->GetComponent<track::StartFinishBannerSimple>()) {
+        simple->Init(startTrackBuilder);
+    }
+    return banner;
+}
+
+engine::GameObject* RaceController::PlaceStartBox(const curves::CurvePoint& startPoint,
+                                                  const engine::Vector3& position) {
+    engine::GameObject* startBox = engine::Resources::Load(kStartBoxTemplate);
+    if (startBox == nullptr) {
+        return nullptr;
+    }
+    return engine::Instantiate(*startBox, position,
+                               engine::Quaternion::LookRotation(startPoint.tangent, startPoint.up));
 }
 
 void RaceController::OnDestroy() {
@@ -224,10 +241,7 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
     engine::GameObject* shipObject =
         engine::Instantiate(*_shipTemplate, engine::Vector3{}, engine::Quaternion::Identity());
     if (generateStartBox) {
-        if (engine::GameObject* startBox = engine::Resources::Load(kStartBoxTemplate)) {
-            engine::Instantiate(*startBox, startPosition,
-                                engine::Quaternion::LookRotation(startPoint.tangent, startPoint.up));
-        }
+        PlaceStartBox(startPoint, startPosition);
     }
     auto* car = shipObject->GetComponent<ship::CarController>();
     if (car == nullptr) {

@@ -51,6 +51,13 @@ public:
     // The race of the current scene, or null.
     static RaceController* Instance() { return _instance; }
 
+    // The start and finish banner over the start of `startTrackBuilder`'s piece, as a race puts it up;
+    // null when the banner template is missing.
+    static engine::GameObject* PlaceStartBanner(track::TrackBuilder* startTrackBuilder);
+    // The launch bay under a grid slot at `position`, lined up with the slot's row point; null when the
+    // template is missing.
+    static engine::GameObject* PlaceStartBox(const curves::CurvePoint& startPoint, const engine::Vector3& position);
+
     // --- Designer fields (the race scene sets them) ---
     ITutorialPanel* MovementTutorial = nullptr;
     ITutorialPanel* WeaponTutorial = nullptr;

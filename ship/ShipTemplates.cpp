@@ -1,5 +1,4 @@
 #include <engine/audio/EventEmitter.h>
-#include <engine/audio/GameSounds.h>
 #include <engine/core/GameObject.h>
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
@@ -17,6 +16,7 @@
 #include <ship/ShipBody.h>
 #include <ship/ShipComponents.h>
 #include <ship/ShipModels.h>
+#include <ship/ShipSounds.h>
 #include <ship/ShipTemplates.h>
 #include <ship/SlipstreamController.h>
 #include <ship/TriggerCollisionHandler.h>
@@ -152,10 +152,10 @@ GameObject* ShipTemplates::BuildPlayerSounds() {
         return child->AddComponent<engine::EventEmitter>(std::string(event));
     };
     auto sounds = std::make_unique<PlayerSoundController>();
-    sounds->BoostSound = emitter("BoostSound", engine::GameSounds::kBoost);
-    sounds->EngineSound = emitter("EngineSound", engine::GameSounds::kEngine);
-    sounds->ImpactSound = emitter("ImpactSound", engine::GameSounds::kImpact);
-    sounds->Music = emitter("Music", engine::GameSounds::kMusic);
+    sounds->BoostSound = emitter("BoostSound", ShipSounds::kBoost);
+    sounds->EngineSound = emitter("EngineSound", ShipSounds::kEngine);
+    sounds->ImpactSound = emitter("ImpactSound", ShipSounds::kImpact);
+    sounds->Music = emitter("Music", ShipSounds::kMusic);
     root->AddComponent(std::move(sounds));
     return root;
 }
@@ -164,6 +164,8 @@ void ShipTemplates::Register() {
     engine::Resources::RegisterTemplate(kShipTemplate, BuildShip);
     engine::Resources::RegisterTemplate(kPlayerSoundsTemplate, BuildPlayerSounds);
     ShipModels::RegisterModels();
+    // The player's sound emitters play these by name.
+    RegisterShipSounds();
 }
 
 } // namespace ship

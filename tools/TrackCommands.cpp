@@ -1,5 +1,6 @@
 #include "TrackCommands.h"
 
+#include "TrackFindingLimits.h"
 #include "TrackLoading.h"
 
 #include <engine/core/GameObject.h>
@@ -26,6 +27,7 @@
 #include <track/RaceTrackBuild.h>
 #include <track/TrackBuilder.h>
 #include <track/TrackComponents.h>
+#include <track/TrackFindings.h>
 #include <track/TrackValidation.h>
 
 #include <fmt/core.h>
@@ -77,6 +79,97 @@ std::string NameList(const std::vector<track::TrackBuilder*>& builders) {
 
 } // namespace
 
+namespace {
+
+// What the build made, in the figures a designer compares between versions of a track.
+struct BuiltTotals {
+    std::size_t surfaceVertices = 0;
+    std::size_t surfaceTriangles = 0;
+    std::size_t barrierRibbons = 0;
+    std::size_t barrierVertices = 0;
+    std::size_t barrierTriangles = 0;
+    std::size_t triggerBoxes = 0;
+};
+
+BuiltTotals CountBuilt(const GameObject& root) {
+    BuiltTotals totals;
+    for (const auto* strips : root.GetComponentsInChildren<mesh::MeshGeneratorTriangleStrips>()) {
+        totals.surfaceVertices += strips->verts.size();
+        totals.surfaceTriangles += strips->tris.size() / 3;
+    }
+    for (const auto* barriers : root.GetComponentsInChildren<mesh::BarrierMesh>()) {
+        for (const char* name : {mesh::BarrierMesh::kLeftBarrierName, mesh::BarrierMesh::kRightBarrierName}) {
+            const engine::Transform* ribbon = barriers->transform().Find(name);
+            const auto* filter = ribbon != nullptr ? ribbon->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
+            if (filter != nullptr && filter->mesh != nullptr) {
+                ++totals.barrierRibbons;
+                totals.barrierVertices += static_cast<std::size_t>(filter->mesh->vertexCount());
+                totals.barrierTriangles += filter->mesh->GetTriangles().size() / 3;
+            }
+        }
+    }
+    for (const auto* collision : root.GetComponentsInChildren<mesh::CollisionMesh>()) {
+        if (collision->CollisionHolder() != nullptr) {
+            totals.triggerBoxes += collision->CollisionHolder()->GetComponentsInChildren<engine::BoxCollider>().size();
+        }
+    }
+    return totals;
+}
+
+void WritePiece(const track::TrackBuilder& builder, std::ostream& out) {
+    const curves::CurveDefinition* piece = builder.GetCurveDefinition();
+    const std::size_t points = piece != nullptr ? piece->curvePoints.size() : 0;
+    const float length = points > 0 ? piece->curvePoints.back()->cumDist : 0.0f;
+    // How far the surface turns over: 1 flat, 0 on a wall, -1 upside down (loops).
+    float lowestUp = 1.0f;
+    for (std::size_t i = 0; i < points; ++i) {
+        lowestUp = std::min(lowestUp, piece->curvePoints[i]->up.y);
+    }
+    out << "{\"builder\": " << Quoted(builder.gameObject().name) << ", \"Uid\": " << (piece != nullptr ? piece->Uid : 0)
+        << ", \"graphLayer\": " << (piece != nullptr ? piece->graphLayer : 0)
+        << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
+        << ", \"points\": " << points << ", \"length\": " << Number(length)
+        << ", \"segments\": " << builder.GetCurves().size() << ", \"lowestUp\": " << Number(lowestUp)
+        << ", \"start\": " << (points > 0 ? Vector(piece->curvePoints.front()->position) : "null")
+        << ", \"end\": " << (points > 0 ? Vector(piece->curvePoints.back()->position) : "null")
+        << ", \"children\": " << NameList(builder.exitTrackBuilders)
+        << ", \"jumpChildren\": " << NameList(builder.jumpChildren) << "}";
+}
+
+void WriteTrackObjects(const std::vector<track::MasterTrackBuilder*>& masters, std::ostream& out) {
+    out << "  \"trackObjects\": [";
+    for (std::size_t m = 0; m < masters.size(); ++m) {
+        const track::MasterTrackBuilder& master = *masters[m];
+        out << (m == 0 ? "\n" : ",\n") << "    {\"name\": " << Quoted(master.gameObject().name)
+            << ", \"containsStartSegment\": " << (master.containsStartSegment ? "true" : "false")
+            << ", \"jumpLayer\": " << master.jumpLayer << ", \"pieces\": [";
+        std::vector<track::TrackBuilder*> builders = master.GetComponentsInChildren<track::TrackBuilder>();
+        for (std::size_t b = 0; b < builders.size(); ++b) {
+            out << (b == 0 ? "\n      " : ",\n      ");
+            WritePiece(*builders[b], out);
+        }
+        out << "\n    ]}";
+    }
+    out << "\n  ],\n";
+}
+
+void WriteTotals(const BuiltTotals& totals, double loadMilliseconds, double buildMilliseconds, std::ostream& out) {
+    out << fmt::format("  \"surface\": {{\"vertices\": {}, \"triangles\": {}}},\n", totals.surfaceVertices,
+                       totals.surfaceTriangles)
+        << fmt::format("  \"barriers\": {{\"ribbons\": {}, \"vertices\": {}, \"triangles\": {}}},\n",
+                       totals.barrierRibbons, totals.barrierVertices, totals.barrierTriangles)
+        << fmt::format("  \"triggerBoxes\": {},\n", totals.triggerBoxes)
+        << fmt::format("  \"milliseconds\": {{\"load\": {:.3f}, \"build\": {:.3f}", loadMilliseconds,
+                       buildMilliseconds);
+    for (std::size_t stage = 0; stage < track::BuildStages::kNames.size(); ++stage) {
+        out << fmt::format(", \"{}\": {:.3f}", track::BuildStages::kNames[stage],
+                           track::BuildStages::Milliseconds(static_cast<track::BuildStages::Stage>(stage)));
+    }
+    out << "}\n";
+}
+
+} // namespace
+
 int RunTrackBuild(const std::string& file, std::ostream& out) {
     engine::World world;
     std::optional<LoadedTrack> loaded = LoadTrack(file);
@@ -89,75 +182,10 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
     track::RaceTrackBuild::Build(masters);
     const double buildMilliseconds = MillisecondsSince(start);
 
-    std::size_t surfaceVertices = 0;
-    std::size_t surfaceTriangles = 0;
-    for (const auto* strips : loaded->root->GetComponentsInChildren<mesh::MeshGeneratorTriangleStrips>()) {
-        surfaceVertices += strips->verts.size();
-        surfaceTriangles += strips->tris.size() / 3;
-    }
-    std::size_t barrierVertices = 0;
-    std::size_t barrierTriangles = 0;
-    std::size_t barrierRibbons = 0;
-    for (const auto* barriers : loaded->root->GetComponentsInChildren<mesh::BarrierMesh>()) {
-        for (const char* name : {mesh::BarrierMesh::kLeftBarrierName, mesh::BarrierMesh::kRightBarrierName}) {
-            const engine::Transform* ribbon = barriers->transform().Find(name);
-            const auto* filter = ribbon != nullptr ? ribbon->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
-            if (filter != nullptr && filter->mesh != nullptr) {
-                ++barrierRibbons;
-                barrierVertices += static_cast<std::size_t>(filter->mesh->vertexCount());
-                barrierTriangles += filter->mesh->GetTriangles().size() / 3;
-            }
-        }
-    }
-    std::size_t boxes = 0;
-    for (const auto* collision : loaded->root->GetComponentsInChildren<mesh::CollisionMesh>()) {
-        if (collision->CollisionHolder() != nullptr) {
-            boxes += collision->CollisionHolder()->GetComponentsInChildren<engine::BoxCollider>().size();
-        }
-    }
-
-    out << "{\n  \"file\": " << Quoted(file) << ",\n  \"trackObjects\": [";
-    for (std::size_t m = 0; m < masters.size(); ++m) {
-        const track::MasterTrackBuilder& master = *masters[m];
-        out << (m == 0 ? "\n" : ",\n") << "    {\"name\": " << Quoted(master.gameObject().name)
-            << ", \"containsStartSegment\": " << (master.containsStartSegment ? "true" : "false")
-            << ", \"jumpLayer\": " << master.jumpLayer << ", \"pieces\": [";
-        std::vector<track::TrackBuilder*> builders = master.GetComponentsInChildren<track::TrackBuilder>();
-        for (std::size_t b = 0; b < builders.size(); ++b) {
-            const track::TrackBuilder& builder = *builders[b];
-            const curves::CurveDefinition* piece = builder.GetCurveDefinition();
-            const std::size_t points = piece != nullptr ? piece->curvePoints.size() : 0;
-            const float length = points > 0 ? piece->curvePoints.back()->cumDist : 0.0f;
-            // How far the surface turns over: 1 flat, 0 on a wall, -1 upside down (loops).
-            float lowestUp = 1.0f;
-            for (std::size_t i = 0; i < points; ++i) {
-                lowestUp = std::min(lowestUp, piece->curvePoints[i]->up.y);
-            }
-            out << (b == 0 ? "\n" : ",\n") << "      {\"builder\": " << Quoted(builder.gameObject().name)
-                << ", \"Uid\": " << (piece != nullptr ? piece->Uid : 0)
-                << ", \"graphLayer\": " << (piece != nullptr ? piece->graphLayer : 0)
-                << ", \"isStartSegment\": " << (piece != nullptr && piece->isStartSegment ? "true" : "false")
-                << ", \"points\": " << points << ", \"length\": " << Number(length)
-                << ", \"segments\": " << builder.GetCurves().size() << ", \"lowestUp\": " << Number(lowestUp)
-                << ", \"start\": " << (points > 0 ? Vector(piece->curvePoints.front()->position) : "null")
-                << ", \"end\": " << (points > 0 ? Vector(piece->curvePoints.back()->position) : "null")
-                << ", \"children\": " << NameList(builder.exitTrackBuilders)
-                << ", \"jumpChildren\": " << NameList(builder.jumpChildren) << "}";
-        }
-        out << "\n    ]}";
-    }
-    out << "\n  ],\n"
-        << fmt::format("  \"surface\": {{\"vertices\": {}, \"triangles\": {}}},\n", surfaceVertices, surfaceTriangles)
-        << fmt::format("  \"barriers\": {{\"ribbons\": {}, \"vertices\": {}, \"triangles\": {}}},\n", barrierRibbons,
-                       barrierVertices, barrierTriangles)
-        << fmt::format("  \"triggerBoxes\": {},\n", boxes)
-        << fmt::format("  \"milliseconds\": {{\"load\": {:.3f}, \"build\": {:.3f}", loaded->loadMilliseconds,
-                       buildMilliseconds);
-    for (std::size_t stage = 0; stage < track::BuildStages::kNames.size(); ++stage) {
-        out << fmt::format(", \"{}\": {:.3f}", track::BuildStages::kNames[stage],
-                           track::BuildStages::Milliseconds(static_cast<track::BuildStages::Stage>(stage)));
-    }
-    out << "}\n}\n";
+    out << "{\n  \"file\": " << Quoted(file) << ",\n";
+    WriteTrackObjects(masters, out);
+    WriteTotals(CountBuilt(*loaded->root), loaded->loadMilliseconds, buildMilliseconds, out);
+    out << "}\n";
     return 0;
 }
 
@@ -185,6 +213,13 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
     }
     for (const std::string& problem : problems) {
         engine::Log::Error("{0}: {1}", file, problem);
+    }
+    // What a race would show a designer on the track, with where it is: worth a look, not a refusal.
+    for (const track::TrackFinding& finding :
+         track::TrackFindings::FindAfterBuild(*loaded->root, masters, RaceShipLimits())) {
+        engine::Log::Warning("{0}: {1}: {2}: {3} at {4}{5}", file, finding.object,
+                             track::TrackFindings::KindName(finding.kind), finding.message, Vector(finding.position),
+                             finding.target ? ", towards " + Vector(*finding.target) : std::string());
     }
     if (problems.empty()) {
         out << file << ": ok\n";

@@ -60,6 +60,8 @@ std::optional<LoadedTrack> LoadTrack(const std::string& file) {
     LoadedTrack loaded;
     loaded.resource = resource;
     loaded.root = engine::Instantiate(*resource);
+    // Named as the file names its root, so that paths from the live copy are the file's own paths.
+    loaded.root->name = resource->name;
     loaded.loadMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return loaded;

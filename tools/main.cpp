@@ -5,6 +5,7 @@
 #include "MeshCommandLine.h"
 #include "SceneryCommandLine.h"
 #include "TrackCommands.h"
+#include "preview/PreviewCommandLine.h"
 
 #include <CLI/CLI.hpp>
 
@@ -74,7 +75,11 @@ int main(int argc, char** argv) {
 
     tools::MeshCommandLine meshCommands(app);
     tools::SceneryCommandLine sceneryCommands(app);
+    preview::PreviewCommandLine previewCommand(app);
     CLI11_PARSE(app, argc, argv);
+    if (previewCommand.parsed()) {
+        return previewCommand.Run(std::cout);
+    }
     if (meshCommands.parsed()) {
         return meshCommands.Run(std::cout);
     }

@@ -1,5 +1,4 @@
 #include <engine/audio/AudioSystem.h>
-#include <engine/audio/GameSounds.h>
 #include <engine/audio/Mixer.h>
 #include <engine/log/Log.h>
 
@@ -162,7 +161,6 @@ void AudioSystem::Initialise(Device device) {
     s.warned.clear();
     s.listenerVolume = 1.0f;
     s.busVolume = {1.0f, 1.0f};
-    RegisterGameSounds();
     s.device = device;
     if (device != Device::Null) {
         s.mixer = std::make_unique<Mixer>(static_cast<float>(kSampleRate));
@@ -184,7 +182,6 @@ void AudioSystem::Shutdown() {
     s.CloseOutput();
     s.mixer.reset();
     s.instances.clear();
-    s.events.clear();
     s.initialised = false;
 }
 

@@ -68,8 +68,8 @@ public:
     // The call log keeps at most this many entries, dropping the oldest half when full.
     static constexpr std::size_t kCallLogLimit = 65536;
 
-    // Registers the game's synthesised sounds and opens the device. Using the system before this
-    // initialises it with the null device. Again: shuts down first.
+    // Opens the device. Using the system before this initialises it with the null device. Again: shuts down
+    // first. Registered events stay through Initialise and Shutdown: the game registers its sounds once.
     static void Initialise(Device device);
     static void Shutdown();
     static bool IsInitialised();
@@ -77,7 +77,7 @@ public:
     static Device CurrentDevice();
     static float SampleRate();
 
-    // Adds or replaces an event (the game's sounds are registered by Initialise).
+    // Adds or replaces an event.
     static void RegisterEvent(SoundEventDescription description);
     static bool HasEvent(std::string_view name);
     static std::vector<std::string> EventNames();

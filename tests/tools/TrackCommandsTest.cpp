@@ -87,6 +87,30 @@ TEST(TrackCommandsTest, ValidateFindsEachProblemOnItsOwnLine) {
     }
 }
 
+// A narrow lane is worth a look, not a refusal: the check still passes, and the finding comes as a
+// warning naming the segment and where it is.
+TEST(TrackCommandsTest, ValidatePrintsFindingsWithTheirPlaceAndStillPasses) {
+    const std::string file = WriteTrack("narrow.json", R"({"name": "narrow", "children": [
+        {"name": "Track", "tag": "racetrack", "components": [{"type": "MasterTrackBuilder", "containsStartSegment": true}],
+         "children": [{"name": "S", "components": [{"type": "TrackBuilder", "isStart": true, "exitTrackBuilders": ["../S"]}],
+                       "children": [{"name": "lane", "components": [{"type": "Circle", "radius": 100, "degrees": 360},
+                                    {"type": "WidthFixed", "width": 4}, {"type": "RotationIdentity"},
+                                    {"type": "Curve"}]}]}]}]})");
+    engine::LogCapture log;
+    std::ostringstream out;
+    EXPECT_EQ(RunTrackValidate(file, 0, out), 0);
+    EXPECT_EQ(ErrorLines(log), "");
+    EXPECT_EQ(out.str(), file + ": ok\n");
+    std::string warnings;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.level == engine::Log::Level::Warning) {
+            warnings += line.message + "\n";
+        }
+    }
+    EXPECT_EQ(warnings, file + ": /narrow/Track/S/lane: narrow spot: the surface is 4.0 wide for 628 units; ships "
+                               "need 6.4 at [0.00, 0.00, 0.00]\n");
+}
+
 // Designer names are free text: quotes, backslashes, tabs, line breaks and other control characters
 // in them still give a report that parses and gives every name back as it was written.
 TEST(TrackCommandsTest, BuildReportKeepsNamesWithQuotesAndControlCharacters) {

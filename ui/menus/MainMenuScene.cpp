@@ -33,26 +33,25 @@ void BuildMainMenuScene() {
     root->AddComponent<engine::Canvas>();
     root->AddComponent<engine::RectTransform>()->SetFillParent();
     engine::GameObject* background = W::Fill(root, "Background");
-    W::Picture(background,
-               MenuArt::Panel(64, 256, 0.0f, Color{0.05f, 0.04f, 0.12f, 1.0f}, Color{0.05f, 0.04f, 0.12f, 1.0f}, 0.0f))
-        ->raycastTarget = false;
+    W::Icon(background,
+            MenuArt::Panel(64, 256, 0.0f, Color{0.05f, 0.04f, 0.12f, 1.0f}, Color{0.05f, 0.04f, 0.12f, 1.0f}, 0.0f));
     engine::GameObject* layout = W::Fill(root, "Layout");
     engine::GameObject* glow = W::CentredBox(layout, "Glow", 640.0f, 420.0f, 1100.0f, 420.0f);
     auto* glowRect = glow->GetComponent<engine::RectTransform>();
     glowRect->anchorMin = glowRect->anchorMax = engine::Vector2{0.5f, 0.5f};
     glowRect->anchoredPosition = engine::Vector2{0.0f, 80.0f};
-    W::Picture(glow, MenuArt::Glow(256, 96, Color{0.1f, 0.7f, 1.0f, 0.25f}))->raycastTarget = false;
+    W::Icon(glow, MenuArt::Glow(256, 96, Color{0.1f, 0.7f, 1.0f, 0.25f}));
     auto centred = [](engine::GameObject* object, float y) {
         auto* rect = object->GetComponent<engine::RectTransform>();
         rect->anchorMin = rect->anchorMax = engine::Vector2{0.5f, 0.5f};
         rect->pivot = engine::Vector2{0.5f, 0.5f};
         rect->anchoredPosition = engine::Vector2{0.0f, y};
     };
-    engine::Text* logo = W::Label(layout, "Logo", 0.0f, 0.0f, 900.0f, 130.0f, "HALVANE", 120.0f, Align::MiddleCenter,
-                                  MenuArt::kCyan, true);
+    engine::Text* logo = W::Label(layout, "Logo", {0.0f, 0.0f, 900.0f, 130.0f}, "HALVANE",
+                                  {120.0f, Align::MiddleCenter, MenuArt::kCyan, W::Weight::Bold});
     centred(&logo->gameObject(), 90.0f);
-    engine::Text* tagline = W::Label(layout, "Tagline", 0.0f, 0.0f, 900.0f, 40.0f, "HOVER LEAGUE", 28.0f,
-                                     Align::MiddleCenter, MenuArt::kMagenta, true);
+    engine::Text* tagline = W::Label(layout, "Tagline", {0.0f, 0.0f, 900.0f, 40.0f}, "HOVER LEAGUE",
+                                     {28.0f, Align::MiddleCenter, MenuArt::kMagenta, W::Weight::Bold});
     centred(&tagline->gameObject(), 0.0f);
     engine::Button* start =
         W::TextButton(layout, "StartButton", 0.0f, 0.0f, 320.0f, 72.0f, "START", 32.0f, Color{0.85f, 0.1f, 0.55f, 1.0f},

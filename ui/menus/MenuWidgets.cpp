@@ -55,18 +55,31 @@ engine::Image* MenuWidgets::Picture(engine::GameObject* object, std::shared_ptr<
     return image;
 }
 
-engine::Text* MenuWidgets::Label(engine::GameObject* parent, const char* name, float x, float y, float width,
-                                 float height, const std::string& text, float fontSize,
-                                 engine::Text::Alignment alignment, engine::Color color, bool bold) {
-    engine::GameObject* object = Box(parent, name, x, y, width, height);
+engine::Image* MenuWidgets::Backdrop(engine::GameObject* object, float width, float height, float radius,
+                                     engine::Color fill, engine::Color border, float borderWidth) {
+    engine::Image* image = PanelImage(object, width, height, radius, fill, border, borderWidth);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Image* MenuWidgets::Icon(engine::GameObject* object, std::shared_ptr<engine::Texture> sprite,
+                                 engine::Color tint) {
+    engine::Image* image = Picture(object, std::move(sprite), tint);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Text* MenuWidgets::Label(engine::GameObject* parent, const char* name, const engine::Rect& place,
+                                 const std::string& text, const TextStyle& style) {
+    engine::GameObject* object = Box(parent, name, place.x, place.y, place.width, place.height);
     auto* label = object->AddComponent<engine::Text>();
     label->text = text;
-    label->fontSize = fontSize;
-    label->alignment = alignment;
-    label->color = color;
+    label->fontSize = style.fontSize;
+    label->alignment = style.alignment;
+    label->color = style.color;
     label->raycastTarget = false;
     label->wrap = false;
-    if (bold) {
+    if (style.weight == Weight::Bold) {
         label->font = MenuArt::BoldFont();
     }
     return label;
@@ -78,8 +91,8 @@ engine::Button* MenuWidgets::TextButton(engine::GameObject* parent, const char* 
     engine::GameObject* object = Box(parent, name, x, y, width, height);
     PanelImage(object, width, height, std::min(height * 0.3f, 14.0f), fill, border);
     auto* button = object->AddComponent<engine::Button>();
-    engine::Text* label = Label(object, "Caption", 0.0f, 0.0f, width, height, caption, fontSize,
-                                engine::Text::Alignment::MiddleCenter, textColor, true);
+    engine::Text* label = Label(object, "Caption", {0.0f, 0.0f, width, height}, caption,
+                                {fontSize, engine::Text::Alignment::MiddleCenter, textColor, Weight::Bold});
     if (captionOut != nullptr) {
         *captionOut = label;
     }

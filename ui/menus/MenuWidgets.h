@@ -5,6 +5,7 @@
 #include <engine/math/Vector2.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Image.h>
+#include <engine/ui/RectTransform.h>
 #include <engine/ui/Text.h>
 
 #include <string>
@@ -25,9 +26,24 @@ public:
                                      engine::Color fill, engine::Color border, float borderWidth = 2.0f);
     static engine::Image* Picture(engine::GameObject* object, std::shared_ptr<engine::Texture> sprite,
                                   engine::Color tint = engine::Color::White());
-    static engine::Text* Label(engine::GameObject* parent, const char* name, float x, float y, float width,
-                               float height, const std::string& text, float fontSize, engine::Text::Alignment alignment,
-                               engine::Color color, bool bold = false);
+    // The same as decoration: a panel or picture that lets clicks through to what lies under it (frames,
+    // glows, badges and icons drawn over or behind buttons).
+    static engine::Image* Backdrop(engine::GameObject* object, float width, float height, float radius,
+                                   engine::Color fill, engine::Color border, float borderWidth = 2.0f);
+    static engine::Image* Icon(engine::GameObject* object, std::shared_ptr<engine::Texture> sprite,
+                               engine::Color tint = engine::Color::White());
+    enum class Weight { Regular, Bold };
+    // How a label's text looks.
+    struct TextStyle {
+        float fontSize = 14.0f;
+        engine::Text::Alignment alignment = engine::Text::Alignment::MiddleLeft;
+        engine::Color color = engine::Color::White();
+        Weight weight = Weight::Regular;
+    };
+    // A text in a box placed like Box's (lower-left corner and size in the parent's rectangle); it never takes
+    // clicks from what lies under it.
+    static engine::Text* Label(engine::GameObject* parent, const char* name, const engine::Rect& place,
+                               const std::string& text, const TextStyle& style);
     // A panel button with a centred caption.
     static engine::Button* TextButton(engine::GameObject* parent, const char* name, float x, float y, float width,
                                       float height, const std::string& caption, float fontSize, engine::Color fill,

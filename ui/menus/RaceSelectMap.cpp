@@ -53,12 +53,10 @@ RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& no
     constexpr float kThumb = 78.0f;
     float thumbY = (height - kThumb) * 0.5f;
     engine::GameObject* frame = W::Box(object, "ThumbnailFrame", 8.0f, thumbY, kThumb, kThumb);
-    W::PanelImage(frame, kThumb, kThumb, 10.0f, engine::Color{0.02f, 0.03f, 0.07f, 1.0f},
-                  engine::Color{0.15f, 0.3f, 0.5f, 1.0f});
-    frame->GetComponent<engine::Image>()->raycastTarget = false;
+    W::Backdrop(frame, kThumb, kThumb, 10.0f, engine::Color{0.02f, 0.03f, 0.07f, 1.0f},
+                engine::Color{0.15f, 0.3f, 0.5f, 1.0f});
     engine::GameObject* thumbnail = W::Box(object, "Thumbnail", 8.0f, thumbY, kThumb, kThumb);
-    button->TrackPreview = W::Picture(thumbnail, nullptr);
-    button->TrackPreview->raycastTarget = false;
+    button->TrackPreview = W::Icon(thumbnail, nullptr);
     // Shown when selected: a third of the thumbnail's size, grown to it. Tracks that ship a track resource
     // show the turning minimap the track preview films; the others their outline, turned in the picture.
     engine::GameObject* rotating =
@@ -68,7 +66,7 @@ RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& no
         filmed->texture = minimapPicture;
         filmed->raycastTarget = false;
     } else {
-        W::Picture(rotating, MenuArt::TrackOutline(128, node.trackId))->raycastTarget = false;
+        W::Icon(rotating, MenuArt::TrackOutline(128, node.trackId));
         engine::Tweens::LocalRotate(rotating->transform(), engine::Vector3{0.0f, 0.0f, -360.0f}, 36.0f,
                                     engine::RotateMode::FastBeyond360)
             .SetEase(engine::Ease::Linear)
@@ -78,19 +76,18 @@ RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& no
 
     float textX = 8.0f + kThumb + 10.0f;
     float textWidth = width - textX - 8.0f;
-    W::Label(object, "TrackName", textX, height - 30.0f, textWidth, 22.0f, TrackTitle(node.trackId), 15.0f,
-             Align::MiddleLeft, MenuArt::kText, true);
-    W::Label(object, "Info", textX, height - 48.0f, textWidth, 16.0f,
-             fmt::format("{0} LAPS \u00b7 {1} SHIPS", node.laps, node.carCount), 11.0f, Align::MiddleLeft,
-             MenuArt::kDimText);
+    W::Label(object, "TrackName", {textX, height - 30.0f, textWidth, 22.0f}, TrackTitle(node.trackId),
+             {15.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
+    W::Label(object, "Info", {textX, height - 48.0f, textWidth, 16.0f},
+             fmt::format("{0} LAPS \u00b7 {1} SHIPS", node.laps, node.carCount),
+             {11.0f, Align::MiddleLeft, MenuArt::kDimText});
     auto trophy = MenuArt::Trophy(48);
     auto slot =
         MenuArt::Disc(40, engine::Color{0.16f, 0.19f, 0.32f, 1.0f}, engine::Color{0.25f, 0.3f, 0.45f, 1.0f}, 2.0f);
     for (int i = 0; i < 5; ++i) {
         float slotX = textX + static_cast<float>(i) * 23.0f;
-        W::Picture(W::Box(object, "TrophySlot", slotX, 30.0f, 21.0f, 21.0f), slot)->raycastTarget = false;
-        engine::Image* cup = W::Picture(W::Box(object, "Trophy", slotX + 1.5f, 31.5f, 18.0f, 18.0f), trophy);
-        cup->raycastTarget = false;
+        W::Icon(W::Box(object, "TrophySlot", slotX, 30.0f, 21.0f, 21.0f), slot);
+        engine::Image* cup = W::Icon(W::Box(object, "Trophy", slotX + 1.5f, 31.5f, 18.0f, 18.0f), trophy);
         button->Trophies.push_back(cup);
     }
     // The start row: the race, and the same track alone against the clock; the lap record while not selected.
@@ -103,29 +100,25 @@ RaceButton* BuildRaceButton(engine::GameObject* parent, const game::RaceNode& no
                       "TRIAL \u00bb", 13.0f, engine::Color{0.1f, 0.55f, 0.75f, 1.0f},
                       engine::Color{0.45f, 0.85f, 1.0f, 1.0f}, engine::Color::White());
     button->RecordText =
-        W::Label(object, "LapRecord", textX, 6.0f, textWidth, 18.0f, "", 11.0f, Align::MiddleLeft, MenuArt::kCyan);
+        W::Label(object, "LapRecord", {textX, 6.0f, textWidth, 18.0f}, "", {11.0f, Align::MiddleLeft, MenuArt::kCyan});
     return button;
 }
 
 CarUnlockButton* BuildShipUnlock(engine::GameObject* parent, const game::CarUnlockNode& unlockNode, float x, float y,
                                  float size) {
     engine::GameObject* object = W::Box(parent, "ShipUnlock", x, y, size, size);
-    W::PanelImage(object, size, size, 10.0f, engine::Color{0.06f, 0.07f, 0.15f, 0.95f},
-                  engine::Color{0.35f, 0.25f, 0.6f, 0.9f});
-    object->GetComponent<engine::Image>()->raycastTarget = false;
+    W::Backdrop(object, size, size, 10.0f, engine::Color{0.06f, 0.07f, 0.15f, 0.95f},
+                engine::Color{0.35f, 0.25f, 0.6f, 0.9f});
     auto* unlock = object->AddComponent<CarUnlockButton>();
     unlock->CarImage =
-        W::Picture(W::CentredBox(object, "Ship", size * 0.5f, size * 0.6f, size * 0.6f, size * 0.6f), nullptr);
-    unlock->CarImage->raycastTarget = false;
+        W::Icon(W::CentredBox(object, "Ship", size * 0.5f, size * 0.6f, size * 0.6f, size * 0.6f), nullptr);
     engine::GameObject* requirement = W::Box(object, "Requirement", 0.0f, 2.0f, size, 20.0f);
     unlock->LockedContent = requirement;
-    W::Picture(W::Box(requirement, "TrophyIcon", size * 0.5f - 26.0f, 2.0f, 15.0f, 15.0f), MenuArt::Trophy(32))
-        ->raycastTarget = false;
-    unlock->TrophyRequirement =
-        W::Label(requirement, "Text", size * 0.5f - 9.0f, 0.0f, 40.0f, 20.0f,
-                 fmt::format("0/{0}", unlockNode.unlockRequirement), 12.0f, Align::MiddleLeft, MenuArt::kText, true);
-    unlock->LockImage = W::Picture(W::Box(object, "Lock", size - 22.0f, size - 22.0f, 18.0f, 18.0f), MenuArt::Lock(36));
-    unlock->LockImage->raycastTarget = false;
+    W::Icon(W::Box(requirement, "TrophyIcon", size * 0.5f - 26.0f, 2.0f, 15.0f, 15.0f), MenuArt::Trophy(32));
+    unlock->TrophyRequirement = W::Label(requirement, "Text", {size * 0.5f - 9.0f, 0.0f, 40.0f, 20.0f},
+                                         fmt::format("0/{0}", unlockNode.unlockRequirement),
+                                         {12.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
+    unlock->LockImage = W::Icon(W::Box(object, "Lock", size - 22.0f, size - 22.0f, 18.0f, 18.0f), MenuArt::Lock(36));
     unlock->ConfirmButton =
         W::TextButton(object, "Confirm", 4.0f, 3.0f, size - 8.0f, 20.0f, "UNLOCK", 11.0f, MenuArt::kMagenta,
                       engine::Color{1.0f, 0.6f, 0.9f, 1.0f}, engine::Color::White());
@@ -137,9 +130,8 @@ CarUnlockButton* BuildShipUnlock(engine::GameObject* parent, const game::CarUnlo
 MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, float x, float y, float width,
                         float height, const std::shared_ptr<engine::Texture>& minimapPicture) {
     engine::GameObject* object = W::Box(parent, "MapArea", x, y, width, height);
-    W::PanelImage(object, width, height, 16.0f, engine::Color{0.05f, 0.06f, 0.13f, 0.82f},
-                  engine::Color{0.15f, 0.6f, 0.85f, 0.7f});
-    object->GetComponent<engine::Image>()->raycastTarget = false;
+    W::Backdrop(object, width, height, 16.0f, engine::Color{0.05f, 0.06f, 0.13f, 0.82f},
+                engine::Color{0.15f, 0.6f, 0.85f, 0.7f});
     auto* ui = object->AddComponent<MapAreaUi>();
 
     // Trophies won here out of the five each race node offers.
@@ -152,14 +144,13 @@ MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, f
     constexpr float kHeader = 44.0f;
     engine::GameObject* content = W::Box(object, "SectorContent", 0.0f, 0.0f, width, height);
     ui->SectorContent = content->AddComponent<engine::CanvasGroup>();
-    W::Label(content, "AreaName", 14.0f, height - kHeader + 6.0f, width - 80.0f, 30.0f, area.name, 19.0f,
-             Align::MiddleLeft, MenuArt::kCyan, true);
-    W::Picture(W::Box(content, "AreaTrophyIcon", width - 66.0f, height - kHeader + 13.0f, 17.0f, 17.0f),
-               MenuArt::Trophy(34))
-        ->raycastTarget = false;
-    W::Label(content, "AreaTrophies", width - 46.0f, height - kHeader + 6.0f, 40.0f, 30.0f,
-             fmt::format("{0}/{1}", won, 5 * static_cast<int>(area.raceNodes.size())), 13.0f, Align::MiddleLeft,
-             MenuArt::kGold, true);
+    W::Label(content, "AreaName", {14.0f, height - kHeader + 6.0f, width - 80.0f, 30.0f}, area.name,
+             {19.0f, Align::MiddleLeft, MenuArt::kCyan, W::Weight::Bold});
+    W::Icon(W::Box(content, "AreaTrophyIcon", width - 66.0f, height - kHeader + 13.0f, 17.0f, 17.0f),
+            MenuArt::Trophy(34));
+    W::Label(content, "AreaTrophies", {width - 46.0f, height - kHeader + 6.0f, 40.0f, 30.0f},
+             fmt::format("{0}/{1}", won, 5 * static_cast<int>(area.raceNodes.size())),
+             {13.0f, Align::MiddleLeft, MenuArt::kGold, W::Weight::Bold});
 
     float contentHeight = height - kHeader;
     constexpr float kUnlockSize = 76.0f;
@@ -172,8 +163,8 @@ MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, f
         BuildRaceButton(content, area.raceNodes[static_cast<std::size_t>(i)], 8.0f, buttonY, width - 16.0f, raceHeight,
                         minimapPicture);
     }
-    W::Label(content, "ShipsHeading", 12.0f, kUnlockSize + 10.0f, width - 24.0f, 16.0f, "SHIPS TO UNLOCK", 11.0f,
-             Align::MiddleLeft, MenuArt::kDimText, true);
+    W::Label(content, "ShipsHeading", {12.0f, kUnlockSize + 10.0f, width - 24.0f, 16.0f}, "SHIPS TO UNLOCK",
+             {11.0f, Align::MiddleLeft, MenuArt::kDimText, W::Weight::Bold});
     int unlocks = static_cast<int>(area.carUnlocks.size());
     float step = unlocks > 0 ? (width - 16.0f) / static_cast<float>(unlocks) : 0.0f;
     for (int i = 0; i < unlocks; ++i) {
@@ -188,18 +179,16 @@ MapAreaUi* BuildMapArea(engine::GameObject* parent, const game::MapArea& area, f
     cover->AddComponent<engine::Button>();
     ui->LockedArea = cover->AddComponent<engine::CanvasGroup>();
     ui->LockImage =
-        W::Picture(W::CentredBox(cover, "Lock", width * 0.5f, height * 0.62f, 84.0f, 84.0f), MenuArt::Lock(168));
-    ui->LockImage->raycastTarget = false;
-    ui->SectorName = W::Label(cover, "SectorName", 0.0f, height * 0.62f - 90.0f, width, 34.0f, area.name, 22.0f,
-                              Align::MiddleCenter, MenuArt::kText, true);
-    W::Picture(W::Box(cover, "TrophyIcon", width * 0.5f - 46.0f, height * 0.62f - 128.0f, 26.0f, 26.0f),
-               MenuArt::Trophy(52))
-        ->raycastTarget = false;
-    ui->TrophyRequirement =
-        W::Label(cover, "TrophyRequirement", width * 0.5f - 14.0f, height * 0.62f - 130.0f, 80.0f, 30.0f,
-                 fmt::format("0/{0}", area.unlockRequirement), 20.0f, Align::MiddleLeft, MenuArt::kGold, true);
-    engine::Text* hint = W::Label(cover, "Hint", 0.0f, 40.0f, width, 24.0f, "TAP TO UNLOCK", 13.0f, Align::MiddleCenter,
-                                  MenuArt::kDimText, true);
+        W::Icon(W::CentredBox(cover, "Lock", width * 0.5f, height * 0.62f, 84.0f, 84.0f), MenuArt::Lock(168));
+    ui->SectorName = W::Label(cover, "SectorName", {0.0f, height * 0.62f - 90.0f, width, 34.0f}, area.name,
+                              {22.0f, Align::MiddleCenter, MenuArt::kText, W::Weight::Bold});
+    W::Icon(W::Box(cover, "TrophyIcon", width * 0.5f - 46.0f, height * 0.62f - 128.0f, 26.0f, 26.0f),
+            MenuArt::Trophy(52));
+    ui->TrophyRequirement = W::Label(
+        cover, "TrophyRequirement", {width * 0.5f - 14.0f, height * 0.62f - 130.0f, 80.0f, 30.0f},
+        fmt::format("0/{0}", area.unlockRequirement), {20.0f, Align::MiddleLeft, MenuArt::kGold, W::Weight::Bold});
+    engine::Text* hint = W::Label(cover, "Hint", {0.0f, 40.0f, width, 24.0f}, "TAP TO UNLOCK",
+                                  {13.0f, Align::MiddleCenter, MenuArt::kDimText, W::Weight::Bold});
     auto* wording = hint->gameObject().AddComponent<DevicePromptText>();
     wording->label = hint;
     wording->touch = "TAP TO UNLOCK";

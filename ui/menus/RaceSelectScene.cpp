@@ -62,28 +62,28 @@ constexpr float kPreviewHeight = 90.0f;
 void BuildBackground(GameObject* root) {
     GameObject* background = W::Fill(root, "Background");
     // A deep night gradient with a magenta horizon glow low on the screen.
-    W::Picture(background,
-               MenuArt::Panel(64, 256, 0.0f, Color{0.05f, 0.04f, 0.12f, 1.0f}, Color{0.05f, 0.04f, 0.12f, 1.0f}, 0.0f))
-        ->raycastTarget = false;
+    W::Icon(background,
+            MenuArt::Panel(64, 256, 0.0f, Color{0.05f, 0.04f, 0.12f, 1.0f}, Color{0.05f, 0.04f, 0.12f, 1.0f}, 0.0f));
     GameObject* glow = W::CentredBox(root, "HorizonGlow", kWidth * 0.5f, 150.0f, 1600.0f, 420.0f);
-    W::Picture(glow, MenuArt::Glow(256, 96, Color{0.8f, 0.1f, 0.6f, 0.22f}))->raycastTarget = false;
+    W::Icon(glow, MenuArt::Glow(256, 96, Color{0.8f, 0.1f, 0.6f, 0.22f}));
 }
 
 // A token of the currency bar's flying animation.
 GameObject* Token(const char* name, std::shared_ptr<engine::Texture> picture) {
     GameObject* token = GameObject::CreateTemplate(name);
     token->AddComponent<engine::RectTransform>()->sizeDelta = engine::Vector2{28.0f, 28.0f};
-    W::Picture(token, std::move(picture))->raycastTarget = false;
+    W::Icon(token, std::move(picture));
     return token;
 }
 
 Hud* BuildTopBar(GameObject* root, RaceSelect& screen) {
     GameObject* bar = W::Box(root, "TopBar", 0.0f, kHeight - 72.0f, kWidth, 72.0f);
-    W::Label(bar, "Logo", 26.0f, 16.0f, 260.0f, 44.0f, "HALVANE", 36.0f, Align::MiddleLeft, MenuArt::kCyan, true);
-    W::Label(bar, "Tagline", 30.0f, 2.0f, 260.0f, 18.0f, "HOVER LEAGUE", 12.0f, Align::MiddleLeft, MenuArt::kMagenta,
-             true);
-    screen.CupTitle =
-        W::Label(bar, "Title", 340.0f, 14.0f, 600.0f, 44.0f, "", 28.0f, Align::MiddleCenter, MenuArt::kText, true);
+    W::Label(bar, "Logo", {26.0f, 16.0f, 260.0f, 44.0f}, "HALVANE",
+             {36.0f, Align::MiddleLeft, MenuArt::kCyan, W::Weight::Bold});
+    W::Label(bar, "Tagline", {30.0f, 2.0f, 260.0f, 18.0f}, "HOVER LEAGUE",
+             {12.0f, Align::MiddleLeft, MenuArt::kMagenta, W::Weight::Bold});
+    screen.CupTitle = W::Label(bar, "Title", {340.0f, 14.0f, 600.0f, 44.0f}, "",
+                               {28.0f, Align::MiddleCenter, MenuArt::kText, W::Weight::Bold});
 
     // The currency bar: the wallet's counts, and the tokens that fly when an upgrade spends credits.
     auto* wallet = bar->AddComponent<Hud>();
@@ -91,14 +91,14 @@ Hud* BuildTopBar(GameObject* root, RaceSelect& screen) {
     W::PanelImage(trophies, 146.0f, 44.0f, 22.0f, Color{0.06f, 0.07f, 0.15f, 0.95f}, Color{0.9f, 0.7f, 0.2f, 0.9f});
     wallet->TrophyImage =
         W::Picture(W::CentredBox(trophies, "TrophyIcon", 26.0f, 22.0f, 34.0f, 34.0f), MenuArt::Trophy(68));
-    wallet->TrophyCount = W::Label(trophies, "TrophyCount", 48.0f, 0.0f, 90.0f, 44.0f, "0", 22.0f, Align::MiddleLeft,
-                                   MenuArt::kText, true);
+    wallet->TrophyCount = W::Label(trophies, "TrophyCount", {48.0f, 0.0f, 90.0f, 44.0f}, "0",
+                                   {22.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
     GameObject* credits = W::Box(bar, "CreditBar", kWidth - 172.0f, 14.0f, 156.0f, 44.0f);
     W::PanelImage(credits, 156.0f, 44.0f, 22.0f, Color{0.06f, 0.07f, 0.15f, 0.95f}, Color{0.2f, 0.75f, 0.95f, 0.9f});
     wallet->CreditsImage =
         W::Picture(W::CentredBox(credits, "CreditIcon", 26.0f, 22.0f, 32.0f, 32.0f), MenuArt::Coin(64));
-    wallet->CreditCount = W::Label(credits, "CreditCount", 48.0f, 0.0f, 100.0f, 44.0f, "0", 22.0f, Align::MiddleLeft,
-                                   MenuArt::kText, true);
+    wallet->CreditCount = W::Label(credits, "CreditCount", {48.0f, 0.0f, 100.0f, 44.0f}, "0",
+                                   {22.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
     // Left of the wallet: the way out of the game (with a question first).
     W::TextButton(bar, "Quit", kWidth - 330.0f - 92.0f, 18.0f, 80.0f, 36.0f, "QUIT", 14.0f, kButtonFill, kButtonBorder,
                   MenuArt::kText);
@@ -139,10 +139,9 @@ void BuildWorldMap(GameObject* root, RaceSelect& screen) {
     constexpr float kMapWidth = 808.0f;
     constexpr float kMapHeight = 498.0f;
     GameObject* map = W::Box(root, "WorldMap", 12.0f, 144.0f, kMapWidth, kMapHeight);
-    W::Picture(map, MenuArt::MapBackdrop(static_cast<int>(kMapWidth), static_cast<int>(kMapHeight)))->raycastTarget =
-        false;
-    W::Label(map, "Heading", 18.0f, kMapHeight - 30.0f, 300.0f, 24.0f, "WORLD MAP", 14.0f, Align::MiddleLeft,
-             MenuArt::kDimText, true);
+    W::Icon(map, MenuArt::MapBackdrop(static_cast<int>(kMapWidth), static_cast<int>(kMapHeight)));
+    W::Label(map, "Heading", {18.0f, kMapHeight - 30.0f, 300.0f, 24.0f}, "WORLD MAP",
+             {14.0f, Align::MiddleLeft, MenuArt::kDimText, W::Weight::Bold});
     screen.WorldMap = map;
     const std::vector<game::MapArea>& areas = game::GameData::Current().mapAreas;
     if (areas.empty()) {
@@ -160,10 +159,9 @@ void BuildWorldMap(GameObject* root, RaceSelect& screen) {
 
 void BuildShipBar(GameObject* root, RaceSelect& screen) {
     GameObject* bar = W::Box(root, "ShipBar", 12.0f, 10.0f, kWidth - 24.0f, 126.0f);
-    W::PanelImage(bar, kWidth - 24.0f, 126.0f, 18.0f, Color{0.05f, 0.06f, 0.13f, 0.92f},
-                  Color{0.2f, 0.35f, 0.6f, 0.8f});
-    bar->GetComponent<engine::Image>()->raycastTarget = false;
-    W::Label(bar, "Heading", 16.0f, 100.0f, 200.0f, 20.0f, "HANGAR", 12.0f, Align::MiddleLeft, MenuArt::kDimText, true);
+    W::Backdrop(bar, kWidth - 24.0f, 126.0f, 18.0f, Color{0.05f, 0.06f, 0.13f, 0.92f}, Color{0.2f, 0.35f, 0.6f, 0.8f});
+    W::Label(bar, "Heading", {16.0f, 100.0f, 200.0f, 20.0f}, "HANGAR",
+             {12.0f, Align::MiddleLeft, MenuArt::kDimText, W::Weight::Bold});
     auto* shipBar = bar->AddComponent<CarSelectBar>();
     constexpr float kHolder = 100.0f;
     shipBar->buttonSpacing = 121.0f;
@@ -179,27 +177,22 @@ void BuildShipBar(GameObject* root, RaceSelect& screen) {
     holderObject->AddComponent<engine::Button>();
     auto* holder = holderObject->AddComponent<CarHolder>();
     GameObject* on = W::Box(holderObject, "ButtonOn", 0.0f, 0.0f, kHolder, kHolder);
-    W::PanelImage(on, kHolder, kHolder, 14.0f, Color{0.1f, 0.22f, 0.36f, 1.0f}, MenuArt::kCyan, 3.0f)->raycastTarget =
-        false;
+    W::Backdrop(on, kHolder, kHolder, 14.0f, Color{0.1f, 0.22f, 0.36f, 1.0f}, MenuArt::kCyan, 3.0f);
     GameObject* off = W::Box(holderObject, "ButtonOff", 0.0f, 0.0f, kHolder, kHolder);
-    W::PanelImage(off, kHolder, kHolder, 14.0f, Color{0.08f, 0.09f, 0.19f, 1.0f}, Color{0.18f, 0.22f, 0.38f, 1.0f})
-        ->raycastTarget = false;
+    W::Backdrop(off, kHolder, kHolder, 14.0f, Color{0.08f, 0.09f, 0.19f, 1.0f}, Color{0.18f, 0.22f, 0.38f, 1.0f});
     holder->ButtonOn = on;
     holder->ButtonOff = off;
     holder->CarImage =
-        W::Picture(W::CentredBox(holderObject, "Ship", kHolder * 0.5f, kHolder * 0.5f, 92.0f, 92.0f), nullptr);
-    holder->CarImage->raycastTarget = false;
+        W::Icon(W::CentredBox(holderObject, "Ship", kHolder * 0.5f, kHolder * 0.5f, 92.0f, 92.0f), nullptr);
     // A locked ship shows dimmed (CarHolder tints it) under a lock badge in the corner: the whole silhouette
     // stays readable and the lock stands out on its own dark disc.
     GameObject* lock = W::Box(holderObject, "Lock", 0.0f, 0.0f, kHolder, kHolder);
     constexpr float kBadge = 36.0f;
     constexpr float kBadgeX = kHolder - kBadge * 0.5f - 5.0f;
     constexpr float kBadgeY = kHolder - kBadge * 0.5f - 5.0f;
-    W::Picture(W::CentredBox(lock, "LockBadge", kBadgeX, kBadgeY, kBadge, kBadge),
-               MenuArt::Disc(72, Color{0.03f, 0.04f, 0.1f, 0.94f}, Color{0.55f, 0.62f, 0.85f, 1.0f}, 4.0f))
-        ->raycastTarget = false;
-    W::Picture(W::CentredBox(lock, "LockIcon", kBadgeX, kBadgeY + 1.0f, 22.0f, 22.0f), MenuArt::Lock(64))
-        ->raycastTarget = false;
+    W::Icon(W::CentredBox(lock, "LockBadge", kBadgeX, kBadgeY, kBadge, kBadge),
+            MenuArt::Disc(72, Color{0.03f, 0.04f, 0.1f, 0.94f}, Color{0.55f, 0.62f, 0.85f, 1.0f}, 4.0f));
+    W::Icon(W::CentredBox(lock, "LockIcon", kBadgeX, kBadgeY + 1.0f, 22.0f, 22.0f), MenuArt::Lock(64));
     holder->LockImage = lock;
     shipBar->CarHolder = holder;
     screen.CarSelectBar = shipBar;
@@ -323,7 +316,8 @@ engine::Button* TrackChoiceButton(GameObject* parent, TrackSelect& chooser, int 
     W::PanelImage(on, width, height, 10.0f, Color{0.1f, 0.45f, 0.6f, 1.0f}, MenuArt::kCyan, 3.0f);
     auto* button = object->AddComponent<engine::Button>();
     button->targetGraphic = off->GetComponent<engine::Image>();
-    W::Label(object, "Caption", 0.0f, 0.0f, width, height, caption, 16.0f, Align::MiddleCenter, MenuArt::kText, true);
+    W::Label(object, "Caption", {0.0f, 0.0f, width, height}, caption,
+             {16.0f, Align::MiddleCenter, MenuArt::kText, W::Weight::Bold});
     chooser.OnStates.push_back(on);
     chooser.OffStates.push_back(off);
     TrackSelect* target = &chooser;
@@ -333,52 +327,45 @@ engine::Button* TrackChoiceButton(GameObject* parent, TrackSelect& chooser, int 
 
 StatsLineUi* BuildStatsLine(GameObject* parent, float y, float width) {
     GameObject* object = W::Box(parent, "StatsLine", 0.0f, y, width, 40.0f);
-    W::PanelImage(object, width, 40.0f, 10.0f, Color{0.07f, 0.09f, 0.18f, 0.95f}, Color{0.15f, 0.2f, 0.35f, 1.0f})
-        ->raycastTarget = false;
+    W::Backdrop(object, width, 40.0f, 10.0f, Color{0.07f, 0.09f, 0.18f, 0.95f}, Color{0.15f, 0.2f, 0.35f, 1.0f});
     auto* line = object->AddComponent<StatsLineUi>();
-    line->Label =
-        W::Label(object, "Label", 10.0f, 0.0f, 110.0f, 40.0f, "", 14.0f, Align::MiddleLeft, MenuArt::kText, true);
-    line->StatValue =
-        W::Label(object, "Value", 112.0f, 0.0f, 70.0f, 40.0f, "", 13.0f, Align::MiddleLeft, MenuArt::kCyan, true);
+    line->Label = W::Label(object, "Label", {10.0f, 0.0f, 110.0f, 40.0f}, "",
+                           {14.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
+    line->StatValue = W::Label(object, "Value", {112.0f, 0.0f, 70.0f, 40.0f}, "",
+                               {13.0f, Align::MiddleLeft, MenuArt::kCyan, W::Weight::Bold});
     GameObject* pips = W::Box(object, "Pips", 186.0f, 11.0f, 7.0f * 15.0f, 18.0f);
     for (int i = 0; i < game::GameData::kMaxUpgradeLevel; ++i) {
-        W::PanelImage(W::Box(pips, "Pip", static_cast<float>(i) * 15.0f, 0.0f, 11.0f, 18.0f), 11.0f, 18.0f, 3.0f,
-                      Color::White(), Color::White(), 0.0f)
-            ->raycastTarget = false;
+        W::Backdrop(W::Box(pips, "Pip", static_cast<float>(i) * 15.0f, 0.0f, 11.0f, 18.0f), 11.0f, 18.0f, 3.0f,
+                    Color::White(), Color::White(), 0.0f);
     }
     line->PipHolder = &pips->transform();
-    W::Picture(W::Box(object, "CoinIcon", 298.0f, 12.0f, 16.0f, 16.0f), MenuArt::Coin(32))->raycastTarget = false;
-    line->CostValue =
-        W::Label(object, "Cost", 317.0f, 0.0f, 54.0f, 40.0f, "", 13.0f, Align::MiddleLeft, MenuArt::kText, true);
+    W::Icon(W::Box(object, "CoinIcon", 298.0f, 12.0f, 16.0f, 16.0f), MenuArt::Coin(32));
+    line->CostValue = W::Label(object, "Cost", {317.0f, 0.0f, 54.0f, 40.0f}, "",
+                               {13.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
     line->UpgradeButton = W::TextButton(object, "Upgrade", width - 42.0f, 4.0f, 36.0f, 32.0f, "+", 22.0f,
                                         Color{0.1f, 0.55f, 0.35f, 1.0f}, Color{0.4f, 1.0f, 0.6f, 1.0f}, Color::White());
     return line;
 }
 
-void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigator) {
-    constexpr float kPanelWidth = 440.0f;
-    constexpr float kPanelHeight = 498.0f;
-    GameObject* side = W::Box(root, "SidePanel", kWidth - kPanelWidth - 12.0f, 144.0f, kPanelWidth, kPanelHeight);
-    W::PanelImage(side, kPanelWidth, kPanelHeight, 18.0f, Color{0.05f, 0.06f, 0.13f, 0.94f},
-                  Color{0.2f, 0.35f, 0.6f, 0.8f})
-        ->raycastTarget = false;
-    RaceSelect* select = &screen;
+constexpr float kSidePanelWidth = 440.0f;
+constexpr float kSidePanelHeight = 498.0f;
 
-    // --- the cup and track chooser ---
-    GameObject* trackPanel = W::Box(side, "TrackPanel", 0.0f, 76.0f, kPanelWidth, kPanelHeight - 76.0f);
+// The cup and track chooser.
+void BuildTrackPanel(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
+    GameObject* trackPanel = W::Box(side, "TrackPanel", 0.0f, 76.0f, kSidePanelWidth, kSidePanelHeight - 76.0f);
     screen.TrackPanel = trackPanel->AddComponent<engine::CanvasGroup>();
-    W::Label(trackPanel, "ShipHeading", 190.0f, 380.0f, 230.0f, 18.0f, "YOUR SHIP", 11.0f, Align::MiddleLeft,
-             MenuArt::kDimText, true);
+    W::Label(trackPanel, "ShipHeading", {190.0f, 380.0f, 230.0f, 18.0f}, "YOUR SHIP",
+             {11.0f, Align::MiddleLeft, MenuArt::kDimText, W::Weight::Bold});
     engine::Button* garage = W::TextButton(trackPanel, "Garage", 190.0f, 322.0f, 232.0f, 46.0f,
                                            "SHIP & UPGRADES \u00bb", 15.0f, kButtonFill, kButtonBorder, MenuArt::kText);
     garage->onClick.AddListener([select] { select->OnCarSelectActivated(); });
 
-    W::Label(trackPanel, "CupHeading", 18.0f, 282.0f, 200.0f, 22.0f, "CUP RACES", 13.0f, Align::MiddleLeft,
-             MenuArt::kDimText, true);
+    W::Label(trackPanel, "CupHeading", {18.0f, 282.0f, 200.0f, 22.0f}, "CUP RACES",
+             {13.0f, Align::MiddleLeft, MenuArt::kDimText, W::Weight::Bold});
     GameObject* carouselFrame = W::Box(trackPanel, "CarouselFrame", 16.0f, 128.0f, 148.0f, 148.0f);
-    W::PanelImage(carouselFrame, 148.0f, 148.0f, 14.0f, Color{0.02f, 0.03f, 0.07f, 1.0f},
-                  Color{0.2f, 0.45f, 0.75f, 1.0f})
-        ->raycastTarget = false;
+    W::Backdrop(carouselFrame, 148.0f, 148.0f, 14.0f, Color{0.02f, 0.03f, 0.07f, 1.0f},
+                Color{0.2f, 0.45f, 0.75f, 1.0f});
     GameObject* carousel = W::Box(trackPanel, "Carousel", 20.0f, 132.0f, 140.0f, 140.0f);
     auto* carouselImage = carousel->AddComponent<engine::RawImage>();
     carouselImage->raycastTarget = false;
@@ -424,10 +411,10 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
         fillCarousel(cupNo);
         select->OnTrackSelected(select->TrackSelect != nullptr ? select->TrackSelect->currentIndex() : -1);
     });
-    W::Label(trackPanel, "BestHeading", 178.0f, 176.0f, 120.0f, 22.0f, "BEST FINISH", 11.0f, Align::MiddleLeft,
-             MenuArt::kDimText, true);
-    screen.BestFinish = W::Label(trackPanel, "BestFinish", 178.0f, 130.0f, 240.0f, 44.0f, "-", 30.0f, Align::MiddleLeft,
-                                 MenuArt::kGold, true);
+    W::Label(trackPanel, "BestHeading", {178.0f, 176.0f, 120.0f, 22.0f}, "BEST FINISH",
+             {11.0f, Align::MiddleLeft, MenuArt::kDimText, W::Weight::Bold});
+    screen.BestFinish = W::Label(trackPanel, "BestFinish", {178.0f, 130.0f, 240.0f, 44.0f}, "-",
+                                 {30.0f, Align::MiddleLeft, MenuArt::kGold, W::Weight::Bold});
 
     GameObject* chooser = W::Box(trackPanel, "TrackSelect", 16.0f, 66.0f, 408.0f, 52.0f);
     chooser->SetActive(false);
@@ -439,44 +426,48 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
         engine::Button* choice = TrackChoiceButton(chooser, *screen.TrackSelect, i, x, 0.0f, width, 52.0f, captions[i]);
         // A choice that races a locked area wears a lock in its corner.
         GameObject* lock = W::CentredBox(&choice->gameObject(), "Lock", width - 12.0f, 40.0f, 16.0f, 16.0f);
-        W::Picture(lock, MenuArt::Lock(32))->raycastTarget = false;
+        W::Icon(lock, MenuArt::Lock(32));
         screen.TrackChoiceLocks.push_back(lock);
     }
     chooser->SetActive(true);
-    screen.CupHint = W::Label(trackPanel, "Hint", 18.0f, 12.0f, 404.0f, 44.0f, RaceSelect::kCupHint, 12.0f,
-                              Align::MiddleLeft, RaceSelect::kHintColor);
+    screen.CupHint = W::Label(trackPanel, "Hint", {18.0f, 12.0f, 404.0f, 44.0f}, RaceSelect::kCupHint,
+                              {12.0f, Align::MiddleLeft, RaceSelect::kHintColor});
+}
 
-    // --- the ship chooser: upgrades of the shown ship ---
-    GameObject* carPanel = W::Box(side, "CarPanel", 0.0f, 76.0f, kPanelWidth, kPanelHeight - 76.0f);
+// The ship chooser: upgrades of the shown ship (hidden until the ship chooser opens).
+void BuildShipUpgradePanel(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
+    GameObject* carPanel = W::Box(side, "CarPanel", 0.0f, 76.0f, kSidePanelWidth, kSidePanelHeight - 76.0f);
     screen.CarPanel = carPanel->AddComponent<engine::CanvasGroup>();
     screen.CarPanel->alpha = 0.0f;
     screen.CarPanel->interactable = false;
     screen.CarPanel->blocksRaycasts = false;
     engine::Button* previous = W::TextButton(carPanel, "PreviousShip", 12.0f, 240.0f, 44.0f, 70.0f, "", 10.0f,
                                              kButtonFill, kButtonBorder, MenuArt::kText);
-    W::Picture(W::CentredBox(&previous->gameObject(), "Arrow", 22.0f, 35.0f, 30.0f, 30.0f), MenuArt::Chevron(60, false))
-        ->raycastTarget = false;
+    W::Icon(W::CentredBox(&previous->gameObject(), "Arrow", 22.0f, 35.0f, 30.0f, 30.0f), MenuArt::Chevron(60, false));
     previous->onClick.AddListener([select] { select->AbstractDecrement(); });
-    engine::Button* next = W::TextButton(carPanel, "NextShip", kPanelWidth - 56.0f, 240.0f, 44.0f, 70.0f, "", 10.0f,
+    engine::Button* next = W::TextButton(carPanel, "NextShip", kSidePanelWidth - 56.0f, 240.0f, 44.0f, 70.0f, "", 10.0f,
                                          kButtonFill, kButtonBorder, MenuArt::kText);
-    W::Picture(W::CentredBox(&next->gameObject(), "Arrow", 22.0f, 35.0f, 30.0f, 30.0f), MenuArt::Chevron(60, true))
-        ->raycastTarget = false;
+    W::Icon(W::CentredBox(&next->gameObject(), "Arrow", 22.0f, 35.0f, 30.0f, 30.0f), MenuArt::Chevron(60, true));
     next->onClick.AddListener([select] { select->AbstractIncrement(); });
-    GameObject* stats = W::Box(carPanel, "StatsUi", 12.0f, 8.0f, kPanelWidth - 24.0f, 4.0f * 44.0f);
+    GameObject* stats = W::Box(carPanel, "StatsUi", 12.0f, 8.0f, kSidePanelWidth - 24.0f, 4.0f * 44.0f);
     screen.StatsUi = stats->AddComponent<StatsUi>();
     for (int i = 0; i < 4; ++i) {
-        BuildStatsLine(stats, static_cast<float>(3 - i) * 44.0f, kPanelWidth - 24.0f);
+        BuildStatsLine(stats, static_cast<float>(3 - i) * 44.0f, kSidePanelWidth - 24.0f);
     }
-    screen.StatsUi->Message = W::Label(carPanel, "StatsMessage", 14.0f, 186.0f, kPanelWidth - 28.0f, 32.0f,
-                                       StatsUi::kExplanation, 11.0f, Align::MiddleCenter, StatsUi::kExplanationColor);
+    screen.StatsUi->Message = W::Label(carPanel, "StatsMessage", {14.0f, 186.0f, kSidePanelWidth - 28.0f, 32.0f},
+                                       StatsUi::kExplanation, {11.0f, Align::MiddleCenter, StatsUi::kExplanationColor});
     screen.StatsUi->Message->wrap = true;
+}
 
-    // --- the ship preview, shared by both: small on the track chooser, large on the ship chooser ---
+// The ship preview, shared by both choosers: small on the track chooser, large on the ship chooser.
+void BuildShipPreview(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
     auto previewTexture = std::make_shared<engine::RenderTexture>(440, 264);
     screen.CarPreviewGenerator = BuildPreviewRig(previewTexture);
     constexpr float kSmallX = 98.0f;
     constexpr float kSmallY = 76.0f + 372.0f;
-    constexpr float kLargeX = kPanelWidth * 0.5f;
+    constexpr float kLargeX = kSidePanelWidth * 0.5f;
     constexpr float kLargeY = 76.0f + 318.0f;
     screen.CarPositionMarkerTwo = W::CentredBox(side, "CarPositionMarkerTwo", kSmallX, kSmallY, 0.0f, 0.0f)
                                       ->GetComponent<engine::RectTransform>();
@@ -492,18 +483,24 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     GameObject* badge = W::CentredBox(preview, "ShipBadge", kPreviewWidth * 0.5f, kPreviewHeight * 0.56f, 70.0f, 70.0f);
     auto* stand = preview->AddComponent<ShipPreviewBadge>();
     stand->Generator = screen.CarPreviewGenerator;
-    stand->Badge = W::Picture(badge, nullptr);
-    stand->Badge->raycastTarget = false;
-    screen.CarNumber = W::Label(preview, "CarNumber", 6.0f, kPreviewHeight - 22.0f, 60.0f, 20.0f, "01.", 14.0f,
-                                Align::MiddleLeft, MenuArt::kCyan, true);
+    stand->Badge = W::Icon(badge, nullptr);
+    screen.CarNumber = W::Label(preview, "CarNumber", {6.0f, kPreviewHeight - 22.0f, 60.0f, 20.0f}, "01.",
+                                {14.0f, Align::MiddleLeft, MenuArt::kCyan, W::Weight::Bold});
+}
 
-    // --- START (Back on the ship chooser) ---
+// START (Back on the ship chooser).
+void BuildStartButton(GameObject* side, RaceSelect& screen) {
+    RaceSelect* select = &screen;
     engine::Text* startCaption = nullptr;
-    engine::Button* start = W::TextButton(side, "StartButton", 14.0f, 12.0f, kPanelWidth - 28.0f, 58.0f, "START", 28.0f,
-                                          kStartFill, kStartBorder, Color::White(), &startCaption);
+    engine::Button* start = W::TextButton(side, "StartButton", 14.0f, 12.0f, kSidePanelWidth - 28.0f, 58.0f, "START",
+                                          28.0f, kStartFill, kStartBorder, Color::White(), &startCaption);
     start->onClick.AddListener([select] { select->StartRace(); });
     screen.StartButtonText = startCaption;
+}
 
+// Back, previous and next from the keys and the pad.
+void ListenToTheHubKeys(RaceSelect& screen, MenuNavigator& navigator) {
+    RaceSelect* select = &screen;
     navigator.onCancel.AddListener([select] {
         if (select->selectMode() == RaceSelect::SelectMode::Car) {
             select->OnCarSelectDeactivated();
@@ -516,6 +513,18 @@ void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigat
     navigator.onNext.AddListener([select] { select->AbstractIncrement(); });
 }
 
+void BuildSidePanel(GameObject* root, RaceSelect& screen, MenuNavigator& navigator) {
+    GameObject* side =
+        W::Box(root, "SidePanel", kWidth - kSidePanelWidth - 12.0f, 144.0f, kSidePanelWidth, kSidePanelHeight);
+    W::Backdrop(side, kSidePanelWidth, kSidePanelHeight, 18.0f, Color{0.05f, 0.06f, 0.13f, 0.94f},
+                Color{0.2f, 0.35f, 0.6f, 0.8f});
+    BuildTrackPanel(side, screen);
+    BuildShipUpgradePanel(side, screen);
+    BuildShipPreview(side, screen);
+    BuildStartButton(side, screen);
+    ListenToTheHubKeys(screen, navigator);
+}
+
 void BuildUnlockNotice(GameObject* root, RaceSelect& screen, MenuNavigator& navigator) {
     GameObject* dim = W::Fill(root, "CarUnlockedUi");
     dim->SetActive(false);
@@ -526,13 +535,12 @@ void BuildUnlockNotice(GameObject* root, RaceSelect& screen, MenuNavigator& navi
     panel->GetComponent<engine::RectTransform>()->anchorMax = engine::Vector2{0.5f, 0.5f};
     panel->GetComponent<engine::RectTransform>()->anchoredPosition = engine::Vector2{0.0f, 0.0f};
     W::PanelImage(panel, 480.0f, 300.0f, 22.0f, Color{0.07f, 0.08f, 0.17f, 0.98f}, MenuArt::kMagenta, 3.0f);
-    W::Label(panel, "Heading", 0.0f, 246.0f, 480.0f, 36.0f, "NEW SHIP UNLOCKED!", 26.0f, Align::MiddleCenter,
-             MenuArt::kMagenta, true);
-    W::Picture(W::CentredBox(panel, "Glow", 240.0f, 168.0f, 220.0f, 130.0f), MenuArt::Glow(128, 80, MenuArt::kCyan))
-        ->raycastTarget = false;
+    W::Label(panel, "Heading", {0.0f, 246.0f, 480.0f, 36.0f}, "NEW SHIP UNLOCKED!",
+             {26.0f, Align::MiddleCenter, MenuArt::kMagenta, W::Weight::Bold});
+    W::Icon(W::CentredBox(panel, "Glow", 240.0f, 168.0f, 220.0f, 130.0f), MenuArt::Glow(128, 80, MenuArt::kCyan));
     notice->CarImage = W::Picture(W::CentredBox(panel, "Ship", 240.0f, 168.0f, 110.0f, 110.0f), nullptr);
-    notice->CarName =
-        W::Label(panel, "ShipName", 0.0f, 84.0f, 480.0f, 32.0f, "", 24.0f, Align::MiddleCenter, MenuArt::kText, true);
+    notice->CarName = W::Label(panel, "ShipName", {0.0f, 84.0f, 480.0f, 32.0f}, "",
+                               {24.0f, Align::MiddleCenter, MenuArt::kText, W::Weight::Bold});
     notice->ConfirmButton = W::TextButton(panel, "Confirm", 140.0f, 18.0f, 200.0f, 52.0f, "CONFIRM", 20.0f,
                                           Color{0.1f, 0.5f, 0.7f, 1.0f}, MenuArt::kCyan, Color::White());
     screen.CarUnlockedUi = notice;

@@ -1,7 +1,7 @@
 #include <engine/audio/AudioSystem.h>
 #include <engine/audio/EventEmitter.h>
-#include <engine/audio/GameSounds.h>
 #include <engine/audio/Mixer.h>
+#include <engine/audio/WavFile.h>
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -43,8 +44,67 @@ float Peak(const std::vector<float>& samples) {
     return peak;
 }
 
+// Stand-ins for a game's sound events, of the same kinds as the ship's (a loop with a level, a one-shot with a
+// strength, a music loop on its own bus): plain tones, so that what is measured is the system, not the sounds.
+struct TestSounds {
+    static constexpr std::string_view kEngine = "engine";
+    static constexpr std::string_view kBoost = "boost";
+    static constexpr std::string_view kImpact = "impact";
+    static constexpr std::string_view kMusic = "music";
+};
+
+class ToneVoice : public Voice {
+public:
+    ToneVoice(float sampleRate, float frequency, float amplitude, float seconds)
+        : _step(2.0f * 3.14159265f * frequency / sampleRate), _amplitude(amplitude),
+          _framesLeft(seconds > 0.0f ? static_cast<long>(seconds * sampleRate) : -1),
+          _decay(seconds > 0.0f ? std::exp(-5.0f / (seconds * sampleRate)) : 1.0f) {}
+
+    bool Render(float* stereo, int frames) override {
+        for (int frame = 0; frame < frames && _framesLeft != 0; ++frame) {
+            const float sample = _amplitude * std::sin(_phase);
+            stereo[2 * frame] += sample;
+            stereo[2 * frame + 1] += sample;
+            _phase = std::fmod(_phase + _step, 2.0f * 3.14159265f);
+            _amplitude *= _decay;
+            _framesLeft -= _framesLeft > 0 ? 1 : 0;
+        }
+        return _framesLeft != 0;
+    }
+
+private:
+    float _step;
+    float _amplitude;
+    long _framesLeft;
+    float _decay;
+    float _phase = 0.0f;
+};
+
+// The first parameter, where there is one, scales the tone (a level or a strength, 100 = full); the music ignores its
+// own.
+void RegisterTestSounds() {
+    auto tone = [](float frequency, float seconds, bool scaled) {
+        return [=](float sampleRate, std::span<const float> parameters) -> std::unique_ptr<Voice> {
+            const float strength =
+                scaled && !parameters.empty() ? std::clamp(parameters[0] / 100.0f, 0.05f, 1.0f) : 1.0f;
+            return std::make_unique<ToneVoice>(sampleRate, frequency, 0.2f * strength, seconds);
+        };
+    };
+    AudioSystem::RegisterEvent(
+        {std::string(TestSounds::kEngine), {{"level", 100.0f}}, false, tone(110.0f, 0.0f, true)});
+    AudioSystem::RegisterEvent({std::string(TestSounds::kBoost), {}, true, tone(660.0f, 0.5f, false)});
+    AudioSystem::RegisterEvent(
+        {std::string(TestSounds::kImpact), {{"strength", 10.0f}}, true, tone(80.0f, 0.6f, true)});
+    AudioSystem::RegisterEvent({std::string(TestSounds::kMusic),
+                                {{"position", 0.0f}, {"losing", 0.0f}},
+                                false,
+                                tone(220.0f, 0.0f, false),
+                                SoundBus::Music});
+}
+
 class AudioSystemTest : public ::testing::Test {
 protected:
+    AudioSystemTest() { RegisterTestSounds(); }
     void TearDown() override {
         AudioSystem::Shutdown();
         unsetenv("SDL_AUDIODRIVER");
@@ -56,7 +116,7 @@ protected:
 TEST_F(AudioSystemTest, NullDeviceRecordsEveryCallInOrder) {
     AudioSystem::Initialise(AudioSystem::Device::Null);
     {
-        EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+        EventInstance music = AudioSystem::CreateInstance(TestSounds::kMusic);
         music.Start();
         music.SetParameter(0, 1.0f);
         music.SetParameter("losing", 0.25f);
@@ -97,7 +157,7 @@ TEST_F(AudioSystemTest, UnknownEventsAndParametersChangeNothingAndWarnOnce) {
     missing.SetParameter(0, 1.0f);
     EXPECT_EQ(capture.Count(Log::Level::Error, "Sound event not found: horn"), 1);
 
-    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    EventInstance engineSound = AudioSystem::CreateInstance(TestSounds::kEngine);
     for (int call = 0; call < 3; ++call) {
         engineSound.SetParameter(4, 9.0f);
         engineSound.SetParameter("rpm", 9.0f);
@@ -111,22 +171,22 @@ TEST_F(AudioSystemTest, UnknownEventsAndParametersChangeNothingAndWarnOnce) {
 
 TEST_F(AudioSystemTest, UsingTheSystemBeforeInitialiseGivesTheNullDevice) {
     AudioSystem::Shutdown();
-    EventInstance boost = AudioSystem::CreateInstance(GameSounds::kBoost);
+    EventInstance boost = AudioSystem::CreateInstance(TestSounds::kBoost);
     EXPECT_TRUE(boost.IsValid());
     EXPECT_EQ(AudioSystem::CurrentDevice(), AudioSystem::Device::Null);
 }
 
 TEST_F(AudioSystemTest, ListenerVolumeZeroSilencesTheWholeMix) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
-    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
-    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    EventInstance music = AudioSystem::CreateInstance(TestSounds::kMusic);
+    EventInstance engineSound = AudioSystem::CreateInstance(TestSounds::kEngine);
     music.Start();
     engineSound.Start();
     EXPECT_GT(Rms(Render(1.0f)), 0.01f);
 
     AudioSystem::SetListenerVolume(0.0f);
     Render(0.05f); // the volume glides for 10 ms so that muting never clicks
-    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    EventInstance impact = AudioSystem::CreateInstance(TestSounds::kImpact);
     impact.Start();
     EXPECT_EQ(Peak(Render(0.5f)), 0.0f);
 
@@ -137,7 +197,7 @@ TEST_F(AudioSystemTest, ListenerVolumeZeroSilencesTheWholeMix) {
 
 TEST_F(AudioSystemTest, TheMusicAndTheEffectsVolumesEachReachOnlyTheirOwnSounds) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
-    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+    EventInstance music = AudioSystem::CreateInstance(TestSounds::kMusic);
     music.Start();
     ASSERT_GT(Rms(Render(0.5f)), 0.01f);
     AudioSystem::SetBusVolume(SoundBus::Effects, 0.0f);
@@ -147,7 +207,7 @@ TEST_F(AudioSystemTest, TheMusicAndTheEffectsVolumesEachReachOnlyTheirOwnSounds)
     EXPECT_FLOAT_EQ(AudioSystem::BusVolume(SoundBus::Music), 0.0f);
 
     // The engine hum is an effect: silent at effects 0, heard at effects 1 with the music still off.
-    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    EventInstance engineSound = AudioSystem::CreateInstance(TestSounds::kEngine);
     engineSound.Start();
     EXPECT_EQ(Peak(Render(0.2f)), 0.0f);
     AudioSystem::SetBusVolume(SoundBus::Effects, 2.0f);
@@ -157,14 +217,14 @@ TEST_F(AudioSystemTest, TheMusicAndTheEffectsVolumesEachReachOnlyTheirOwnSounds)
 
 TEST_F(AudioSystemTest, StopFadesALoopOutAndOneShotsEndByThemselves) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
-    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    EventInstance engineSound = AudioSystem::CreateInstance(TestSounds::kEngine);
     engineSound.Start();
     Render(0.5f);
     engineSound.Stop();
     Render(0.2f);
     EXPECT_EQ(Peak(Render(0.2f)), 0.0f);
 
-    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    EventInstance impact = AudioSystem::CreateInstance(TestSounds::kImpact);
     impact.Start();
     EXPECT_TRUE(impact.IsPlaying());
     Render(0.2f);
@@ -179,7 +239,7 @@ TEST_F(AudioSystemTest, StartingAPlayingLoopAgainKeepsOneVoiceButOneShotsOverlap
     const struct {
         std::string_view event;
         bool overlaps;
-    } rows[] = {{GameSounds::kEngine, false}, {GameSounds::kImpact, true}};
+    } rows[] = {{TestSounds::kEngine, false}, {TestSounds::kImpact, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.event);
         EventInstance once = AudioSystem::CreateInstance(row.event);
@@ -205,7 +265,7 @@ TEST_F(AudioSystemTest, StartingAPlayingLoopAgainKeepsOneVoiceButOneShotsOverlap
 TEST_F(AudioSystemTest, ReleasingAHandleStopsItsLoop) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
     {
-        EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+        EventInstance music = AudioSystem::CreateInstance(TestSounds::kMusic);
         music.Start();
         Render(0.3f);
     }
@@ -217,8 +277,8 @@ TEST_F(AudioSystemTest, EmitterSetsParametersBeforePlayAndIsCopiedByEventName) {
     AudioSystem::Initialise(AudioSystem::Device::Null);
     World world;
     GameObject* ship = GameObject::Create("PlayerSounds");
-    auto* impact = ship->AddComponent<EventEmitter>(std::string(GameSounds::kImpact));
-    auto* music = ship->AddComponent<EventEmitter>(std::string(GameSounds::kMusic));
+    auto* impact = ship->AddComponent<EventEmitter>(std::string(TestSounds::kImpact));
+    auto* music = ship->AddComponent<EventEmitter>(std::string(TestSounds::kMusic));
     impact->SetParameter(0, 25.0f);
     impact->Play();
     music->Play();
@@ -256,7 +316,7 @@ TEST_F(AudioSystemTest, MissingOutputDeviceFallsBackToNullWithOneLine) {
     EXPECT_EQ(AudioSystem::CurrentDevice(), AudioSystem::Device::Null);
     EXPECT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Count(Log::Level::Warning, "No audio output device"), 1);
-    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
+    EventInstance music = AudioSystem::CreateInstance(TestSounds::kMusic);
     music.Start();
     EXPECT_TRUE(music.IsPlaying());
 }
@@ -265,15 +325,15 @@ TEST_F(AudioSystemTest, DummyOutputDeviceMixesOnItsOwnThread) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioSystem::Initialise(AudioSystem::Device::Output);
     ASSERT_EQ(AudioSystem::CurrentDevice(), AudioSystem::Device::Output);
-    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
-    EventInstance engineSound = AudioSystem::CreateInstance(GameSounds::kEngine);
+    EventInstance music = AudioSystem::CreateInstance(TestSounds::kMusic);
+    EventInstance engineSound = AudioSystem::CreateInstance(TestSounds::kEngine);
     music.Start();
     engineSound.Start();
     // Changes while the audio thread mixes; waits only until it has mixed something (no time limit
     // is asserted: the loop gives up after a generous while).
     for (int i = 0; i < 1000 && AudioSystem::FramesRendered() < AudioSystem::kSampleRate / 4; ++i) {
         engineSound.SetParameter(0, 100.0f + static_cast<float>(i % 300));
-        EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+        EventInstance impact = AudioSystem::CreateInstance(TestSounds::kImpact);
         impact.Start();
         AudioSystem::Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -285,7 +345,7 @@ TEST_F(AudioSystemTest, DummyOutputDeviceMixesOnItsOwnThread) {
 
 TEST_F(AudioSystemTest, ABurstOfImpactsIsCappedAndRingsOut) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
-    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    EventInstance impact = AudioSystem::CreateInstance(TestSounds::kImpact);
     impact.SetParameter(0, 40.0f);
     for (int hit = 0; hit < 200; ++hit) {
         impact.Start();
@@ -299,4 +359,11 @@ TEST_F(AudioSystemTest, ABurstOfImpactsIsCappedAndRingsOut) {
     Render(1.0f);
     EXPECT_EQ(AudioSystem::ActiveVoices(), 0);
     EXPECT_FALSE(impact.IsPlaying());
+}
+
+TEST(WavFileTest, WritingToAMissingFolderIsAClearError) {
+    LogCapture capture;
+    std::vector<float> samples(10, 0.0f);
+    EXPECT_FALSE(WriteWav("/nonexistent-folder/x.wav", samples, 2, 48000));
+    EXPECT_EQ(capture.Count(Log::Level::Error, "/nonexistent-folder/x.wav: cannot write the sound file"), 1);
 }

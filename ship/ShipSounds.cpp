@@ -1,15 +1,19 @@
 #include <engine/audio/AudioSystem.h>
-#include <engine/audio/GameSounds.h>
 #include <engine/audio/Synth.h>
+#include <ship/ShipSounds.h>
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace ship {
+
+using engine::AudioSystem;
+using engine::SoundBus;
+using engine::Voice;
 
 namespace {
 
-using namespace synth;
+using namespace engine::synth;
 
 float ParameterOr(std::span<const float> parameters, std::size_t index, float fallback) {
     return index < parameters.size() ? parameters[index] : fallback;
@@ -179,16 +183,16 @@ std::unique_ptr<Voice> CreateImpactVoice(float sampleRate, std::span<const float
     return std::make_unique<ImpactVoice>(sampleRate, ParameterOr(parameters, 0, 10.0f));
 }
 
-void RegisterGameSounds() {
+void RegisterShipSounds() {
     AudioSystem::RegisterEvent(
-        {std::string(GameSounds::kEngine), {{"level", EngineHumVoice::kRestLevel}}, false, CreateEngineHumVoice});
-    AudioSystem::RegisterEvent({std::string(GameSounds::kBoost), {}, true, CreateBoostVoice});
-    AudioSystem::RegisterEvent({std::string(GameSounds::kImpact), {{"strength", 10.0f}}, true, CreateImpactVoice});
-    AudioSystem::RegisterEvent({std::string(GameSounds::kMusic),
+        {std::string(ShipSounds::kEngine), {{"level", EngineHumVoice::kRestLevel}}, false, CreateEngineHumVoice});
+    AudioSystem::RegisterEvent({std::string(ShipSounds::kBoost), {}, true, CreateBoostVoice});
+    AudioSystem::RegisterEvent({std::string(ShipSounds::kImpact), {{"strength", 10.0f}}, true, CreateImpactVoice});
+    AudioSystem::RegisterEvent({std::string(ShipSounds::kMusic),
                                 {{"position", 0.0f}, {"losing", 0.0f}},
                                 false,
                                 CreateMusicVoice,
                                 SoundBus::Music});
 }
 
-} // namespace engine
+} // namespace ship

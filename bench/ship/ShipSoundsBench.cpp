@@ -1,11 +1,12 @@
 #include <engine/audio/AudioSystem.h>
-#include <engine/audio/GameSounds.h>
+#include <ship/ShipSounds.h>
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 using namespace engine;
+using ship::ShipSounds;
 
 namespace {
 
@@ -13,11 +14,12 @@ namespace {
 // changing level every buffer, and a boost and an impact ringing. The audio thread must stay far
 // below the buffer's length.
 void BM_MixRaceBuffer(benchmark::State& state) {
+    ship::RegisterShipSounds();
     AudioSystem::Initialise(AudioSystem::Device::Offline);
-    EventInstance music = AudioSystem::CreateInstance(GameSounds::kMusic);
-    EventInstance hum = AudioSystem::CreateInstance(GameSounds::kEngine);
-    EventInstance boost = AudioSystem::CreateInstance(GameSounds::kBoost);
-    EventInstance impact = AudioSystem::CreateInstance(GameSounds::kImpact);
+    EventInstance music = AudioSystem::CreateInstance(ShipSounds::kMusic);
+    EventInstance hum = AudioSystem::CreateInstance(ShipSounds::kEngine);
+    EventInstance boost = AudioSystem::CreateInstance(ShipSounds::kBoost);
+    EventInstance impact = AudioSystem::CreateInstance(ShipSounds::kImpact);
     music.SetParameter(0, 1.0f);
     music.Start();
     hum.Start();

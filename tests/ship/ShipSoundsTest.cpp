@@ -1,7 +1,7 @@
 #include <engine/audio/AudioSystem.h>
-#include <engine/audio/GameSounds.h>
 #include <engine/audio/WavFile.h>
 #include <engine/log/Log.h>
+#include <ship/ShipSounds.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace engine;
+using ship::ShipSounds;
 
 namespace {
 
@@ -66,19 +67,24 @@ float ZeroCrossingsPerSecond(const std::vector<float>& stereo, std::size_t fromF
            (static_cast<float>(stereo.size() / 2 - fromFrame) / static_cast<float>(AudioSystem::kSampleRate));
 }
 
+class ShipSoundsTest : public ::testing::Test {
+protected:
+    ShipSoundsTest() { ship::RegisterShipSounds(); }
+};
+
 } // namespace
 
-TEST(GameSoundsTest, EverySoundIsAudibleAndStaysBelowTheLimiter) {
+TEST_F(ShipSoundsTest, EverySoundIsAudibleAndStaysBelowTheLimiter) {
     const struct {
         std::string_view event;
         std::vector<float> parameters;
         float seconds;
         float minimumRms;
     } rows[] = {
-        {GameSounds::kEngine, {100.0f}, 3.0f, 0.03f},    {GameSounds::kEngine, {340.0f}, 3.0f, 0.03f},
-        {GameSounds::kBoost, {}, 1.5f, 0.02f},           {GameSounds::kImpact, {2.0f}, 0.7f, 0.005f},
-        {GameSounds::kImpact, {80.0f}, 0.7f, 0.03f},     {GameSounds::kMusic, {0.0f, 0.0f}, 8.0f, 0.02f},
-        {GameSounds::kMusic, {1.0f, 0.0f}, 8.0f, 0.03f}, {GameSounds::kMusic, {1.0f, 1.0f}, 8.0f, 0.03f},
+        {ShipSounds::kEngine, {100.0f}, 3.0f, 0.03f},    {ShipSounds::kEngine, {340.0f}, 3.0f, 0.03f},
+        {ShipSounds::kBoost, {}, 1.5f, 0.02f},           {ShipSounds::kImpact, {2.0f}, 0.7f, 0.005f},
+        {ShipSounds::kImpact, {80.0f}, 0.7f, 0.03f},     {ShipSounds::kMusic, {0.0f, 0.0f}, 8.0f, 0.02f},
+        {ShipSounds::kMusic, {1.0f, 0.0f}, 8.0f, 0.03f}, {ShipSounds::kMusic, {1.0f, 1.0f}, 8.0f, 0.03f},
     };
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "halvane_sounds";
     std::filesystem::create_directories(folder);
@@ -100,15 +106,15 @@ TEST(GameSoundsTest, EverySoundIsAudibleAndStaysBelowTheLimiter) {
     }
 }
 
-TEST(GameSoundsTest, EngineHumRisesWithTheEngineLevel) {
-    float rest = ZeroCrossingsPerSecond(RenderEvent(GameSounds::kEngine, {100.0f}, 2.0f), 24000);
-    float fast = ZeroCrossingsPerSecond(RenderEvent(GameSounds::kEngine, {340.0f}, 2.0f), 24000);
+TEST_F(ShipSoundsTest, EngineHumRisesWithTheEngineLevel) {
+    float rest = ZeroCrossingsPerSecond(RenderEvent(ShipSounds::kEngine, {100.0f}, 2.0f), 24000);
+    float fast = ZeroCrossingsPerSecond(RenderEvent(ShipSounds::kEngine, {340.0f}, 2.0f), 24000);
     EXPECT_GT(fast, rest * 1.8f) << rest << " vs " << fast;
 }
 
-TEST(GameSoundsTest, EngineLevelChangesGlideWhilePlaying) {
+TEST_F(ShipSoundsTest, EngineLevelChangesGlideWhilePlaying) {
     AudioSystem::Initialise(AudioSystem::Device::Offline);
-    EventInstance hum = AudioSystem::CreateInstance(GameSounds::kEngine);
+    EventInstance hum = AudioSystem::CreateInstance(ShipSounds::kEngine);
     hum.Start();
     std::vector<float> block(4800 * 2);
     AudioSystem::RenderOffline(block.data(), 4800);
@@ -117,7 +123,7 @@ TEST(GameSoundsTest, EngineLevelChangesGlideWhilePlaying) {
     AudioSystem::RenderOffline(stereo.data(), static_cast<int>(stereo.size() / 2));
     AudioSystem::Shutdown();
     float settled = ZeroCrossingsPerSecond(stereo, AudioSystem::kSampleRate);
-    float atRest = ZeroCrossingsPerSecond(RenderEvent(GameSounds::kEngine, {100.0f}, 2.0f), 24000);
+    float atRest = ZeroCrossingsPerSecond(RenderEvent(ShipSounds::kEngine, {100.0f}, 2.0f), 24000);
     EXPECT_GT(settled, atRest * 1.8f);
     // No step: consecutive samples never jump by more than a small part of full scale.
     float largestStep = 0.0f;
@@ -127,25 +133,25 @@ TEST(GameSoundsTest, EngineLevelChangesGlideWhilePlaying) {
     EXPECT_LT(largestStep, 0.1f);
 }
 
-TEST(GameSoundsTest, HarderImpactsThumpLouder) {
+TEST_F(ShipSoundsTest, HarderImpactsThumpLouder) {
     float previous = 0.0f;
     for (float strength : {1.0f, 10.0f, 25.0f, 40.0f}) {
         SCOPED_TRACE(strength);
-        float rms = Measured(RenderEvent(GameSounds::kImpact, {strength}, 0.7f)).rms;
+        float rms = Measured(RenderEvent(ShipSounds::kImpact, {strength}, 0.7f)).rms;
         EXPECT_GT(rms, previous * 1.15f);
         previous = rms;
     }
     // Beyond full strength the thump no longer grows.
-    float full = Measured(RenderEvent(GameSounds::kImpact, {40.0f}, 0.7f)).rms;
-    float beyond = Measured(RenderEvent(GameSounds::kImpact, {400.0f}, 0.7f)).rms;
+    float full = Measured(RenderEvent(ShipSounds::kImpact, {40.0f}, 0.7f)).rms;
+    float beyond = Measured(RenderEvent(ShipSounds::kImpact, {400.0f}, 0.7f)).rms;
     EXPECT_NEAR(beyond, full, full * 0.01f);
 }
 
-TEST(GameSoundsTest, RacingMusicAddsLayersAndLosingDarkensIt) {
+TEST_F(ShipSoundsTest, RacingMusicAddsLayersAndLosingDarkensIt) {
     constexpr std::size_t settled = static_cast<std::size_t>(AudioSystem::kSampleRate) * 2 * 3;
-    std::vector<float> waiting = RenderEvent(GameSounds::kMusic, {0.0f, 0.0f}, 9.0f);
-    std::vector<float> racing = RenderEvent(GameSounds::kMusic, {1.0f, 0.0f}, 9.0f);
-    std::vector<float> losing = RenderEvent(GameSounds::kMusic, {1.0f, 1.0f}, 9.0f);
+    std::vector<float> waiting = RenderEvent(ShipSounds::kMusic, {0.0f, 0.0f}, 9.0f);
+    std::vector<float> racing = RenderEvent(ShipSounds::kMusic, {1.0f, 0.0f}, 9.0f);
+    std::vector<float> losing = RenderEvent(ShipSounds::kMusic, {1.0f, 1.0f}, 9.0f);
     EXPECT_GT(Measured(racing, settled).rms, Measured(waiting, settled).rms * 1.3f);
 
     // Brightness: the energy of the sample-to-sample change relative to the signal.
@@ -160,11 +166,4 @@ TEST(GameSoundsTest, RacingMusicAddsLayersAndLosingDarkensIt) {
         return change / level;
     };
     EXPECT_LT(brightness(losing), brightness(racing) * 0.8);
-}
-
-TEST(GameSoundsTest, WavToAMissingFolderIsAClearError) {
-    LogCapture capture;
-    std::vector<float> samples(10, 0.0f);
-    EXPECT_FALSE(WriteWav("/nonexistent-folder/x.wav", samples, 2, 48000));
-    EXPECT_EQ(capture.Count(Log::Level::Error, "/nonexistent-folder/x.wav: cannot write the sound file"), 1);
 }

@@ -1,16 +1,18 @@
-#include <engine/audio/GameSounds.h>
 #include <engine/audio/Synth.h>
+#include <ship/ShipSounds.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-namespace engine {
+namespace ship {
+
+using engine::Voice;
 
 namespace {
 
-using namespace synth;
+using namespace engine::synth;
 
 // The race music: an eight-bar loop in A minor (Am, F, C, G, two bars each) at 112 beats per minute.
 // Before the start only a slow pad plays; from the start signal ("position" 1) bass, kick, hats and an
@@ -253,4 +255,4 @@ std::unique_ptr<Voice> CreateMusicVoice(float sampleRate, std::span<const float>
     return std::make_unique<MusicVoice>(sampleRate, position, losing);
 }
 
-} // namespace engine
+} // namespace ship
