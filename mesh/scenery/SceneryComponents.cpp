@@ -89,10 +89,14 @@ void RegisterLooks() {
         *static_cast<Materials*>(field) = std::move(materials);
         return true;
     };
+    // Only the scenery looks are saved, so that what is saved loads again; a renderer's other materials
+    // are given in code when it wakes, as they were before it was saved.
     converter.write = [](const void* field, nlohmann::json& out) {
         out = nlohmann::json::array();
         for (const auto& material : *static_cast<const Materials*>(field)) {
-            out.push_back(material != nullptr ? nlohmann::json(material->name) : nlohmann::json(nullptr));
+            if (material != nullptr && IsLook(material->name)) {
+                out.push_back(material->name);
+            }
         }
     };
     engine::FieldConverters::Register(typeid(Materials), std::move(converter));

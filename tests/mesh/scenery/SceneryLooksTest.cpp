@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -47,6 +48,12 @@ TEST_F(SceneryLooksTest, AnObjectKeepsTheLookItsFileNames) {
     EXPECT_EQ(material.shading, engine::Material::Shading::Lit) << "lit and fogged like the world";
     EXPECT_TRUE(material.doubleSided);
     EXPECT_NE(engine::ObjectTree::Save(*rock).find(R"("SceneryCanyon")"), std::string::npos);
+    // A material that is no scenery look is given in code and not saved, so the saved file loads again.
+    rock->GetComponent<engine::MeshRenderer>()->sharedMaterials.push_back(
+        std::make_shared<engine::Material>("TrackBodyWireframe"));
+    const std::string saved = engine::ObjectTree::Save(*rock);
+    EXPECT_EQ(saved.find("TrackBodyWireframe"), std::string::npos) << saved;
+    EXPECT_NE(engine::ObjectTree::LoadTemplate(saved, "rock.json"), nullptr);
 
     engine::GameObject* plain = engine::ObjectTree::LoadTemplate(RockFile(""), "rock.json");
     ASSERT_NE(plain, nullptr);
