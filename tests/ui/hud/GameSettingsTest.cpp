@@ -63,9 +63,9 @@ TEST_F(GameSettingsTest, ChangesReachTheMixerAndSurviveARestart) {
 TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
     GameSettings::WindowMode mode = GameSettings::WindowMode::Windowed;
     bool vsync = true;
-    GameSettings::SetWindowApplier([&](GameSettings::WindowMode m, bool v) {
-        mode = m;
-        vsync = v;
+    GameSettings::SetWindowApplier([&](const GameSettings& applied) {
+        mode = applied.windowMode;
+        vsync = applied.vsync;
     });
     GameSettings::Current().windowMode = GameSettings::WindowMode::Fullscreen;
     GameSettings::Current().vsync = false;
@@ -77,7 +77,7 @@ TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
 
 TEST_F(GameSettingsTest, F11IsRememberedSoTheSettingsAndTheNextStartAgreeWithTheWindow) {
     std::vector<GameSettings::WindowMode> applied;
-    GameSettings::SetWindowApplier([&](GameSettings::WindowMode m, bool) { applied.push_back(m); });
+    GameSettings::SetWindowApplier([&](const GameSettings& settings) { applied.push_back(settings.windowMode); });
     GameSettings::RememberWindowMode(GameSettings::WindowMode::Borderless);
     EXPECT_EQ(GameSettings::Current().windowMode, GameSettings::WindowMode::Borderless);
     GameSettings::Current().musicVolume = 0.3f;
@@ -102,7 +102,7 @@ TEST_F(GameSettingsTest, ADamagedOrNewerDocumentIsKeptAsideWithOneErrorAndTheRes
     const GameSettings defaults;
     for (Row row : {Row{"{not json", defaults.musicVolume, "not a JSON object"},
                     Row{"[1, 2]", defaults.musicVolume, "not a JSON object"},
-                    Row{R"({"version": 2, "musicVolume": 0.3, "rumble": true})", 0.3f, "newer game"},
+                    Row{R"({"version": 3, "musicVolume": 0.3, "rumble": true})", 0.3f, "newer game"},
                     Row{R"({"version": 1, "musicVolume": "loud", "effectsVolume": 0.5})", defaults.musicVolume,
                         "musicVolume: expected a number from 0 to 1"},
                     Row{R"({"version": 1, "musicVolume": 7})", defaults.musicVolume, "musicVolume"},
