@@ -396,6 +396,8 @@ engine::MenuNavigator& RaceHudLayout::BuildNavigator(engine::Transform* parent) 
 
 SettingsScreen& RaceHudLayout::BuildSettingsPanel(engine::MenuNavigator& navigator, engine::Transform* parent) {
     GameObject& canvas = MakeCanvas("Settings", parent, 35);
+    // The card fills most of the reference screen: it must fit whole on 4:3 and 16:10 windows too.
+    canvas.GetComponent<engine::Canvas>()->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
     return SettingsScreen::Build(canvas.transform(), navigator);
 }
 
@@ -479,7 +481,7 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     results->CreditsHolder = &credits;
     // After the tutorial race the card says what it taught in place of the rewards.
     GameObject& lesson =
-        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 225.0f}, {640.0f, 190.0f});
+        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 213.0f}, {640.0f, 190.0f});
     MakeText("TutorialTitle", lesson.transform(), kTopCentre, kTopCentre, {0.0f, 0.0f}, {640.0f, 50.0f},
              "Tutorial complete!", 40.0f, Align::MiddleCenter, kCyan);
     engine::Text& lessonBody =

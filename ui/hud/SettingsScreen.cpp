@@ -136,24 +136,22 @@ SettingsScreen& SettingsScreen::Build(engine::Transform& parent, engine::MenuNav
         return &Label(std::string(name) + "Value", holder, {kValueX, RowY(index)}, {150.0f, 42.0f}, "", 22.0f,
                       Align::MiddleCenter);
     };
-    auto toggle = [screen](engine::Transform& holder, const char* name, int index, void (SettingsScreen::*press)(),
-                           engine::Text** caption) {
-        Button(name, holder, {kValueX, RowY(index)}, {250.0f, 42.0f}, "", 22.0f, caption)
-            .onClick.AddListener([screen, press] { (screen->*press)(); });
-    };
     screen->MusicValue = stepper(row("Music", 0, "MUSIC VOLUME"), "Music", 0, &SettingsScreen::StepMusic);
     engine::Transform& effects = row("Effects", 1, "EFFECTS VOLUME");
     screen->EffectsValue = stepper(effects, "Effects", 1, &SettingsScreen::StepEffects);
     screen->SoundNote = &Label("SoundNote", effects, {kLabelX + 105.0f, RowY(1) - 27.0f}, {460.0f, 18.0f}, "", 14.0f,
                                Align::MiddleLeft, kConflict);
-    toggle(row("Window", 2, "WINDOW"), "WindowMode", 2, &SettingsScreen::CycleWindowMode, &screen->WindowValue);
+    // Every row is a value between two arrows, so that the arrows of all rows line up in two columns and up and
+    // down walk the rows one by one.
+    screen->WindowValue =
+        stepper(row("Window", 2, "WINDOW"), "WindowMode", 2, &SettingsScreen::CycleWindowMode, "<", ">");
     screen->ResolutionValue =
         stepper(row("Resolution", 3, "RESOLUTION"), "Resolution", 3, &SettingsScreen::StepResolution, "<", ">");
-    toggle(row("Vsync", 4, "VSYNC"), "Vsync", 4, &SettingsScreen::ToggleVsync, &screen->VsyncValue);
+    screen->VsyncValue = stepper(row("Vsync", 4, "VSYNC"), "Vsync", 4, &SettingsScreen::ToggleVsync, "<", ">");
     screen->SteeringValue =
         stepper(row("Steering", 5, "STEERING SENSITIVITY"), "Steering", 5, &SettingsScreen::StepSteering);
     engine::Transform& controls = row("Controls", 6, "CONTROLS");
-    toggle(controls, "ControlScheme", 6, &SettingsScreen::ToggleControlScheme, &screen->ControlsValue);
+    screen->ControlsValue = stepper(controls, "ControlScheme", 6, &SettingsScreen::ToggleControlScheme, "<", ">");
     screen->ControlsRow = &controls.gameObject();
 
     Label("KeysHeader", c, {kKeysX, RowY(0)}, {260.0f, 40.0f}, "KEYBOARD", 22.0f, Align::MiddleCenter, kDim);
@@ -252,13 +250,13 @@ void SettingsScreen::StepEffects(int direction) {
     Changed();
 }
 
-void SettingsScreen::CycleWindowMode() {
+void SettingsScreen::CycleWindowMode(int direction) {
     GameSettings::WindowMode& mode = GameSettings::Current().windowMode;
-    mode = static_cast<GameSettings::WindowMode>((static_cast<int>(mode) + 1) % 3);
+    mode = static_cast<GameSettings::WindowMode>((static_cast<int>(mode) + (direction < 0 ? 2 : 1)) % 3);
     Changed();
 }
 
-void SettingsScreen::ToggleVsync() {
+void SettingsScreen::ToggleVsync(int /*direction*/) {
     GameSettings::Current().vsync = !GameSettings::Current().vsync;
     Changed();
 }
@@ -287,15 +285,15 @@ void SettingsScreen::StepResolution(int direction) {
     auto index = static_cast<int>(at - sizes.begin());
     bool listed = at != sizes.end() && *at == now;
     int next = direction > 0 ? index + (listed ? 1 : 0) : index - 1;
-    next = std::clamp(next, 0, static_cast<int>(sizes.size()) - 1);
-    if (sizes[static_cast<std::size_t>(next)] == settings.resolution) {
+    if (next < 0 || next >= static_cast<int>(sizes.size()) ||
+        sizes[static_cast<std::size_t>(next)] == settings.resolution) {
         return;
     }
     settings.resolution = sizes[static_cast<std::size_t>(next)];
     Changed();
 }
 
-void SettingsScreen::ToggleControlScheme() {
+void SettingsScreen::ToggleControlScheme(int /*direction*/) {
     if (!engine::Input::TiltSensorPresent()) {
         return;
     }

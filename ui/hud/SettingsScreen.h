@@ -50,13 +50,15 @@ public:
     bool IsOpen() const { return gameObject().activeSelf(); }
     void StepMusic(int direction);
     void StepEffects(int direction);
-    void CycleWindowMode();
+    // Windowed, fullscreen, borderless and round again (backwards for a negative direction).
+    void CycleWindowMode(int direction = 1);
     // To the next smaller or larger size the display offers in the window mode (none in borderless).
     void StepResolution(int direction);
-    void ToggleVsync();
+    // Either direction flips it.
+    void ToggleVsync(int direction = 1);
     void StepSteering(int direction);
     // Buttons or tilt steering, for this race if one is running and every race after.
-    void ToggleControlScheme();
+    void ToggleControlScheme(int direction = 1);
     void BeginRebind(GameSettings::Action action, int slot);
     void BeginPadRebind(GameSettings::Action action, int slot);
     void CancelRebind();
