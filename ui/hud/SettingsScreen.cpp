@@ -359,8 +359,14 @@ void SettingsScreen::ResetPadButtons() {
 }
 
 void SettingsScreen::Update() {
-    // F11 can switch the window while the screen is up, and the resolution row with it.
-    if (WindowValue != nullptr && WindowValue->text != WindowModeName(GameSettings::Current().windowMode)) {
+    // F11 can switch the window while the screen is up, and the resolution row with it; a window resized by hand
+    // shows its new size while no resolution was chosen.
+    const GameSettings& settings = GameSettings::Current();
+    bool windowMoved = WindowValue != nullptr && WindowValue->text != WindowModeName(settings.windowMode);
+    bool resized = ResolutionValue != nullptr && !settings.resolution.IsSet() &&
+                   settings.windowMode != GameSettings::WindowMode::Borderless &&
+                   ResolutionValue->text != ResolutionName({engine::Screen::width(), engine::Screen::height()});
+    if (windowMoved || resized) {
         Refresh();
     }
     if (!IsRebinding() || engine::Time::FrameCount() == _rebindFrame) {
