@@ -43,6 +43,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,35 @@ void OpenLogFile(const std::filesystem::path& dataFolder) {
         Log::Warning("No log file ({0}); warnings and errors still show here", reason);
     }
 }
+
+#ifdef HALVANE_WITH_GAME
+// Tells the settings the resolutions the window's display offers. A window may take any size that fits on the
+// desktop, so common 16:9 sizes that fit join the display's own modes there (a display that lists only its own
+// size, as a virtual one does, still offers a choice of window sizes).
+void OfferDisplayModes(const Window& window) {
+    using Resolution = ui::GameSettings::Resolution;
+    static constexpr Resolution kCommonWindowSizes[] = {{960, 540},   {1280, 720},  {1600, 900},
+                                                        {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    Window::PixelSize desktop = window.DesktopSize();
+    std::vector<Resolution> fullscreen;
+    std::vector<Resolution> windowed(std::begin(kCommonWindowSizes), std::end(kCommonWindowSizes));
+    for (const Window::PixelSize& mode : window.DisplayModes()) {
+        fullscreen.push_back({mode.width, mode.height});
+        windowed.push_back({mode.width, mode.height});
+    }
+    auto smallerFirst = [](const Resolution& a, const Resolution& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    };
+    std::erase_if(windowed, [&desktop](const Resolution& size) {
+        return size.width > desktop.width || size.height > desktop.height;
+    });
+    for (std::vector<Resolution>* list : {&windowed, &fullscreen}) {
+        std::sort(list->begin(), list->end(), smallerFirst);
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    ui::GameSettings::SetDisplayModes(std::move(windowed), std::move(fullscreen));
+}
+#endif
 
 // The scene a run opens: the one asked for, else the game's boot scene.
 std::string SceneToOpen(const ProgramOptions& options) {
@@ -432,6 +462,14 @@ int RunWindowed(const ProgramOptions& options) {
     Window::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
+#ifdef HALVANE_WITH_GAME
+    // The window opens at the size chosen in the settings, unless the command line names one.
+    if (const ui::GameSettings::Resolution& chosen = ui::GameSettings::Current().resolution;
+        chosen.IsSet() && !options.sizeGiven) {
+        settings.width = chosen.width;
+        settings.height = chosen.height;
+    }
+#endif
     settings.fullscreen = options.fullscreen;
     Display display = OpenDisplay(settings);
     Window* window = display.window.get();
@@ -447,12 +485,26 @@ int RunWindowed(const ProgramOptions& options) {
     window->SetModeToggledHandler([](Window::Mode mode) {
         ui::GameSettings::RememberWindowMode(static_cast<ui::GameSettings::WindowMode>(mode));
     });
+    OfferDisplayModes(*window);
+    // The resolution is applied when it changes, not with every other setting: a window the player dragged to a
+    // new size keeps it when a volume changes.
     ui::GameSettings::SetWindowApplier(
-        [window, appliedVsync = std::optional<bool>()](ui::GameSettings::WindowMode mode, bool vsync) mutable {
-            window->SetMode(static_cast<Window::Mode>(mode));
-            if (appliedVsync != vsync) {
-                window->SetVsync(vsync);
-                appliedVsync = vsync;
+        [window, appliedVsync = std::optional<bool>(),
+         appliedResolution = std::optional<ui::GameSettings::Resolution>()](const ui::GameSettings& chosen) mutable {
+            const ui::GameSettings::Resolution& resolution = chosen.resolution;
+            bool newResolution = resolution.IsSet() && appliedResolution != resolution;
+            // The display mode first, so that a switch to fullscreen comes up in it.
+            if (newResolution) {
+                window->SetFullscreenResolution(resolution.width, resolution.height);
+            }
+            window->SetMode(static_cast<Window::Mode>(chosen.windowMode));
+            if (newResolution) {
+                window->SetSize(resolution.width, resolution.height);
+            }
+            appliedResolution = resolution;
+            if (appliedVsync != chosen.vsync) {
+                window->SetVsync(chosen.vsync);
+                appliedVsync = chosen.vsync;
             }
         });
     ui::GameSettings::Apply();
@@ -512,6 +564,7 @@ int RunWindowed(const ProgramOptions& options) {
     }
 #ifdef HALVANE_WITH_GAME
     ui::GameSettings::SetWindowApplier(nullptr);
+    ui::GameSettings::SetDisplayModes({}, {});
 #endif
     Input::Shutdown();
     if (options.stats) {

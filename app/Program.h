@@ -14,6 +14,8 @@ struct ProgramOptions {
     int frames = 0;
     int width = 1280;
     int height = 720;
+    // --width or --height was given: the window takes that size over the resolution in the settings.
+    bool sizeGiven = false;
     bool fullscreen = false;
     // Render offscreen and write the last frame here as PNG.
     std::string screenshot;

@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
     halvane::ProgramOptions options;
     app.add_flag("--headless", options.headless, "Run without window or sound");
     app.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
-    app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(16, 16384));
-    app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(16, 16384));
+    auto* width = app.add_option("--width", options.width, "Window width in pixels (default: the settings' resolution)")
+                      ->check(CLI::Range(16, 16384));
+    auto* height = app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(16, 16384));
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     auto* screenshot = app.add_option("--screenshot", options.screenshot,
                                       "Render offscreen (no display needed) and write the last frame as PNG");
@@ -56,5 +57,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "halvane: %s (see --help)\n", error.what());
         return 2;
     }
+    options.sizeGiven = width->count() > 0 || height->count() > 0;
     return halvane::RunProgram(options);
 }

@@ -1,3 +1,4 @@
+#include <engine/log/Log.h>
 #include <game/GameData.h>
 #include <game/ProductAnalyticsClient.h>
 #include <game/SaveLoad.h>
@@ -44,7 +45,10 @@ void TamskAnalytics::UnlockShip(const std::string& carId) {
     Client().LogEvent("SHIP_UNLOCKED", {{"ShipId", carId}});
 }
 
-// The quit path hands over track, position and lap, but the funnel has no event for a quit.
-void TamskAnalytics::OnGameQuit(const std::string& /*trackId*/, int /*position*/, int /*lap*/) {}
+// The quit path hands over track, position and lap, but the funnel has no event for a quit: the race left is only
+// noted in the game's log.
+void TamskAnalytics::OnGameQuit(const std::string& trackId, int position, int lap) {
+    engine::Log::Info("Race left: track \"{0}\", position {1}, lap {2}", trackId, position, lap);
+}
 
 } // namespace game

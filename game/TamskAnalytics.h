@@ -18,7 +18,8 @@ public:
     static void AreaUnlocked(const std::string& areaId);
     static void UpgradeShip(const std::string& carId, int statIndex, int statLevel);
     static void UnlockShip(const std::string& carId);
-    // A race quit from the pause panel: the game has no event for it, so nothing is sent.
+    // A race quit or restarted from the pause panel: the game has no event for it, so nothing is sent; the log
+    // notes the race left.
     static void OnGameQuit(const std::string& trackId, int position, int lap);
 };
 

@@ -13,7 +13,9 @@ union SDL_Event;
 namespace engine {
 
 // Gamepad buttons and axes in SDL's game-controller layout (an Xbox-style pad; the values are SDL's).
+// None stands for "no button" where a binding slot is empty; it is never held.
 enum class GamepadButton {
+    None = -1,
     A = 0,
     B,
     X,
@@ -160,6 +162,14 @@ public:
     static bool GetGamepadButtonUp(GamepadButton button, int gamepad = -1);
     // Sticks -1…1 (y down is positive, as SDL reports it), triggers 0…1; with -1, the pad connected first.
     static float GetGamepadAxis(GamepadAxis axis, int gamepad = -1);
+    // The buttons that went down this frame on any pad (for "press a button" prompts), in button order.
+    static std::vector<GamepadButton> GamepadButtonsDownThisFrame();
+    // The button's name as printed on an Xbox-style pad ("A", "LB", "D-pad Left"); "-" for None.
+    static std::string GamepadButtonName(GamepadButton button);
+    // SDL's name for the button in mapping strings ("a", "leftshoulder", "dpleft"), a stable name for storing it,
+    // and back; an unknown name gives None.
+    static std::string GamepadButtonId(GamepadButton button);
+    static GamepadButton GamepadButtonFromId(std::string_view id);
 
     // --- Injection (tests, headless runs, tools) ---
     static void InjectKeyDown(KeyCode key);

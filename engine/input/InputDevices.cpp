@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -225,6 +226,44 @@ float Input::GetGamepadAxis(GamepadAxis axis, int gamepad) {
     const Pad* pad = PadFor(gamepad);
     int index = static_cast<int>(axis);
     return pad != nullptr && index >= 0 && index < kPadAxes ? pad->axes[index] : 0.0f;
+}
+
+std::vector<GamepadButton> Input::GamepadButtonsDownThisFrame() {
+    std::vector<GamepadButton> buttons;
+    for (int index = 0; index < kPadButtons; ++index) {
+        bool down =
+            std::any_of(S().pads.begin(), S().pads.end(), [index](const Pad& pad) { return pad.buttons[index].down; });
+        if (down) {
+            buttons.push_back(static_cast<GamepadButton>(index));
+        }
+    }
+    return buttons;
+}
+
+std::string Input::GamepadButtonName(GamepadButton button) {
+    static constexpr const char* kNames[] = {"A",     "B",        "X",          "Y",          "Back",
+                                             "Guide", "Start",    "LS",         "RS",         "LB",
+                                             "RB",    "D-pad Up", "D-pad Down", "D-pad Left", "D-pad Right"};
+    static_assert(std::size(kNames) == kPadButtons);
+    int index = static_cast<int>(button);
+    return index >= 0 && index < kPadButtons ? kNames[index] : "-";
+}
+
+std::string Input::GamepadButtonId(GamepadButton button) {
+    int index = static_cast<int>(button);
+    const char* id = index >= 0 && index < kPadButtons
+                         ? SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(index))
+                         : nullptr;
+    return id != nullptr ? id : "none";
+}
+
+GamepadButton Input::GamepadButtonFromId(std::string_view id) {
+    for (int index = 0; index < kPadButtons; ++index) {
+        if (GamepadButtonId(static_cast<GamepadButton>(index)) == id) {
+            return static_cast<GamepadButton>(index);
+        }
+    }
+    return GamepadButton::None;
 }
 
 void Input::InjectGamepadConnected(int gamepad) {

@@ -14,8 +14,9 @@ bool KeyHeld(KeyCode key) {
 }
 
 bool AnyPadButton(GamepadButton button) {
-    return std::any_of(S().pads.begin(), S().pads.end(),
-                       [button](const Pad& pad) { return pad.buttons[static_cast<int>(button)].held; });
+    int index = static_cast<int>(button);
+    return index >= 0 && index < kPadButtons &&
+           std::any_of(S().pads.begin(), S().pads.end(), [index](const Pad& pad) { return pad.buttons[index].held; });
 }
 
 void RebuildTouches() {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -171,6 +172,59 @@ void Window::SetVsync(bool vsync) {
         SDL_GL_SetSwapInterval(1);
     } else if (!vsync) {
         SDL_GL_SetSwapInterval(0);
+    }
+}
+
+std::vector<Window::PixelSize> Window::DisplayModes() const {
+    std::vector<PixelSize> sizes;
+    if (_offscreen) {
+        return sizes;
+    }
+    int display = SDL_GetWindowDisplayIndex(_window);
+    int count = display >= 0 ? SDL_GetNumDisplayModes(display) : 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) {
+            continue;
+        }
+        // One entry per size: the refresh rates of a size are the display's business.
+        PixelSize size{mode.w, mode.h};
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
+            sizes.push_back(size);
+        }
+    }
+    return sizes;
+}
+
+Window::PixelSize Window::DesktopSize() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) {
+        return {_width, _height};
+    }
+    return {mode.w, mode.h};
+}
+
+void Window::SetFullscreenResolution(int width, int height) {
+    if (_offscreen || width <= 0 || height <= 0) {
+        return;
+    }
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetClosestDisplayMode(display, &wanted, &closest) == nullptr) {
+        Log::Warning("No display mode near {0}x{1}: {2}", width, height, SDL_GetError());
+        return;
+    }
+    if (SDL_SetWindowDisplayMode(_window, &closest) != 0) {
+        Log::Warning("Display mode {0}x{1} refused: {2}", closest.w, closest.h, SDL_GetError());
+        return;
+    }
+    if (_mode == Mode::Fullscreen) {
+        RefreshSize();
+        Log::Info("Fullscreen display mode: {0}x{1}", _width, _height);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -58,6 +59,19 @@ public:
     bool fullscreen() const { return _fullscreen; }
     // Waits for the display's refresh at each swap, or not.
     void SetVsync(bool vsync);
+    struct PixelSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const PixelSize&) const = default;
+    };
+    // The sizes the window's display can be switched to (each size once, as the display lists them: largest
+    // first); empty offscreen.
+    std::vector<PixelSize> DisplayModes() const;
+    // The desktop's size on the window's display.
+    PixelSize DesktopSize() const;
+    // The display mode Mode::Fullscreen uses: the display's closest to this size. Applied at once while
+    // fullscreen; until then the display keeps its own (the desktop's) mode.
+    void SetFullscreenResolution(int width, int height);
     // The windowed size in pixels (in fullscreen: the size to come back to). Like a resize by the player, it
     // reaches width(), height() and Screen with the window's resize event, in PumpEvents.
     void SetSize(int width, int height);

@@ -32,7 +32,8 @@ void DevicePromptText::LateUpdate() {
     if (label == nullptr) {
         return;
     }
-    const std::string& wording = DevicePrompts::Pick(touch, keyboard, gamepad);
+    std::string composed = compose ? compose(DevicePrompts::Current()) : std::string();
+    const std::string& wording = composed.empty() ? DevicePrompts::Pick(touch, keyboard, gamepad) : composed;
     if (label->text != wording) {
         label->text = wording;
     }

@@ -3,6 +3,7 @@
 #include <engine/core/Component.h>
 #include <engine/ui/Text.h>
 
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -25,6 +26,9 @@ public:
     std::string touch;
     std::string keyboard;
     std::string gamepad;
+    // Where the wording names bindings the player can change while the label is up (a lesson card over a race
+    // whose settings are one pause away), it is made afresh for the device; an empty result keeps the fixed one.
+    std::function<std::string(DevicePrompts::Device)> compose;
 
     void Start() override { LateUpdate(); }
     void LateUpdate() override;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 namespace ui {
@@ -14,6 +15,7 @@ namespace ui {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using engine::GamepadButton;
 using engine::KeyCode;
 
 constexpr const char* kActionKeys[] = {"left", "right", "boost", "brake"};
@@ -21,9 +23,29 @@ constexpr const char* kWindowModes[] = {"windowed", "fullscreen", "borderless"};
 // A settings document is a handful of numbers; anything much larger is not one.
 constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 
-std::function<void(GameSettings::WindowMode, bool)>& WindowApplier() {
-    static std::function<void(GameSettings::WindowMode, bool)> applier;
+std::function<void(const GameSettings&)>& WindowApplier() {
+    static std::function<void(const GameSettings&)> applier;
     return applier;
+}
+
+struct DisplayModeLists {
+    std::vector<GameSettings::Resolution> windowed;
+    std::vector<GameSettings::Resolution> fullscreen;
+    std::vector<GameSettings::Resolution> none;
+};
+
+DisplayModeLists& Modes() {
+    static DisplayModeLists modes;
+    return modes;
+}
+
+int ActionIndex(const std::string& name) {
+    for (int i = 0; i < GameSettings::kActionCount; ++i) {
+        if (name == kActionKeys[i]) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 std::string UtcStamp() {
@@ -86,10 +108,7 @@ public:
             return;
         }
         for (const auto& [name, value] : keys.items()) {
-            int action = -1;
-            for (int i = 0; i < GameSettings::kActionCount; ++i) {
-                action = name == kActionKeys[i] ? i : action;
-            }
+            int action = ActionIndex(name);
             if (action < 0) {
                 problems.push_back(fmt::format("keys/{0}: not a setting of this game", name));
                 continue;
@@ -108,6 +127,61 @@ public:
             }
         }
     }
+    void PadButtons(const Json& root, std::array<GameSettings::ButtonPair, GameSettings::kActionCount>& out) {
+        if (!root.contains("padButtons")) {
+            return;
+        }
+        const Json& buttons = root["padButtons"];
+        if (!buttons.is_object()) {
+            problems.push_back(fmt::format("padButtons: expected an object, got {0}", Shown(buttons)));
+            return;
+        }
+        for (const auto& [name, value] : buttons.items()) {
+            int action = ActionIndex(name);
+            if (action < 0) {
+                problems.push_back(fmt::format("padButtons/{0}: not a setting of this game", name));
+                continue;
+            }
+            GameSettings::ButtonPair pair{};
+            bool valid = value.is_array() && value.size() == GameSettings::kButtonsPerAction;
+            for (std::size_t i = 0; valid && i < value.size(); ++i) {
+                valid = value[i].is_string();
+                if (valid) {
+                    const std::string id = value[i].get<std::string>();
+                    pair[i] = engine::Input::GamepadButtonFromId(id);
+                    valid =
+                        (pair[i] != GamepadButton::None || id == "none") && !GameSettings::IsFixedPadButton(pair[i]);
+                }
+            }
+            if (!valid) {
+                problems.push_back(fmt::format(
+                    "padButtons/{0}: expected two race buttons (\"a\", \"dpleft\", ... or \"none\"), got {1}", name,
+                    Shown(value)));
+                continue;
+            }
+            out[static_cast<std::size_t>(action)] = pair;
+        }
+    }
+    void Size(const Json& root, GameSettings::Resolution& out) {
+        if (!root.contains("resolution")) {
+            return;
+        }
+        const Json& value = root["resolution"];
+        auto side = [&value](std::size_t i) {
+            return value[i].is_number_integer() ? value[i].get<std::int64_t>() : std::int64_t{-1};
+        };
+        bool pair = value.is_array() && value.size() == 2;
+        bool unset = pair && side(0) == 0 && side(1) == 0;
+        bool valid = pair && side(0) >= 16 && side(0) <= GameSettings::kMaxResolution && side(1) >= 16 &&
+                     side(1) <= GameSettings::kMaxResolution;
+        if (!unset && !valid) {
+            problems.push_back(
+                fmt::format("resolution: expected [width, height] from 16 to {0} pixels (or [0, 0]), got {1}",
+                            GameSettings::kMaxResolution, Shown(value)));
+            return;
+        }
+        out = {static_cast<int>(side(0)), static_cast<int>(side(1))};
+    }
 };
 
 } // namespace
@@ -115,6 +189,17 @@ public:
 std::array<GameSettings::KeyPair, GameSettings::kActionCount> GameSettings::DefaultKeys() {
     return {KeyPair{KeyCode::LeftArrow, KeyCode::A}, KeyPair{KeyCode::RightArrow, KeyCode::D},
             KeyPair{KeyCode::UpArrow, KeyCode::W}, KeyPair{KeyCode::DownArrow, KeyCode::S}};
+}
+
+std::array<GameSettings::ButtonPair, GameSettings::kActionCount> GameSettings::DefaultPadButtons() {
+    return {ButtonPair{GamepadButton::DPadLeft, GamepadButton::LeftShoulder},
+            ButtonPair{GamepadButton::DPadRight, GamepadButton::RightShoulder},
+            ButtonPair{GamepadButton::A, GamepadButton::None}, ButtonPair{GamepadButton::X, GamepadButton::None}};
+}
+
+bool GameSettings::IsFixedPadButton(GamepadButton button) {
+    return button == GamepadButton::Start || button == GamepadButton::B || button == GamepadButton::Back ||
+           button == GamepadButton::Guide;
 }
 
 const char* GameSettings::ActionName(Action action) {
@@ -152,10 +237,13 @@ GameSettings::Parsed GameSettings::FromJson(const std::string& text) {
     reader.Mode(root, out.windowMode);
     reader.Flag(root, "vsync", out.vsync);
     reader.Number(root, "steeringSensitivity", kMinSensitivity, kMaxSensitivity, out.steeringSensitivity);
+    reader.Size(root, out.resolution);
     reader.Keys(root, out.keys);
+    reader.PadButtons(root, out.padButtons);
     for (const auto& [key, value] : root.items()) {
-        static constexpr const char* kKnown[] = {"version", "musicVolume",         "effectsVolume", "windowMode",
-                                                 "vsync",   "steeringSensitivity", "keys"};
+        static constexpr const char* kKnown[] = {"version",    "musicVolume", "effectsVolume",
+                                                 "windowMode", "vsync",       "steeringSensitivity",
+                                                 "resolution", "keys",        "padButtons"};
         if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
             reader.problems.push_back(fmt::format("{0}: not a setting of this game", key));
         }
@@ -170,13 +258,20 @@ std::string GameSettings::ToJson(const GameSettings& settings) {
         const KeyPair& pair = settings.keys[static_cast<std::size_t>(i)];
         keys[kActionKeys[i]] = {static_cast<std::int32_t>(pair[0]), static_cast<std::int32_t>(pair[1])};
     }
+    Json padButtons = Json::object();
+    for (int i = 0; i < kActionCount; ++i) {
+        const ButtonPair& pair = settings.padButtons[static_cast<std::size_t>(i)];
+        padButtons[kActionKeys[i]] = {engine::Input::GamepadButtonId(pair[0]), engine::Input::GamepadButtonId(pair[1])};
+    }
     Json root = {{"version", kVersion},
                  {"musicVolume", settings.musicVolume},
                  {"effectsVolume", settings.effectsVolume},
                  {"windowMode", kWindowModes[static_cast<int>(settings.windowMode)]},
                  {"vsync", settings.vsync},
                  {"steeringSensitivity", settings.steeringSensitivity},
-                 {"keys", keys}};
+                 {"resolution", {settings.resolution.width, settings.resolution.height}},
+                 {"keys", keys},
+                 {"padButtons", padButtons}};
     return root.dump();
 }
 
@@ -215,7 +310,7 @@ void GameSettings::Apply() {
         engine::AudioSystem::SetBusVolume(engine::SoundBus::Effects, current.effectsVolume);
     }
     if (WindowApplier()) {
-        WindowApplier()(current.windowMode, current.vsync);
+        WindowApplier()(current);
     }
 }
 
@@ -227,8 +322,25 @@ void GameSettings::RememberWindowMode(WindowMode mode) {
     Save();
 }
 
-void GameSettings::SetWindowApplier(std::function<void(WindowMode, bool)> applier) {
+void GameSettings::SetWindowApplier(std::function<void(const GameSettings&)> applier) {
     WindowApplier() = std::move(applier);
+}
+
+void GameSettings::SetDisplayModes(std::vector<Resolution> windowed, std::vector<Resolution> fullscreen) {
+    Modes().windowed = std::move(windowed);
+    Modes().fullscreen = std::move(fullscreen);
+}
+
+const std::vector<GameSettings::Resolution>& GameSettings::DisplayModes(WindowMode mode) {
+    switch (mode) {
+    case WindowMode::Windowed:
+        return Modes().windowed;
+    case WindowMode::Fullscreen:
+        return Modes().fullscreen;
+    case WindowMode::Borderless:
+        break;
+    }
+    return Modes().none;
 }
 
 bool GameSettings::Bound(Action action, KeyCode key) const {
@@ -246,6 +358,27 @@ bool GameSettings::InConflict(Action action, int slot) const {
     KeyCode key = keys[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)];
     for (int other = 0; other < kActionCount; ++other) {
         if (other != static_cast<int>(action) && Bound(static_cast<Action>(other), key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameSettings::PadBound(Action action, GamepadButton button) const {
+    const ButtonPair& pair = padButtons[static_cast<std::size_t>(action)];
+    return button != GamepadButton::None && (pair[0] == button || pair[1] == button);
+}
+
+void GameSettings::BindPad(Action action, int slot, GamepadButton button) {
+    if (slot >= 0 && slot < kButtonsPerAction && !IsFixedPadButton(button)) {
+        padButtons[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)] = button;
+    }
+}
+
+bool GameSettings::PadInConflict(Action action, int slot) const {
+    GamepadButton button = padButtons[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)];
+    for (int other = 0; other < kActionCount; ++other) {
+        if (other != static_cast<int>(action) && PadBound(static_cast<Action>(other), button)) {
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <engine/input/Input.h>
 #include <engine/input/KeyCode.h>
 
 #include <array>
@@ -9,7 +10,8 @@
 
 namespace ui {
 
-// The player's settings of this machine: volumes, window, steering and the race keys. Kept in the
+// The player's settings of this machine: volumes, window and its resolution, steering, the race keys and the race's
+// gamepad buttons. Kept in the
 // preference store as one versioned document under kPrefKey, apart from the profile (they belong to the
 // machine, not to the player's progress). A change takes effect at once and is stored at once.
 class GameSettings {
@@ -18,17 +20,28 @@ public:
     // A stored document that could not be read whole (damaged, or written by a newer game) is kept under
     // this prefix and a time stamp, as the profile is, before anything overwrites it.
     static constexpr const char* kUnreadablePrefix = "Settings.unreadable.";
-    static constexpr int kVersion = 1;
+    // 2 added the resolution and the gamepad buttons; a version 1 document reads as it was, with their defaults.
+    static constexpr int kVersion = 2;
     static constexpr float kMinSensitivity = 0.5f;
     static constexpr float kMaxSensitivity = 2.0f;
 
     enum class WindowMode { Windowed, Fullscreen, Borderless };
-    // The race actions a key can be bound to; each takes two keys. Pause (P, Escape), sound (M) and the
-    // gamepad stay fixed: Escape is the way back everywhere.
+    // The race actions a key or a gamepad button can be bound to; each takes two keys and two buttons. Pause
+    // (P, Escape, Start), sound (M), the way back (Escape, B) and the pad's stick and triggers stay fixed.
     enum class Action { Left, Right, Boost, Brake, Count };
     static constexpr int kActionCount = static_cast<int>(Action::Count);
     static constexpr int kKeysPerAction = 2;
+    static constexpr int kButtonsPerAction = 2;
     using KeyPair = std::array<engine::KeyCode, kKeysPerAction>;
+    using ButtonPair = std::array<engine::GamepadButton, kButtonsPerAction>;
+    // A window size or a fullscreen display mode in pixels; 0 × 0 is the size the game opens at unless told.
+    struct Resolution {
+        int width = 0;
+        int height = 0;
+        bool IsSet() const { return width > 0 && height > 0; }
+        bool operator==(const Resolution&) const = default;
+    };
+    static constexpr int kMaxResolution = 16384;
 
     float musicVolume = 0.8f;
     float effectsVolume = 1.0f;
@@ -36,9 +49,15 @@ public:
     bool vsync = true;
     // Scales how fast held steering keys turn the ship (1: as tuned).
     float steeringSensitivity = 1.0f;
+    // Windowed: the window's size; fullscreen: the display mode (borderless always covers the desktop).
+    Resolution resolution;
     std::array<KeyPair, kActionCount> keys = DefaultKeys();
+    std::array<ButtonPair, kActionCount> padButtons = DefaultPadButtons();
 
     static std::array<KeyPair, kActionCount> DefaultKeys();
+    static std::array<ButtonPair, kActionCount> DefaultPadButtons();
+    // Buttons that keep their menu and pause meaning and cannot take a race action.
+    static bool IsFixedPadButton(engine::GamepadButton button);
     static const char* ActionName(Action action);
 
     // The settings in use.
@@ -49,8 +68,11 @@ public:
     static void Save();
     // Sends the settings in use to the sound and, where one is set, the window.
     static void Apply();
-    // The program sets how the window follows the window mode and vsync (there is no window headless).
-    static void SetWindowApplier(std::function<void(WindowMode, bool vsync)> applier);
+    // The program sets how the window follows the window mode, vsync and resolution (there is no window headless).
+    static void SetWindowApplier(std::function<void(const GameSettings&)> applier);
+    // The resolutions the display offers for the mode, smallest first, as the program found them (none headless).
+    static void SetDisplayModes(std::vector<Resolution> windowed, std::vector<Resolution> fullscreen);
+    static const std::vector<Resolution>& DisplayModes(WindowMode mode);
     // The window changed mode by itself (F11): the settings take the new mode and store it, so the settings
     // screen shows the window as it is and the next start opens it the same way.
     static void RememberWindowMode(WindowMode mode);
@@ -65,6 +87,9 @@ public:
     void Bind(Action action, int slot, engine::KeyCode key);
     // Slots whose key is also bound to another action.
     bool InConflict(Action action, int slot) const;
+    bool PadBound(Action action, engine::GamepadButton button) const;
+    void BindPad(Action action, int slot, engine::GamepadButton button);
+    bool PadInConflict(Action action, int slot) const;
 };
 
 struct GameSettings::Parsed {

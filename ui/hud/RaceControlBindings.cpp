@@ -58,18 +58,16 @@ void RaceControlBindings::Update() {
     float stick = Input::GetGamepadAxis(GamepadAxis::LeftX);
     const GameSettings& settings = GameSettings::Current();
     auto held = [&settings](GameSettings::Action action) {
-        const GameSettings::KeyPair& pair = settings.keys[static_cast<std::size_t>(action)];
-        return (pair[0] != KeyCode::None && Input::GetKey(pair[0])) ||
-               (pair[1] != KeyCode::None && Input::GetKey(pair[1]));
+        const GameSettings::KeyPair& keys = settings.keys[static_cast<std::size_t>(action)];
+        const GameSettings::ButtonPair& buttons = settings.padButtons[static_cast<std::size_t>(action)];
+        return (keys[0] != KeyCode::None && Input::GetKey(keys[0])) ||
+               (keys[1] != KeyCode::None && Input::GetKey(keys[1])) || Input::GetGamepadButton(buttons[0]) ||
+               Input::GetGamepadButton(buttons[1]);
     };
-    bool left = held(GameSettings::Action::Left) || Input::GetGamepadButton(GamepadButton::DPadLeft) ||
-                Input::GetGamepadButton(GamepadButton::LeftShoulder) || stick < -kStickPress;
-    bool right = held(GameSettings::Action::Right) || Input::GetGamepadButton(GamepadButton::DPadRight) ||
-                 Input::GetGamepadButton(GamepadButton::RightShoulder) || stick > kStickPress;
-    bool boost = held(GameSettings::Action::Boost) || Input::GetGamepadButton(GamepadButton::A) ||
-                 Input::GetGamepadAxis(GamepadAxis::RightTrigger) > kTriggerPress;
-    bool brake = held(GameSettings::Action::Brake) || Input::GetGamepadButton(GamepadButton::X) ||
-                 Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > kTriggerPress;
+    bool left = held(GameSettings::Action::Left) || stick < -kStickPress;
+    bool right = held(GameSettings::Action::Right) || stick > kStickPress;
+    bool boost = held(GameSettings::Action::Boost) || Input::GetGamepadAxis(GamepadAxis::RightTrigger) > kTriggerPress;
+    bool brake = held(GameSettings::Action::Brake) || Input::GetGamepadAxis(GamepadAxis::LeftTrigger) > kTriggerPress;
     Follow(
         _left, left, [&] { hud.OnLeftButtonDown(); }, [&] { hud.OnLeftButtonUp(); });
     Follow(

@@ -9,9 +9,10 @@ class RaceUI;
 
 // Desktop controls for the race HUD: keys and gamepad press the same on-screen buttons a finger would,
 // so steering ramps, the fire gesture (left and right together), boost, brake and pause behave alike.
-// The keys of the settings (by default arrows or A/D) steer, Up or W boosts, Down or S brakes; on a gamepad
-// the d-pad, shoulders or left stick steer, A or the right trigger boosts, X or the left trigger brakes; P or Escape
-// (Start) pauses, and resume (also B), M switches the sound. Nothing reaches the race while a lesson card or the
+// The keys and pad buttons of the settings steer, boost and brake (by default arrows or A/D steer, Up or W boosts,
+// Down or S brakes; the d-pad or the shoulders steer, A boosts, X brakes); the left stick steers and the right and
+// left triggers boost and brake whatever the buttons are. P or Escape (Start) pauses, and resume (also B), M switches
+// the sound. Nothing reaches the race while a lesson card or the
 // results are up, nor pauses it before the start signal or after the finish: the countdown and the results sequence own
 // the input.
 class RaceControlBindings : public engine::Component {

@@ -1,5 +1,4 @@
 #include <engine/core/GameObject.h>
-#include <engine/input/Input.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
 #include <engine/ui/Image.h>
@@ -9,9 +8,9 @@
 #include <race/Rankings.h>
 #include <race/Results.h>
 #include <ui/hud/DevicePrompts.h>
-#include <ui/hud/GameSettings.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/Hud.h>
+#include <ui/hud/LessonWording.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/PickupIcons.h>
 #include <ui/hud/RaceControlBindings.h>
@@ -20,8 +19,6 @@
 #include <ui/hud/RandomItemUi.h>
 #include <ui/hud/RewardIcons.h>
 #include <ui/hud/SettingsScreen.h>
-
-#include <fmt/format.h>
 
 #include <memory>
 #include <string>
@@ -388,22 +385,6 @@ Hud& RaceHudLayout::BuildCurrencyBar(engine::Transform* parent, bool hideOnStart
     return *hud;
 }
 
-namespace {
-
-// The lesson names the keys of the settings, as rebound.
-std::string KeysLines() {
-    using Action = GameSettings::Action;
-    const GameSettings& settings = GameSettings::Current();
-    auto keys = [&settings](Action action) {
-        const GameSettings::KeyPair& pair = settings.keys[static_cast<std::size_t>(action)];
-        return engine::Input::KeyName(pair[0]) + "/" + engine::Input::KeyName(pair[1]);
-    };
-    return fmt::format("Steer with {0} and {1}.\nBoost with {2}, brake with {3}.", keys(Action::Left),
-                       keys(Action::Right), keys(Action::Boost), keys(Action::Brake));
-}
-
-} // namespace
-
 engine::MenuNavigator& RaceHudLayout::BuildNavigator(engine::Transform* parent) {
     // Above every panel of the race scene, so the focus frame is never hidden behind the card it marks.
     GameObject& canvas = MakeCanvas("MenuNavigator", parent, 40);
@@ -415,6 +396,8 @@ engine::MenuNavigator& RaceHudLayout::BuildNavigator(engine::Transform* parent) 
 
 SettingsScreen& RaceHudLayout::BuildSettingsPanel(engine::MenuNavigator& navigator, engine::Transform* parent) {
     GameObject& canvas = MakeCanvas("Settings", parent, 35);
+    // The card fills most of the reference screen: it must fit whole on 4:3 and 16:10 windows too.
+    canvas.GetComponent<engine::Canvas>()->screenMatchMode = engine::Canvas::ScreenMatchMode::Expand;
     return SettingsScreen::Build(canvas.transform(), navigator);
 }
 
@@ -433,21 +416,16 @@ MovementTutorial& RaceHudLayout::BuildLessonPanel(bool weaponLesson, engine::Tra
     body.wrap = true;
     auto* bodyWording = body.gameObject().AddComponent<DevicePromptText>();
     bodyWording->label = &body;
+    // Keys and buttons can be rebound from the pause panel while a lesson waits to be shown: the wording follows.
     if (weaponLesson) {
         bodyWording->touch = "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
                              "Cannon shots follow the track and knock out ships ahead.";
-        bodyWording->keyboard = "You picked up a weapon!\nPress LEFT and RIGHT together to fire it.\n"
-                                "Cannon shots follow the track and knock out ships ahead.";
-        bodyWording->gamepad = "You picked up a weapon!\nPress both shoulder buttons together to fire it.\n"
-                               "Cannon shots follow the track and knock out ships ahead.";
+        bodyWording->compose = &LessonWording::Weapon;
     } else {
         bodyWording->touch = "Hold LEFT or RIGHT to steer (or tilt your phone).\n"
                              "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
                              "Keys: arrows or A/D steer, W boosts, S brakes.";
-        bodyWording->keyboard = "Hold BOOST to fly faster, BRAKE to take tight turns.\n" + KeysLines();
-        bodyWording->gamepad = "Hold LEFT or RIGHT to steer.\n"
-                               "Hold BOOST to fly faster, BRAKE to take tight turns.\n"
-                               "Gamepad: stick or d-pad steers, A boosts, X brakes.";
+        bodyWording->compose = &LessonWording::Movement;
     }
     lesson->ConfirmButton = &MakeButton("Confirm", card.transform(), kBottomCentre, kBottomCentre, {0.0f, 28.0f},
                                         {300.0f, 80.0f}, "GOT IT", 38.0f, kMagenta, kWhite);
@@ -503,7 +481,7 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     results->CreditsHolder = &credits;
     // After the tutorial race the card says what it taught in place of the rewards.
     GameObject& lesson =
-        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 225.0f}, {640.0f, 190.0f});
+        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 213.0f}, {640.0f, 190.0f});
     MakeText("TutorialTitle", lesson.transform(), kTopCentre, kTopCentre, {0.0f, 0.0f}, {640.0f, 50.0f},
              "Tutorial complete!", 40.0f, Align::MiddleCenter, kCyan);
     engine::Text& lessonBody =

@@ -423,6 +423,8 @@ void RaceUI::ToggleAudioOn() {
 }
 
 void RaceUI::RestartRace() {
+    // The race given up is reported as a quit before the new one replaces it.
+    ReportRaceLeft(PlayerStanding());
     engine::Time::SetTimeScale(1.0f);
     if (game::GameManager* manager = game::GameManager::Instance()) {
         manager->RestartRace();
@@ -436,29 +438,37 @@ void RaceUI::OpenSettings() {
 }
 
 void RaceUI::ReturnToMainMenu() {
-    int position = 0;
-    int laps = 0;
+    Standing standing = PlayerStanding();
+    QuitRace(standing.position, standing.completedLaps);
+}
+
+RaceUI::Standing RaceUI::PlayerStanding() {
+    Standing standing;
     if (race::RaceController* race = race::RaceController::Instance()) {
         const std::vector<ship::CarController*>& cars = race->AllCars;
         auto player =
             std::find_if(cars.begin(), cars.end(), [](const ship::CarController* car) { return car->IsPlayer(); });
         if (player != cars.end()) {
-            position = static_cast<int>(player - cars.begin());
-            laps = (*player)->GetLapCount();
+            standing.position = static_cast<int>(player - cars.begin());
+            standing.completedLaps = (*player)->GetLapCount();
         }
     }
-    QuitRace(position, laps);
+    return standing;
 }
 
-void RaceUI::QuitRace(int position, int completedLaps) {
+void RaceUI::ReportRaceLeft(Standing standing) {
     game::GameManager* manager = game::GameManager::Instance();
     std::string trackId;
     if (manager != nullptr && manager->RaceNode()) {
         trackId = manager->RaceNode()->trackId;
     }
-    game::TamskAnalytics::OnGameQuit(trackId, position + 1, completedLaps);
+    game::TamskAnalytics::OnGameQuit(trackId, standing.position + 1, standing.completedLaps);
+}
+
+void RaceUI::QuitRace(int position, int completedLaps) {
+    ReportRaceLeft({position, completedLaps});
     engine::Time::SetTimeScale(1.0f);
-    if (manager != nullptr) {
+    if (game::GameManager* manager = game::GameManager::Instance()) {
         manager->LoadLevelSelect();
     }
 }

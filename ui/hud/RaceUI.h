@@ -132,7 +132,8 @@ public:
     void ButtonControlsSelected();
     void TogglePause();
     void ToggleAudioOn();
-    // Races the same race again from the start; the abandoned one pays nothing.
+    // Races the same race again from the start; the abandoned one pays nothing and is reported as quit, as
+    // leaving it from the pause panel would.
     void RestartRace();
     void OpenSettings();
     // Leaves the race for the race-select scene; the profile is not changed.
@@ -184,6 +185,13 @@ public:
     bool gameOver() const { return _gameOver; }
 
 private:
+    // The player's ship in the race: 0-based position and completed laps (0, 0 without a race).
+    struct Standing {
+        int position = 0;
+        int completedLaps = 0;
+    };
+    static Standing PlayerStanding();
+    static void ReportRaceLeft(Standing standing);
     void Fire();
     void RefreshLapTimes();
     void SetUpOnce();

@@ -1,11 +1,14 @@
 #include <engine/audio/AudioSystem.h>
 #include <engine/core/GameObject.h>
 #include <engine/input/Input.h>
+#include <engine/prefs/Prefs.h>
+#include <engine/render/Screen.h>
 #include <engine/time/Time.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Image.h>
 #include <engine/ui/RectTransform.h>
 #include <ui/hud/GlassPanels.h>
+#include <ui/hud/RaceUI.h>
 #include <ui/hud/SettingsScreen.h>
 
 #include <fmt/format.h>
@@ -33,9 +36,16 @@ const Color kButtonGlass{0.05f, 0.08f, 0.18f, 0.9f};
 const Color kCardFill{0.04f, 0.06f, 0.16f, 0.98f};
 const Color kRim{0.45f, 0.85f, 1.0f, 0.3f};
 
-constexpr float kCardWidth = 940.0f;
-constexpr float kCardHeight = 660.0f;
-constexpr float kRowHeight = 50.0f;
+// Two columns on a 1280 × 720 canvas: the general settings on the left, the race's keys and buttons on the right.
+constexpr float kCardWidth = 1240.0f;
+constexpr float kCardHeight = 680.0f;
+constexpr float kRowHeight = 56.0f;
+constexpr float kLabelX = -480.0f;
+constexpr float kValueX = -230.0f;
+constexpr float kActionX = -5.0f;
+constexpr float kKeysX = 205.0f;
+constexpr float kPadX = 475.0f;
+constexpr float kSlotWidth = 125.0f;
 
 // Positions from the card's centre.
 GameObject& Rect(const std::string& name, engine::Transform& parent, Vector2 centre, Vector2 size) {
@@ -74,9 +84,12 @@ engine::Button& Button(const std::string& name, engine::Transform& parent, Vecto
     return *button;
 }
 
-// A row label at the left of the card; returns the row's y.
 float RowY(int row) {
     return kCardHeight * 0.5f - 110.0f - static_cast<float>(row) * kRowHeight;
+}
+
+std::string ResolutionName(const GameSettings::Resolution& size) {
+    return fmt::format("{0} x {1}", size.width, size.height);
 }
 
 const char* WindowModeName(GameSettings::WindowMode mode) {
@@ -106,61 +119,90 @@ SettingsScreen& SettingsScreen::Build(engine::Transform& parent, engine::MenuNav
     Label("Title", c, {0.0f, kCardHeight * 0.5f - 48.0f}, {600.0f, 60.0f}, "SETTINGS", 44.0f, Align::MiddleCenter,
           kCyan);
 
-    constexpr float kLabelX = -250.0f;
-    constexpr float kValueX = 180.0f;
-    auto rowLabel = [&c](const char* name, int row, const char* text) {
-        Label(name, c, {kLabelX, RowY(row)}, {380.0f, 44.0f}, text, 24.0f, Align::MiddleLeft, kDim);
+    // Every row lives under its own object, so a row can be hidden whole.
+    auto row = [&c](const char* name, int index, const char* text) -> engine::Transform& {
+        GameObject& holder = Rect(std::string(name) + "Row", c, {}, {0.0f, 0.0f});
+        Label(std::string(name) + "Label", holder.transform(), {kLabelX, RowY(index)}, {250.0f, 44.0f}, text, 20.0f,
+              Align::MiddleLeft, kDim);
+        return holder.transform();
     };
     // A value between a minus and a plus button.
-    auto stepper = [&c, screen](const char* name, int row, void (SettingsScreen::*step)(int)) {
-        Button(std::string(name) + "Down", c, {kValueX - 120.0f, RowY(row)}, {60.0f, 42.0f}, "-", 30.0f)
+    auto stepper = [screen](engine::Transform& holder, const char* name, int index, void (SettingsScreen::*step)(int),
+                            const char* down = "-", const char* up = "+") {
+        Button(std::string(name) + "Down", holder, {kValueX - 100.0f, RowY(index)}, {50.0f, 42.0f}, down, 28.0f)
             .onClick.AddListener([screen, step] { (screen->*step)(-1); });
-        Button(std::string(name) + "Up", c, {kValueX + 120.0f, RowY(row)}, {60.0f, 42.0f}, "+", 30.0f)
+        Button(std::string(name) + "Up", holder, {kValueX + 100.0f, RowY(index)}, {50.0f, 42.0f}, up, 28.0f)
             .onClick.AddListener([screen, step] { (screen->*step)(1); });
-        return &Label(std::string(name) + "Value", c, {kValueX, RowY(row)}, {160.0f, 42.0f}, "", 26.0f,
+        return &Label(std::string(name) + "Value", holder, {kValueX, RowY(index)}, {150.0f, 42.0f}, "", 22.0f,
                       Align::MiddleCenter);
     };
-    rowLabel("MusicLabel", 0, "MUSIC VOLUME");
-    screen->MusicValue = stepper("Music", 0, &SettingsScreen::StepMusic);
-    rowLabel("EffectsLabel", 1, "EFFECTS VOLUME");
-    screen->EffectsValue = stepper("Effects", 1, &SettingsScreen::StepEffects);
-    screen->SoundNote =
-        &Label("SoundNote", c, {kLabelX, RowY(1) - 26.0f}, {380.0f, 20.0f}, "", 16.0f, Align::MiddleLeft, kConflict);
-    rowLabel("WindowLabel", 2, "WINDOW");
-    Button("WindowMode", c, {kValueX, RowY(2)}, {300.0f, 42.0f}, "", 24.0f, &screen->WindowValue)
-        .onClick.AddListener([screen] { screen->CycleWindowMode(); });
-    rowLabel("VsyncLabel", 3, "VSYNC");
-    Button("Vsync", c, {kValueX, RowY(3)}, {300.0f, 42.0f}, "", 24.0f, &screen->VsyncValue)
-        .onClick.AddListener([screen] { screen->ToggleVsync(); });
-    rowLabel("SteeringLabel", 4, "STEERING SENSITIVITY");
-    screen->SteeringValue = stepper("Steering", 4, &SettingsScreen::StepSteering);
+    screen->MusicValue = stepper(row("Music", 0, "MUSIC VOLUME"), "Music", 0, &SettingsScreen::StepMusic);
+    engine::Transform& effects = row("Effects", 1, "EFFECTS VOLUME");
+    screen->EffectsValue = stepper(effects, "Effects", 1, &SettingsScreen::StepEffects);
+    screen->SoundNote = &Label("SoundNote", effects, {kLabelX + 105.0f, RowY(1) - 27.0f}, {460.0f, 18.0f}, "", 14.0f,
+                               Align::MiddleLeft, kConflict);
+    // Every row is a value between two arrows, so that the arrows of all rows line up in two columns and up and
+    // down walk the rows one by one.
+    screen->WindowValue =
+        stepper(row("Window", 2, "WINDOW"), "WindowMode", 2, &SettingsScreen::CycleWindowMode, "<", ">");
+    screen->ResolutionValue =
+        stepper(row("Resolution", 3, "RESOLUTION"), "Resolution", 3, &SettingsScreen::StepResolution, "<", ">");
+    screen->VsyncValue = stepper(row("Vsync", 4, "VSYNC"), "Vsync", 4, &SettingsScreen::ToggleVsync, "<", ">");
+    screen->SteeringValue =
+        stepper(row("Steering", 5, "STEERING SENSITIVITY"), "Steering", 5, &SettingsScreen::StepSteering);
+    engine::Transform& controls = row("Controls", 6, "CONTROLS");
+    screen->ControlsValue = stepper(controls, "ControlScheme", 6, &SettingsScreen::ToggleControlScheme, "<", ">");
+    screen->ControlsRow = &controls.gameObject();
 
+    Label("KeysHeader", c, {kKeysX, RowY(0)}, {260.0f, 40.0f}, "KEYBOARD", 22.0f, Align::MiddleCenter, kDim);
+    Label("PadHeader", c, {kPadX, RowY(0)}, {260.0f, 40.0f}, "GAMEPAD", 22.0f, Align::MiddleCenter, kDim);
+    auto slotX = [](float columnX, int slot) {
+        return columnX + (kSlotWidth + 5.0f) * (static_cast<float>(slot) - 0.5f);
+    };
     for (int action = 0; action < GameSettings::kActionCount; ++action) {
-        int row = 5 + action;
+        int index = 1 + action;
         std::string name = fmt::format("Keys{0}", action);
-        Label(name + "Label", c, {kLabelX, RowY(row)}, {380.0f, 44.0f},
-              std::string(GameSettings::ActionName(static_cast<Action>(action))) + " KEYS", 24.0f, Align::MiddleLeft,
-              kDim);
+        std::string padName = fmt::format("Pad{0}", action);
+        Label(name + "Label", c, {kActionX, RowY(index)}, {150.0f, 44.0f},
+              GameSettings::ActionName(static_cast<Action>(action)), 20.0f, Align::MiddleLeft, kDim);
         for (int slot = 0; slot < GameSettings::kKeysPerAction; ++slot) {
             engine::Text* caption = nullptr;
-            float x = kValueX - 75.0f + 150.0f * static_cast<float>(slot);
-            Button(fmt::format("{0}Slot{1}", name, slot), c, {x, RowY(row)}, {140.0f, 42.0f}, "", 22.0f, &caption)
+            Button(fmt::format("{0}Slot{1}", name, slot), c, {slotX(kKeysX, slot), RowY(index)}, {kSlotWidth, 40.0f},
+                   "", 19.0f, &caption)
                 .onClick.AddListener(
                     [screen, action, slot] { screen->BeginRebind(static_cast<Action>(action), slot); });
             screen->KeyLabels[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)] = caption;
         }
+        for (int slot = 0; slot < GameSettings::kButtonsPerAction; ++slot) {
+            engine::Text* caption = nullptr;
+            Button(fmt::format("{0}Slot{1}", padName, slot), c, {slotX(kPadX, slot), RowY(index)}, {kSlotWidth, 40.0f},
+                   "", 19.0f, &caption)
+                .onClick.AddListener(
+                    [screen, action, slot] { screen->BeginPadRebind(static_cast<Action>(action), slot); });
+            screen->PadLabels[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)] = caption;
+        }
         screen->ConflictLabels[static_cast<std::size_t>(action)] =
-            &Label(name + "Conflict", c, {kValueX + 240.0f, RowY(row)}, {130.0f, 42.0f}, "", 18.0f, Align::MiddleLeft,
+            &Label(name + "Conflict", c, {kKeysX, RowY(index) - 27.0f}, {260.0f, 16.0f}, "", 13.0f, Align::MiddleCenter,
                    kConflict);
+        screen->PadConflictLabels[static_cast<std::size_t>(action)] =
+            &Label(padName + "Conflict", c, {kPadX, RowY(index) - 27.0f}, {260.0f, 16.0f}, "", 13.0f,
+                   Align::MiddleCenter, kConflict);
     }
-
-    Button("ResetKeys", c, {-170.0f, -kCardHeight * 0.5f + 46.0f}, {280.0f, 56.0f}, "RESET KEYS", 26.0f)
-        .onClick.AddListener([screen] { screen->ResetKeys(); });
-    engine::Button& done = Button("Done", c, {170.0f, -kCardHeight * 0.5f + 46.0f}, {280.0f, 56.0f}, "DONE", 28.0f,
+    Label("PadNote", c, {(kActionX + kPadX) * 0.5f + 60.0f, RowY(5) + 4.0f}, {620.0f, 24.0f},
+          "The left stick and the triggers steer, boost and brake too; Start pauses, B goes back.", 15.0f,
+          Align::MiddleCenter, kDim);
+    Button("ResetKeys", c, {kKeysX, RowY(6)}, {255.0f, 46.0f}, "RESET KEYS", 22.0f).onClick.AddListener([screen] {
+        screen->ResetKeys();
+    });
+    Button("ResetPad", c, {kPadX, RowY(6)}, {255.0f, 46.0f}, "RESET BUTTONS", 22.0f).onClick.AddListener([screen] {
+        screen->ResetPadButtons();
+    });
+    engine::Button& done = Button("Done", c, {0.0f, -kCardHeight * 0.5f + 50.0f}, {300.0f, 60.0f}, "DONE", 28.0f,
                                   nullptr, kMagenta, kWhite);
     done.onClick.AddListener([screen] { screen->Close(); });
 
-    // Over the card while a key is being rebound: it holds no button, so arrows and Return go to the new key.
+    // Over the card while a key or button is being rebound: it holds no button, so arrows, Return and A go to the
+    // new binding.
     GameObject& prompt = Rect("CapturePrompt", root->transform(), {}, {kCardWidth, kCardHeight});
     auto* shade = prompt.AddComponent<engine::Image>();
     shade->color = Color{0.0f, 0.0f, 0.04f, 0.85f};
@@ -208,13 +250,13 @@ void SettingsScreen::StepEffects(int direction) {
     Changed();
 }
 
-void SettingsScreen::CycleWindowMode() {
+void SettingsScreen::CycleWindowMode(int direction) {
     GameSettings::WindowMode& mode = GameSettings::Current().windowMode;
-    mode = static_cast<GameSettings::WindowMode>((static_cast<int>(mode) + 1) % 3);
+    mode = static_cast<GameSettings::WindowMode>((static_cast<int>(mode) + (direction < 0 ? 2 : 1)) % 3);
     Changed();
 }
 
-void SettingsScreen::ToggleVsync() {
+void SettingsScreen::ToggleVsync(int /*direction*/) {
     GameSettings::Current().vsync = !GameSettings::Current().vsync;
     Changed();
 }
@@ -226,20 +268,77 @@ void SettingsScreen::StepSteering(int direction) {
     Changed();
 }
 
-void SettingsScreen::BeginRebind(Action action, int slot) {
-    _rebindAction = static_cast<int>(action);
-    _rebindSlot = slot;
-    // The press that chose the slot (Return, say) is not the new key.
+void SettingsScreen::StepResolution(int direction) {
+    GameSettings& settings = GameSettings::Current();
+    const std::vector<GameSettings::Resolution>& sizes = GameSettings::DisplayModes(settings.windowMode);
+    if (sizes.empty()) {
+        return;
+    }
+    GameSettings::Resolution now = settings.resolution;
+    if (!now.IsSet()) {
+        now = {engine::Screen::width(), engine::Screen::height()};
+    }
+    // The first size offered that is at least the one in use; a size the display does not list sits between two.
+    auto at = std::find_if(sizes.begin(), sizes.end(), [&now](const GameSettings::Resolution& size) {
+        return size.width > now.width || (size.width == now.width && size.height >= now.height);
+    });
+    auto index = static_cast<int>(at - sizes.begin());
+    bool listed = at != sizes.end() && *at == now;
+    int next = direction > 0 ? index + (listed ? 1 : 0) : index - 1;
+    if (next < 0 || next >= static_cast<int>(sizes.size()) ||
+        sizes[static_cast<std::size_t>(next)] == settings.resolution) {
+        return;
+    }
+    settings.resolution = sizes[static_cast<std::size_t>(next)];
+    Changed();
+}
+
+void SettingsScreen::ToggleControlScheme(int /*direction*/) {
+    if (!engine::Input::TiltSensorPresent()) {
+        return;
+    }
+    bool tilt =
+        !(engine::Prefs::HasKey(RaceUI::TILT_CONTROL_KEY) && engine::Prefs::GetInt(RaceUI::TILT_CONTROL_KEY) == 1);
+    if (RaceUI* hud = RaceUI::Instance()) {
+        // The race under the pause panel switches now; the HUD stores the choice.
+        tilt ? hud->TiltControlsSelected() : hud->ButtonControlsSelected();
+    } else {
+        engine::Prefs::SetInt(RaceUI::TILT_CONTROL_KEY, tilt ? 1 : 0);
+    }
+    Refresh();
+}
+
+void SettingsScreen::ShowCapturePrompt(const std::string& text) {
+    // The press that chose the slot (Return or A, say) is not the new binding.
     _rebindFrame = engine::Time::FrameCount();
     if (CaptureText != nullptr) {
-        CaptureText->text = fmt::format(
-            "Press the new key for {0}\n(Escape keeps {1})", GameSettings::ActionName(action),
-            engine::Input::KeyName(
-                GameSettings::Current().keys[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)]));
+        CaptureText->text = text;
     }
     if (CapturePrompt != nullptr) {
         CapturePrompt->SetActive(true);
     }
+}
+
+void SettingsScreen::BeginRebind(Action action, int slot) {
+    _rebindAction = static_cast<int>(action);
+    _rebindSlot = slot;
+    _rebindPad = false;
+    ShowCapturePrompt(fmt::format(
+        "Press the new key for {0}\n(Escape keeps {1})", GameSettings::ActionName(action),
+        engine::Input::KeyName(
+            GameSettings::Current().keys[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)])));
+}
+
+void SettingsScreen::BeginPadRebind(Action action, int slot) {
+    _rebindAction = static_cast<int>(action);
+    _rebindSlot = slot;
+    _rebindPad = true;
+    engine::GamepadButton now =
+        GameSettings::Current().padButtons[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)];
+    std::string keeps =
+        now == engine::GamepadButton::None ? std::string("the slot empty") : engine::Input::GamepadButtonName(now);
+    ShowCapturePrompt(fmt::format("Press the new gamepad button for {0}\n(B or Escape keeps {1})",
+                                  GameSettings::ActionName(action), keeps));
 }
 
 void SettingsScreen::CancelRebind() {
@@ -254,15 +353,37 @@ void SettingsScreen::ResetKeys() {
     Changed();
 }
 
+void SettingsScreen::ResetPadButtons() {
+    GameSettings::Current().padButtons = GameSettings::DefaultPadButtons();
+    Changed();
+}
+
 void SettingsScreen::Update() {
-    // F11 can switch the window while the screen is up.
-    if (WindowValue != nullptr) {
-        const char* shown = WindowModeName(GameSettings::Current().windowMode);
-        if (WindowValue->text != shown) {
-            WindowValue->text = shown;
-        }
+    // F11 can switch the window while the screen is up, and the resolution row with it; a window resized by hand
+    // shows its new size while no resolution was chosen.
+    const GameSettings& settings = GameSettings::Current();
+    bool windowMoved = WindowValue != nullptr && WindowValue->text != WindowModeName(settings.windowMode);
+    bool resized = ResolutionValue != nullptr && !settings.resolution.IsSet() &&
+                   settings.windowMode != GameSettings::WindowMode::Borderless &&
+                   ResolutionValue->text != ResolutionName({engine::Screen::width(), engine::Screen::height()});
+    if (windowMoved || resized) {
+        Refresh();
     }
     if (!IsRebinding() || engine::Time::FrameCount() == _rebindFrame) {
+        return;
+    }
+    auto action = static_cast<Action>(_rebindAction);
+    if (_rebindPad) {
+        for (engine::GamepadButton button : engine::Input::GamepadButtonsDownThisFrame()) {
+            // Start pauses and B goes back (the navigator cancels with it) wherever the player is.
+            if (GameSettings::IsFixedPadButton(button)) {
+                continue;
+            }
+            GameSettings::Current().BindPad(action, _rebindSlot, button);
+            CancelRebind();
+            Changed();
+            return;
+        }
         return;
     }
     for (engine::KeyCode key : engine::Input::KeysDownThisFrame()) {
@@ -271,7 +392,7 @@ void SettingsScreen::Update() {
             key == engine::KeyCode::F11) {
             continue;
         }
-        GameSettings::Current().Bind(static_cast<Action>(_rebindAction), _rebindSlot, key);
+        GameSettings::Current().Bind(action, _rebindSlot, key);
         CancelRebind();
         Changed();
         return;
@@ -301,20 +422,56 @@ void SettingsScreen::Refresh() {
     if (SteeringValue != nullptr) {
         SteeringValue->text = fmt::format("{0:.2f}x", settings.steeringSensitivity);
     }
+    if (ResolutionValue != nullptr) {
+        GameSettings::Resolution shown = settings.resolution;
+        if (!shown.IsSet()) {
+            shown = {engine::Screen::width(), engine::Screen::height()};
+        }
+        ResolutionValue->text =
+            settings.windowMode == GameSettings::WindowMode::Borderless ? "DESKTOP" : ResolutionName(shown);
+    }
+    bool tiltSensor = engine::Input::TiltSensorPresent();
+    if (ControlsRow != nullptr && ControlsRow->activeSelf() != tiltSensor) {
+        ControlsRow->SetActive(tiltSensor);
+    }
+    if (ControlsValue != nullptr) {
+        bool tilt =
+            engine::Prefs::HasKey(RaceUI::TILT_CONTROL_KEY) && engine::Prefs::GetInt(RaceUI::TILT_CONTROL_KEY) == 1;
+        ControlsValue->text = tilt ? "TILT" : "BUTTONS";
+    }
+    RefreshBindings();
+}
+
+void SettingsScreen::RefreshBindings() {
+    const GameSettings& settings = GameSettings::Current();
     for (int action = 0; action < GameSettings::kActionCount; ++action) {
+        auto index = static_cast<std::size_t>(action);
         bool conflict = false;
         for (int slot = 0; slot < GameSettings::kKeysPerAction; ++slot) {
-            engine::Text* label = KeyLabels[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)];
+            engine::Text* label = KeyLabels[index][static_cast<std::size_t>(slot)];
             bool clash = settings.InConflict(static_cast<Action>(action), slot);
             conflict = conflict || clash;
             if (label != nullptr) {
-                label->text = engine::Input::KeyName(
-                    settings.keys[static_cast<std::size_t>(action)][static_cast<std::size_t>(slot)]);
+                label->text = engine::Input::KeyName(settings.keys[index][static_cast<std::size_t>(slot)]);
                 label->color = clash ? kConflict : kCyan;
             }
         }
-        if (engine::Text* label = ConflictLabels[static_cast<std::size_t>(action)]) {
+        if (engine::Text* label = ConflictLabels[index]) {
             label->text = conflict ? "CONFLICT" : "";
+        }
+        bool padConflict = false;
+        for (int slot = 0; slot < GameSettings::kButtonsPerAction; ++slot) {
+            engine::Text* label = PadLabels[index][static_cast<std::size_t>(slot)];
+            bool clash = settings.PadInConflict(static_cast<Action>(action), slot);
+            padConflict = padConflict || clash;
+            if (label != nullptr) {
+                label->text =
+                    engine::Input::GamepadButtonName(settings.padButtons[index][static_cast<std::size_t>(slot)]);
+                label->color = clash ? kConflict : kCyan;
+            }
+        }
+        if (engine::Text* label = PadConflictLabels[index]) {
+            label->text = padConflict ? "CONFLICT" : "";
         }
     }
 }

@@ -63,9 +63,9 @@ TEST_F(GameSettingsTest, ChangesReachTheMixerAndSurviveARestart) {
 TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
     GameSettings::WindowMode mode = GameSettings::WindowMode::Windowed;
     bool vsync = true;
-    GameSettings::SetWindowApplier([&](GameSettings::WindowMode m, bool v) {
-        mode = m;
-        vsync = v;
+    GameSettings::SetWindowApplier([&](const GameSettings& applied) {
+        mode = applied.windowMode;
+        vsync = applied.vsync;
     });
     GameSettings::Current().windowMode = GameSettings::WindowMode::Fullscreen;
     GameSettings::Current().vsync = false;
@@ -77,7 +77,7 @@ TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
 
 TEST_F(GameSettingsTest, F11IsRememberedSoTheSettingsAndTheNextStartAgreeWithTheWindow) {
     std::vector<GameSettings::WindowMode> applied;
-    GameSettings::SetWindowApplier([&](GameSettings::WindowMode m, bool) { applied.push_back(m); });
+    GameSettings::SetWindowApplier([&](const GameSettings& settings) { applied.push_back(settings.windowMode); });
     GameSettings::RememberWindowMode(GameSettings::WindowMode::Borderless);
     EXPECT_EQ(GameSettings::Current().windowMode, GameSettings::WindowMode::Borderless);
     GameSettings::Current().musicVolume = 0.3f;
@@ -100,14 +100,20 @@ TEST_F(GameSettingsTest, ADamagedOrNewerDocumentIsKeptAsideWithOneErrorAndTheRes
         const char* problem;
     };
     const GameSettings defaults;
-    for (Row row : {Row{"{not json", defaults.musicVolume, "not a JSON object"},
-                    Row{"[1, 2]", defaults.musicVolume, "not a JSON object"},
-                    Row{R"({"version": 2, "musicVolume": 0.3, "rumble": true})", 0.3f, "newer game"},
-                    Row{R"({"version": 1, "musicVolume": "loud", "effectsVolume": 0.5})", defaults.musicVolume,
-                        "musicVolume: expected a number from 0 to 1"},
-                    Row{R"({"version": 1, "musicVolume": 7})", defaults.musicVolume, "musicVolume"},
-                    Row{R"({"version": 1, "musicVolume": 0.4, "keys": {"left": [1073741904], "jump": [32, 0]}})", 0.4f,
-                        "keys/left: expected two key codes"}}) {
+    for (Row row :
+         {Row{"{not json", defaults.musicVolume, "not a JSON object"},
+          Row{"[1, 2]", defaults.musicVolume, "not a JSON object"},
+          Row{R"({"version": 3, "musicVolume": 0.3, "rumble": true})", 0.3f, "newer game"},
+          Row{R"({"version": 1, "musicVolume": "loud", "effectsVolume": 0.5})", defaults.musicVolume,
+              "musicVolume: expected a number from 0 to 1"},
+          Row{R"({"version": 1, "musicVolume": 7})", defaults.musicVolume, "musicVolume"},
+          Row{R"({"version": 1, "musicVolume": 0.4, "keys": {"left": [1073741904], "jump": [32, 0]}})", 0.4f,
+              "keys/left: expected two key codes"},
+          Row{R"({"version": 2, "padButtons": {"boost": ["start", "none"]}})", defaults.musicVolume,
+              "padButtons/boost: expected two race buttons"},
+          Row{R"({"version": 2, "padButtons": {"brake": ["x", "paddle9"]}})", defaults.musicVolume, "padButtons/brake"},
+          Row{R"({"version": 2, "resolution": [1920, 0]})", defaults.musicVolume, "resolution: expected"},
+          Row{R"({"version": 2, "resolution": [99999, 1080]})", defaults.musicVolume, "resolution"}}) {
         SCOPED_TRACE(row.text);
         Prefs::Install(nullptr);
         Prefs::SetString(GameSettings::kPrefKey, row.text);
@@ -117,6 +123,8 @@ TEST_F(GameSettingsTest, ADamagedOrNewerDocumentIsKeptAsideWithOneErrorAndTheRes
         EXPECT_TRUE(log.Contains(row.problem));
         EXPECT_FLOAT_EQ(GameSettings::Current().musicVolume, row.musicVolume);
         EXPECT_EQ(GameSettings::Current().keys, GameSettings::DefaultKeys());
+        EXPECT_EQ(GameSettings::Current().padButtons, GameSettings::DefaultPadButtons());
+        EXPECT_FALSE(GameSettings::Current().resolution.IsSet());
         // The stored text is still there, under a key the error line names.
         ASSERT_FALSE(log.Lines().empty());
         const std::string& line = log.Lines().back().message;
@@ -126,6 +134,18 @@ TEST_F(GameSettingsTest, ADamagedOrNewerDocumentIsKeptAsideWithOneErrorAndTheRes
         EXPECT_EQ(Prefs::GetString(backup), row.text);
         EXPECT_EQ(Prefs::GetString(GameSettings::kPrefKey), row.text) << "nothing is overwritten until a change";
     }
+}
+
+TEST_F(GameSettingsTest, ADocumentOfTheFirstVersionReadsWholeWithTheNewSettingsAtTheirDefaults) {
+    Prefs::SetString(GameSettings::kPrefKey, R"({"version": 1, "musicVolume": 0.3, "windowMode": "fullscreen",
+        "keys": {"boost": [107, 119]}})");
+    engine::LogCapture log;
+    Restart();
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+    EXPECT_FLOAT_EQ(GameSettings::Current().musicVolume, 0.3f);
+    EXPECT_TRUE(GameSettings::Current().Bound(Action::Boost, KeyCode::K));
+    EXPECT_EQ(GameSettings::Current().padButtons, GameSettings::DefaultPadButtons());
+    EXPECT_FALSE(GameSettings::Current().resolution.IsSet());
 }
 
 TEST_F(GameSettingsTest, ConflictsAreReportedOnBothActions) {
@@ -159,6 +179,38 @@ TEST_F(GameSettingsTest, ARaceKeyRebindingChangesWhatTheKeyDoesInARace) {
     hold(KeyCode::A, true);
     EXPECT_TRUE(hud.IsLeftDown()) << "the second key stays";
     hold(KeyCode::A, false);
+}
+
+TEST_F(GameSettingsTest, APadButtonRebindingChangesWhatItDoesInARaceAndSurvivesARestart) {
+    constexpr int kPad = 4;
+    GameSettings::Current().BindPad(Action::Boost, 0, engine::GamepadButton::Y);
+    GameSettings::Current().BindPad(Action::Brake, 1, engine::GamepadButton::Start);
+    GameSettings::Current().BindPad(Action::Brake, 1, engine::GamepadButton::B);
+    EXPECT_EQ(GameSettings::Current().padButtons[3][1], engine::GamepadButton::None) << "pause and back stay theirs";
+    GameSettings::Current().resolution = {1600, 900};
+    GameSettings::Save();
+    Restart();
+    EXPECT_EQ(GameSettings::Current().resolution, (GameSettings::Resolution{1600, 900}));
+    RaceUI& hud = RaceHudLayout::BuildRaceUI();
+    engine::Input::InjectGamepadConnected(kPad);
+    Frames(1);
+    auto hold = [this](engine::GamepadButton button, bool down) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectGamepadButton(kPad, button, down);
+        loop.RunFrame(1.0f / 60.0f);
+    };
+    hold(engine::GamepadButton::Y, true);
+    EXPECT_TRUE(hud.IsBoosting()) << "the new button boosts";
+    hold(engine::GamepadButton::Y, false);
+    EXPECT_FALSE(hud.IsBoosting());
+    hold(engine::GamepadButton::A, true);
+    EXPECT_FALSE(hud.IsBoosting()) << "the button it replaced no longer does";
+    hold(engine::GamepadButton::A, false);
+    // The right trigger is no button and boosts whatever the buttons are.
+    engine::Input::BeginFrame(1.0f / 60.0f);
+    engine::Input::InjectGamepadAxis(kPad, engine::GamepadAxis::RightTrigger, 1.0f);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(hud.IsBoosting());
 }
 
 TEST_F(GameSettingsTest, SteeringSensitivityScalesHowFastHeldSteeringTurns) {

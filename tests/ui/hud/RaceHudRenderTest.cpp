@@ -4,11 +4,15 @@
 #include <engine/render/Camera.h>
 #include <engine/render/Renderer.h>
 #include <engine/time/Routine.h>
+#include <engine/ui/MenuNavigator.h>
+#include <engine/ui/RectTransform.h>
 #include <game/SaveLoad.h>
 #include <race/RaceNodeResults.h>
+#include <ui/hud/GameSettings.h>
 #include <ui/hud/Hud.h>
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceUI.h>
+#include <ui/hud/SettingsScreen.h>
 
 #include <cstdlib>
 #include <memory>
@@ -129,6 +133,55 @@ TEST_P(RaceHudRenderTest, TheResultsCardHidesTheFinalBannerUnderIt) {
     EXPECT_TRUE(results.TutorialMessage->activeInHierarchy());
     EXPECT_FALSE(results.CreditsHolder->activeInHierarchy());
     game::SaveLoad::GetUser() = game::User();
+}
+
+// The settings card of the pause panel fits whole on wide, 16:9 and 4:3 screens, with every row of the left column
+// (the control scheme too, with a tilt sensor) and the keys and pad buttons of the right.
+TEST_P(RaceHudRenderTest, TheSettingsCardFitsWholeWithBothColumns) {
+    auto [wide, high] = GetParam();
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->AddComponent<Camera>();
+    Input::SetTiltSensorEmulated(true);
+    GameSettings::Current() = GameSettings{};
+    GameSettings::Current().BindPad(GameSettings::Action::Boost, 1, GamepadButton::LeftShoulder);
+    RaceHudLayout::BuildRaceUI();
+    MenuNavigator& navigator = RaceHudLayout::BuildNavigator();
+    SettingsScreen& settings = RaceHudLayout::BuildSettingsPanel(navigator);
+    Frames(1);
+    settings.Open();
+    ASSERT_TRUE(settings.ControlsRow->activeSelf());
+    EXPECT_EQ(settings.PadConflictLabels[2]->text, "CONFLICT");
+    for (std::pair<int, int> size : {std::pair<int, int>{wide, high}, std::pair<int, int>{1024, 768}}) {
+        const std::string name = std::to_string(size.first) + "x" + std::to_string(size.second);
+        SCOPED_TRACE(name);
+        Texture picture = Render(size.first, size.second, "settings_" + name + ".png");
+        auto corners = settings.transform().Find("Card")->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
+        EXPECT_GE(corners[0].x, 0.0f);
+        EXPECT_GE(corners[0].y, 0.0f);
+        EXPECT_LE(corners[2].x, static_cast<float>(size.first));
+        EXPECT_LE(corners[2].y, static_cast<float>(size.second));
+        // The white value of the last row on the left and the cyan caption of a pad slot in the right-most column are
+        // drawn where their widgets are.
+        auto drawn = [&picture](Transform* widget, auto colourOfText) {
+            auto box = widget->gameObject().GetComponent<RectTransform>()->GetWorldCorners();
+            int hits = 0;
+            for (int y = static_cast<int>(box[0].y); y < static_cast<int>(box[2].y); ++y) {
+                for (int x = static_cast<int>(box[0].x); x < static_cast<int>(box[2].x); ++x) {
+                    hits += colourOfText(picture.GetPixel(x, y)) ? 1 : 0;
+                }
+            }
+            return hits;
+        };
+        Transform* controls = settings.transform().Find("Card/ControlsRow/ControlSchemeValue");
+        Transform* padSlot = settings.transform().Find("Card/Pad1Slot1");
+        ASSERT_NE(controls, nullptr);
+        ASSERT_NE(padSlot, nullptr);
+        EXPECT_GT(drawn(controls, [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }), 20);
+        EXPECT_GT(drawn(padSlot, [](Color c) { return c.r < 0.4f && c.g > 0.6f && c.b > 0.7f; }), 20);
+    }
+    Input::SetTiltSensorEmulated(false);
+    GameSettings::Current() = GameSettings{};
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, RaceHudRenderTest,

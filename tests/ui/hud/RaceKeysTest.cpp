@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 
 #include <engine/audio/AudioSystem.h>
+#include <engine/log/Log.h>
 #include <engine/math/Random.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/Prefs.h>
@@ -25,6 +26,9 @@
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/SettingsScreen.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -93,6 +97,14 @@ protected:
         game::SaveLoad::GetUser().UnlockArea(area.id);
         manager->LoadRaceNode(area.raceNodes.front(), &area);
         ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    }
+    // What quitting (or restarting) the race in play must report: its track and the player's standing in it.
+    std::string RaceLeftLine() const {
+        const std::vector<ship::CarController*>& cars = Race()->AllCars;
+        auto player = std::find_if(cars.begin(), cars.end(), [](ship::CarController* car) { return car->IsPlayer(); });
+        EXPECT_NE(player, cars.end());
+        return fmt::format("Race left: track \"{0}\", position {1}, lap {2}", manager->RaceNode()->trackId,
+                           player - cars.begin() + 1, (*player)->GetLapCount());
     }
     static std::string Focused() {
         engine::Button* button = Navigator() != nullptr ? Navigator()->focused() : nullptr;
@@ -195,8 +207,12 @@ TEST_F(RaceKeysTest, PauseRestartRacesTheSameRaceAgainFromTheGrid) {
     Press(KeyCode::Escape);
     Press(KeyCode::DownArrow);
     EXPECT_EQ(Focused(), "Restart");
+    const std::string raceLeft = RaceLeftLine();
+    engine::LogCapture log;
     Press(KeyCode::Return);
     Frames(2);
+    EXPECT_EQ(log.Count(engine::Log::Level::Info, "Race left:"), 1) << "the race given up is reported as a quit";
+    EXPECT_TRUE(log.Contains(raceLeft)) << raceLeft;
     ASSERT_NE(Race(), nullptr);
     EXPECT_EQ(Hud()->lapTime(), 0.0f) << "a new race's clock";
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), game::GameManager::kRaceScene);
@@ -214,9 +230,13 @@ TEST_F(RaceKeysTest, PauseQuitByTheDPadLeavesForTheRaceSelect) {
         PressPad(GamepadButton::DPadDown);
     }
     ASSERT_EQ(Focused(), "Quit");
+    const std::string raceLeft = RaceLeftLine();
+    engine::LogCapture log;
     PressPad(GamepadButton::A);
     Frames(2);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "RaceSelect");
+    EXPECT_EQ(log.Count(engine::Log::Level::Info, "Race left:"), 1);
+    EXPECT_TRUE(log.Contains(raceLeft)) << raceLeft;
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
