@@ -11,6 +11,7 @@
 #include <game/GameDataLoader.h>
 #include <ship/CarController.h>
 #include <ship/HeadlessRace.h>
+#include <ship/HeadlessRaceLoop.h>
 #include <ship/ShipComponents.h>
 #include <track/TrackComponents.h>
 
@@ -105,6 +106,54 @@ TEST_F(HeadlessRaceTest, SeededRaceReplaysExactly) {
     EXPECT_EQ(ShortRace(9), first);
     // The ships have really raced off the grid.
     EXPECT_GT(first[0].SqrMagnitude(), 0.0f);
+}
+
+TEST_F(HeadlessRaceTest, TheLoopKeepsAKnockedOutShipAndStopsAtTheFirstLookPastItsBound) {
+    engine::LogCapture log;
+    engine::Random::Seed(4);
+    HeadlessRace race;
+    ASSERT_TRUE(race.Load("harbour_loop"));
+    const std::vector<CarController*> ships = race.SpawnShips(3, 0.9f, 1);
+    ASSERT_EQ(ships.size(), 3u);
+    // Ship 2 is never started: it waits on the grid while the others race off.
+    ships[0]->StartRace();
+    ships[1]->StartRace();
+
+    HeadlessRaceLoop::Settings settings;
+    settings.laps = 1;
+    settings.framesPerCheck = 60;
+    settings.strandedSeconds = 5.0f;
+    settings.maxFrames = 60 * 20 + 1;
+    HeadlessRaceLoop run(loop, settings);
+    for (CarController* car : ships) {
+        run.Watch(*car);
+    }
+    EXPECT_EQ(run.Watch(*ships[1]), 1u) << "a ship is watched once";
+    HeadlessRaceLoop::Hooks hooks;
+    hooks.afterCheck = [&] {
+        if (run.Checks() == 3) {
+            engine::DestroyImmediate(&ships[1]->gameObject());
+        }
+        return true;
+    };
+    run.Run(hooks);
+
+    // The bound falls just past a look, so the run ends at the next one.
+    EXPECT_EQ(run.Frames(), 60 * 21);
+    EXPECT_EQ(run.Checks(), 21);
+    ASSERT_EQ(run.Ships().size(), 3u);
+    const HeadlessRaceLoop::Watched& racing = run.Ships()[0];
+    const HeadlessRaceLoop::Watched& knockedOut = run.Ships()[1];
+    const HeadlessRaceLoop::Watched& waiting = run.Ships()[2];
+    EXPECT_FALSE(racing.knockedOut);
+    EXPECT_FALSE(racing.stranded);
+    EXPECT_EQ(racing.racingFrame, run.Frames());
+    EXPECT_TRUE(knockedOut.knockedOut);
+    EXPECT_EQ(knockedOut.racingFrame, 60 * 3) << "frozen at its last look, just before it was destroyed";
+    EXPECT_FALSE(run.IndexOf(ships[1]).has_value());
+    EXPECT_TRUE(waiting.stranded);
+    EXPECT_FALSE(waiting.finished);
+    EXPECT_TRUE(racing.finite && waiting.finite);
 }
 
 TEST_F(HeadlessRaceTest, UnknownTrackIsReportedNotRaced) {
