@@ -243,8 +243,15 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
         }
     }
     driver.TakeDistinctName(names);
-    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, driver,
-              game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
+    ship::CarController::Settings settings;
+    settings.startPosition = startPosition + startPoint.up;
+    settings.playerNumber = carNo;
+    settings.totalLaps = noLaps;
+    settings.racerDefinition = driver;
+    settings.playerCarID = game::SaveLoad::GetUser().SelectedShipId;
+    settings.gridSlot = gridSlot;
+    settings.aiSkill = AiSkill();
+    car->Init(piece, settings);
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
         playerCars[static_cast<std::size_t>(carNo)] = car;

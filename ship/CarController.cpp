@@ -48,11 +48,9 @@ void CarController::OnDestroy() {
     engine::StopAllRoutines(*this);
 }
 
-void CarController::Init(CurveDefinition& startCurveDefinition, const Vector3& startPosition, int playerNumber,
-                         bool regenerateCar, int totalLaps, std::optional<game::RacerDefinition> racerDefinition,
-                         const std::string& playerCarID, int gridSlot, float aiSkill) {
+void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& settings) {
     _lapTimes.clear();
-    _isPlayer = playerNumber >= 0;
+    _isPlayer = settings.playerNumber >= 0;
     if (_isPlayer) {
         if (engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera")) {
             _cameraController = camera->GetComponent<CameraController>();
@@ -61,13 +59,13 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Vector3& s
             Trails->SetActive(false);
         }
     }
-    _racerDefinition = std::move(racerDefinition);
-    _totalLaps = totalLaps;
+    _racerDefinition = settings.racerDefinition;
+    _totalLaps = settings.totalLaps;
     IsAlive = true;
 
-    const std::string carId = _isPlayer || !_racerDefinition ? playerCarID : _racerDefinition->CarID;
+    const std::string carId = _isPlayer || !_racerDefinition ? settings.playerCarID : _racerDefinition->CarID;
     _shipData = game::CupDefinitionUtils::GetCarDataById(carId);
-    if (regenerateCar) {
+    if (settings.regenerateCar) {
         if (const game::CarData* carData = _shipData.GetCarData()) {
             const int colour = _isPlayer || !_racerDefinition ? 1 : _racerDefinition->CarColor;
             AttachModel(game::CupDefinitionUtils::GetCarResourceID(*carData, colour));
@@ -77,24 +75,23 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Vector3& s
     _curveFollowController = GetComponent<CurveFollowController>();
     if (_curveFollowController != nullptr) {
         _curveFollowController->Init(
-            startCurveDefinition, startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
+            startCurveDefinition, settings.startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
             [this] { OnLapCompleted(); }, _isPlayer);
     }
     _slipstreamController = GetComponentInChildren<SlipstreamController>();
 
     if (!_isPlayer) {
         _AICarController = gameObject().AddComponent<AICarController>();
-        _AICarController->Init(_curveFollowController, CarChild, _racerDefinition, gridSlot);
+        _AICarController->Init(_curveFollowController, CarChild, _racerDefinition, settings.gridSlot);
         _AICarController->SetEnabled(false);
     } else {
         _playerInput = gameObject().AddComponent<PlayerInputController>();
         _playerInput->SetEnabled(false);
-        _playerInput->Init(playerNumber);
+        _playerInput->Init(settings.playerNumber);
         if (engine::GameObject* sounds = engine::Resources::Load(kPlayerSoundsResource)) {
             engine::GameObject* rig = engine::Instantiate(*sounds, &transform());
             _audioController = FindInterface<IShipSounds>(*rig, true);
         }
-        aiSkill = 1.0f;
     }
 
     if (_weaponsController != nullptr) {
@@ -104,7 +101,7 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Vector3& s
         _genericInputController = GetComponent<GenericInputController>();
     }
     if (_genericInputController != nullptr) {
-        _genericInputController->Init(CarChild, _shipData, aiSkill);
+        _genericInputController->Init(CarChild, _shipData, _isPlayer ? 1.0f : settings.aiSkill);
     }
 }
 

@@ -62,12 +62,26 @@ public:
     engine::GameObject* CarChild = nullptr;
     engine::GameObject* BlobShadow = nullptr;
 
-    // Set-up at spawn: model, curve follower, driver (disabled until StartRace) and, for the player's
-    // ship (playerNumber ≥ 0), the chase camera and the sound rig. `racerDefinition` is the AI racer's
-    // record (none for the player).
-    void Init(curves::CurveDefinition& startCurveDefinition, const engine::Vector3& startPosition, int playerNumber,
-              bool regenerateCar, int totalLaps, std::optional<game::RacerDefinition> racerDefinition,
-              const std::string& playerCarID, int gridSlot, float aiSkill);
+    // How the race spawns one ship.
+    struct Settings {
+        engine::Vector3 startPosition;
+        // The local player who drives the ship (0, 1, …), or −1 for an AI ship.
+        int playerNumber = -1;
+        // Replace the template's model by the ship's own hull in its colour.
+        bool regenerateCar = true;
+        int totalLaps = 3;
+        // The AI racer's record: ship, colour, skill and name (the player's ship goes by playerCarID).
+        std::optional<game::RacerDefinition> racerDefinition;
+        std::string playerCarID;
+        // The AI ship's place on the grid, which sets its start bonus; −1 off the grid.
+        int gridSlot = -1;
+        // Becomes 1 for the player's ship.
+        float aiSkill = 1.0f;
+    };
+
+    // Set-up at spawn on `startCurveDefinition`: model, curve follower, driver (disabled until StartRace)
+    // and, for the player's ship, the chase camera and the sound rig.
+    void Init(curves::CurveDefinition& startCurveDefinition, const Settings& settings);
     void SetRaceUI(IPlayerControls* raceUI);
     void StartRace();
     void SetAsRollingStart(float force);

@@ -137,7 +137,13 @@ std::vector<CarController*> HeadlessRace::SpawnShips(int count, float aiSkill, i
         racer.Name = fmt::format("AI {0}", slot);
         engine::GameObject* ship = engine::Instantiate(*shipTemplate);
         auto* car = ship->GetComponent<CarController>();
-        car->Init(*_startPiece, position, -1, true, laps, racer, "", slot, aiSkill);
+        CarController::Settings settings;
+        settings.startPosition = position;
+        settings.totalLaps = laps;
+        settings.racerDefinition = racer;
+        settings.gridSlot = slot;
+        settings.aiSkill = aiSkill;
+        car->Init(*_startPiece, settings);
         _ships.push_back(car);
     }
     return _ships;

@@ -310,7 +310,13 @@ TEST_F(CarControllerTest, AIDriverIsEnabledOnlyAtTheStartAndTheStartBonusFades) 
     car = MakeRaceShip();
     std::optional<game::RacerDefinition> racer{game::RacerDefinition()};
     racer->CarID = "ship_01";
-    car->Init(*piece, {0.0f, 1.0f, 5.0f}, -1, false, 3, racer, "", 10, 0.9f);
+    CarController::Settings settings;
+    settings.startPosition = {0.0f, 1.0f, 5.0f};
+    settings.regenerateCar = false;
+    settings.racerDefinition = racer;
+    settings.gridSlot = 10;
+    settings.aiSkill = 0.9f;
+    car->Init(*piece, settings);
     AICarController* ai = car->GetAICarController();
     ASSERT_NE(ai, nullptr);
     EXPECT_FALSE(ai->enabled());

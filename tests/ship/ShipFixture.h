@@ -158,7 +158,15 @@ protected:
             racer->CarID = "ship_01";
             racer->Name = "Ada";
         }
-        car.Init(piece, position, player ? 0 : -1, false, laps, racer, "ship_01", 0, 1.0f);
+        CarController::Settings settings;
+        settings.startPosition = position;
+        settings.playerNumber = player ? 0 : -1;
+        settings.regenerateCar = false;
+        settings.totalLaps = laps;
+        settings.racerDefinition = racer;
+        settings.playerCarID = "ship_01";
+        settings.gridSlot = 0;
+        car.Init(piece, settings);
     }
 
     engine::World world;

@@ -115,7 +115,13 @@ protected:
     // The player's ship, set up (without a curve follower: it hangs where it is put).
     ship::CarController* PlayerShip(engine::Vector3 position) {
         ship::CarController* car = Ship("player", position);
-        car->Init(*spawnPiece, position, 0, false, 3, std::nullopt, "ship_01", 0, 1.0f);
+        ship::CarController::Settings settings;
+        settings.startPosition = position;
+        settings.playerNumber = 0;
+        settings.regenerateCar = false;
+        settings.playerCarID = "ship_01";
+        settings.gridSlot = 0;
+        car->Init(*spawnPiece, settings);
         return car;
     }
 
