@@ -234,6 +234,11 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
+    if (!car->IsComplete()) {
+        // The ship has said what its template lacks; a ship without its parts stays off the grid.
+        engine::DestroyImmediate(shipObject);
+        return nullptr;
+    }
     // Every driver of the field goes by a name of their own.
     game::RacerDefinition driver = racerDefinition;
     std::unordered_set<std::string> names;

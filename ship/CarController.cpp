@@ -35,12 +35,31 @@ using engine::Vector3;
 
 void CarController::Awake() {
     _rigidbody = GetComponent<engine::Rigidbody>();
-    _weaponsController = FindInterface<IShipWeapons>(gameObject());
+    _curveFollowController = GetComponent<CurveFollowController>();
     _genericInputController = GetComponent<GenericInputController>();
-    if (BlobShadow != nullptr) {
-        if (auto* renderer = BlobShadow->GetComponent<engine::MeshRenderer>()) {
-            _blobMaterial = renderer->material();
+    // Weapons belong to the race: a ship raced without one (a headless grid) has none.
+    _weaponsController = FindInterface<IShipWeapons>(gameObject());
+    auto* shadowRenderer = BlobShadow != nullptr ? BlobShadow->GetComponent<engine::MeshRenderer>() : nullptr;
+    _blobMaterial = shadowRenderer != nullptr ? shadowRenderer->material() : nullptr;
+
+    // The ship template always has these; past this point the race state relies on them.
+    std::string missing;
+    auto require = [&missing](bool present, const char* part) {
+        if (!present) {
+            missing += missing.empty() ? part : std::string(", ") + part;
         }
+    };
+    require(_rigidbody != nullptr, "Rigidbody");
+    require(_curveFollowController != nullptr, "CurveFollowController");
+    require(_genericInputController != nullptr, "GenericInputController");
+    require(CarChild != nullptr, "CarChild");
+    require(Trails != nullptr, "Trails");
+    require(_blobMaterial != nullptr, "BlobShadow with a MeshRenderer");
+    if (!missing.empty()) {
+        engine::Log::Error("{0}: broken ship template, it has no {1}: the ship cannot race", gameObject().name,
+                           missing);
+        _isComplete = false;
+        SetEnabled(false);
     }
 }
 
@@ -55,9 +74,7 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& 
         if (engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera")) {
             _cameraController = camera->GetComponent<CameraController>();
         }
-        if (Trails != nullptr) {
-            Trails->SetActive(false);
-        }
+        Trails->SetActive(false);
     }
     _racerDefinition = settings.racerDefinition;
     _totalLaps = settings.totalLaps;
@@ -72,12 +89,9 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& 
         }
     }
 
-    _curveFollowController = GetComponent<CurveFollowController>();
-    if (_curveFollowController != nullptr) {
-        _curveFollowController->Init(
-            startCurveDefinition, settings.startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
-            [this] { OnLapCompleted(); }, _isPlayer);
-    }
+    _curveFollowController->Init(
+        startCurveDefinition, settings.startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
+        [this] { OnLapCompleted(); }, _isPlayer);
     _slipstreamController = GetComponentInChildren<SlipstreamController>();
 
     if (!_isPlayer) {
@@ -97,12 +111,7 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& 
     if (_weaponsController != nullptr) {
         _weaponsController->SetCarChild(CarChild);
     }
-    if (_genericInputController == nullptr) {
-        _genericInputController = GetComponent<GenericInputController>();
-    }
-    if (_genericInputController != nullptr) {
-        _genericInputController->Init(CarChild, _shipData, _isPlayer ? 1.0f : settings.aiSkill);
-    }
+    _genericInputController->Init(CarChild, _shipData, _isPlayer ? 1.0f : settings.aiSkill);
 }
 
 void CarController::AttachModel(const std::string& resourceId) {
@@ -110,9 +119,7 @@ void CarController::AttachModel(const std::string& resourceId) {
     if (model == nullptr) {
         return;
     }
-    if (CarChild != nullptr) {
-        engine::DestroyImmediate(CarChild);
-    }
+    engine::DestroyImmediate(CarChild);
     CarChild = engine::Instantiate(*model, &transform());
     CarChild->transform().SetLocalPosition(Vector3::Zero());
     CarChild->transform().SetLocalRotation(Quaternion::Identity());
@@ -140,9 +147,7 @@ void CarController::StartRace() {
 }
 
 void CarController::SetAsRollingStart(float force) {
-    if (_rigidbody != nullptr) {
-        _rigidbody->AddRelativeForce(Vector3{0.0f, 0.0f, force}, engine::Rigidbody::ForceMode::VelocityChange);
-    }
+    _rigidbody->AddRelativeForce(Vector3{0.0f, 0.0f, force}, engine::Rigidbody::ForceMode::VelocityChange);
 }
 
 void CarController::SetRaceOver() {
@@ -179,9 +184,7 @@ void CarController::GiveBoost() {
     if (_isBoosting || _isAreaBoosting) {
         return;
     }
-    if (_genericInputController != nullptr) {
-        _genericInputController->Boost();
-    }
+    _genericInputController->Boost();
     SetIsBoosting();
 }
 
@@ -194,16 +197,14 @@ void CarController::UseQuotaBoost() {
 }
 
 bool CarController::GetIsSliding() const {
-    return _curveFollowController != nullptr && _curveFollowController->IsSliding;
+    return _curveFollowController->IsSliding;
 }
 
 void CarController::HitByProjectile() {
     if (_isPlayer) {
         return;
     }
-    if (_curveFollowController != nullptr) {
-        _curveFollowController->SetEnabled(false);
-    }
+    _curveFollowController->SetEnabled(false);
     if (_AICarController != nullptr) {
         engine::Destroy(_AICarController);
         _AICarController = nullptr;
@@ -213,21 +214,18 @@ void CarController::HitByProjectile() {
         engine::Destroy(Trails);
         Trails = nullptr;
     }
-    if (_rigidbody != nullptr) {
-        _rigidbody->SetDrag(0.0f);
-        _rigidbody->SetAngularDrag(0.0f);
-        const float r = engine::Random::Value();
-        // The point is this vector itself, taken as a world position, as the knock-out was tuned.
-        const Vector3 point = transform().Right() * ((r - 0.5f) * 10.0f) - transform().Forward() * 10.0f;
-        _rigidbody->AddForceAtPosition(transform().Up() * kProjectileKick, point,
-                                       engine::Rigidbody::ForceMode::VelocityChange);
-    }
+    _rigidbody->SetDrag(0.0f);
+    _rigidbody->SetAngularDrag(0.0f);
+    const float r = engine::Random::Value();
+    // The point is this vector itself, taken as a world position, as the knock-out was tuned.
+    const Vector3 point = transform().Right() * ((r - 0.5f) * 10.0f) - transform().Forward() * 10.0f;
+    _rigidbody->AddForceAtPosition(transform().Up() * kProjectileKick, point,
+                                   engine::Rigidbody::ForceMode::VelocityChange);
 }
 
 void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
     _landingCurveDefinition = &landingCurveDefinition;
-    const CurveDefinition* following =
-        _curveFollowController != nullptr ? _curveFollowController->GetCurrentCurveDefinition() : nullptr;
+    const CurveDefinition* following = _curveFollowController->GetCurrentCurveDefinition();
     // Without a jump child the follower reports its own piece: the ship is put back on that piece at the
     // start of the segment it fell from.
     _landsWhereItFell = following == &landingCurveDefinition;
@@ -237,15 +235,9 @@ void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
                              : landingCurveDefinition.curvePoints[static_cast<std::size_t>(_landingCPIndex)].get();
 
     _carMode = CarMode::Free;
-    if (_curveFollowController != nullptr) {
-        _curveFollowController->SetEnabled(false);
-    }
-    if (_genericInputController != nullptr) {
-        _genericInputController->TiltDown();
-    }
-    if (_rigidbody != nullptr) {
-        _rigidbody->SetUseGravity(true);
-    }
+    _curveFollowController->SetEnabled(false);
+    _genericInputController->TiltDown();
+    _rigidbody->SetUseGravity(true);
     SetShipLayer(kRaceCarFreeLayer);
     // Every AI driver gets the landing piece, also the one that took over the player's ship after the race.
     if (_AICarController != nullptr) {
@@ -254,9 +246,6 @@ void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
 }
 
 void CarController::OnTrackCollision(CurveDefinition& curveDefinition) {
-    if (_curveFollowController == nullptr) {
-        return;
-    }
     const CurveDefinition* following = _curveFollowController->GetCurrentCurveDefinition();
     if (following != nullptr && following->Uid == curveDefinition.Uid) {
         return;
@@ -265,15 +254,11 @@ void CarController::OnTrackCollision(CurveDefinition& curveDefinition) {
 }
 
 void CarController::Land(CurveDefinition& curveDefinition, int cpIndex, bool countsLap) {
-    if (_genericInputController != nullptr) {
-        _genericInputController->TiltUp();
-    }
+    _genericInputController->TiltUp();
     _curveFollowController->SetCurveAfterTrackCollision(curveDefinition, cpIndex);
     _curveFollowController->SetEnabled(true);
     _carMode = CarMode::Track;
-    if (_rigidbody != nullptr) {
-        _rigidbody->SetUseGravity(false);
-    }
+    _rigidbody->SetUseGravity(false);
     if (countsLap) {
         OnLapCompleted();
     }
@@ -288,7 +273,7 @@ engine::Routine CarController::DoomSequence() {
     ++_doomCount;
     CurveDefinition* landing = _landingCurveDefinition;
     const CurvePoint* q = _landingCurvePoint;
-    if (landing != nullptr && q != nullptr && _rigidbody != nullptr) {
+    if (landing != nullptr && q != nullptr) {
         _rigidbody->SetVelocity(Vector3::Zero());
         _rigidbody->SetAngularVelocity(Vector3::Zero());
         transform().SetPositionAndRotation(q->position, Quaternion::LookRotation(q->tangent, q->up));
@@ -321,15 +306,15 @@ float CarController::GetRaceTime() const {
 }
 
 float CarController::GetSpeed() const {
-    return _curveFollowController != nullptr ? _curveFollowController->GetSpeedInDirectionOfTrack() : 0.0f;
+    return _curveFollowController->GetSpeedInDirectionOfTrack();
 }
 
 int CarController::GetGraphLayer() const {
-    return _curveFollowController != nullptr ? _curveFollowController->GetGraphLayer() : 0;
+    return _curveFollowController->GetGraphLayer();
 }
 
 float CarController::GetLayerDist() const {
-    return _curveFollowController != nullptr ? _curveFollowController->GetLayerDist() : 0.0f;
+    return _curveFollowController->GetLayerDist();
 }
 
 void CarController::SetShipLayer(const char* layerName) {
@@ -350,18 +335,13 @@ void CarController::SetShipLayer(const char* layerName) {
 }
 
 void CarController::UpdateShadow() {
-    if (BlobShadow == nullptr || _curveFollowController == nullptr) {
-        return;
-    }
     const float height = _curveFollowController->GetHeightAboveTrack();
     engine::Transform& shadow = BlobShadow->transform();
     shadow.SetLocalPosition(Vector3{0.0f, -kShadowDrop * height, 0.0f});
     shadow.SetLocalScale(_closeScale * Mathf::Clamp(height, 1.0f, 3.0f));
-    if (_blobMaterial != nullptr) {
-        const engine::Color color = engine::Color::Lerp(_closeBlobColor, _farBlobColor,
-                                                        Mathf::Clamp(kShadowFadePerHeight * height, 0.0f, 1.0f));
-        _blobMaterial->SetColor(kShadowColorProperty, color);
-    }
+    const engine::Color color =
+        engine::Color::Lerp(_closeBlobColor, _farBlobColor, Mathf::Clamp(kShadowFadePerHeight * height, 0.0f, 1.0f));
+    _blobMaterial->SetColor(kShadowColorProperty, color);
 }
 
 void CarController::Update() {
@@ -371,19 +351,15 @@ void CarController::Update() {
     UpdateShadow();
     _currentLapTime += engine::Time::DeltaTime();
 
-    if (_curveFollowController != nullptr) {
-        bool boostZone = false;
-        bool iceZone = false;
-        for (CollisionZone::AreaType type : _curveFollowController->GetAreaTypes()) {
-            boostZone = boostZone || type == CollisionZone::AreaType::Boost;
-            iceZone = iceZone || type == CollisionZone::AreaType::Ice;
-        }
-        _isAreaBoosting = boostZone;
-        _curveFollowController->IsSliding = iceZone;
+    bool boostZone = false;
+    bool iceZone = false;
+    for (CollisionZone::AreaType type : _curveFollowController->GetAreaTypes()) {
+        boostZone = boostZone || type == CollisionZone::AreaType::Boost;
+        iceZone = iceZone || type == CollisionZone::AreaType::Ice;
     }
-    if (_genericInputController != nullptr) {
-        _genericInputController->SetForceMultiplier(_isAreaBoosting ? kAreaBoostForceMultiplier : 1.0f);
-    }
+    _isAreaBoosting = boostZone;
+    _curveFollowController->IsSliding = iceZone;
+    _genericInputController->SetForceMultiplier(_isAreaBoosting ? kAreaBoostForceMultiplier : 1.0f);
 
     if (_carMode == CarMode::Free && _landingCurvePoint != nullptr) {
         const CurvePoint& q = *_landingCurvePoint;

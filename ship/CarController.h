@@ -120,6 +120,9 @@ public:
     CurveFollowController* GetCurveFollowController() const { return _curveFollowController; }
     GenericInputController* GetGenericInputController() const { return _genericInputController; }
     AICarController* GetAICarController() const { return _AICarController; }
+    // The template gave it every part a racing ship needs (checked when it wakes; a broken one says so
+    // in the log, stays disabled and must not be raced).
+    bool IsComplete() const { return _isComplete; }
 
     void Awake() override;
     void Update() override;
@@ -169,6 +172,7 @@ private:
     int _landingCPIndex = 0;
     bool _landsWhereItFell = false;
     int _doomCount = 0;
+    bool _isComplete = true;
     engine::RoutineHandle _boostRoutine;
 };
 

@@ -137,6 +137,14 @@ std::vector<CarController*> HeadlessRace::SpawnShips(int count, float aiSkill, i
         racer.Name = fmt::format("AI {0}", slot);
         engine::GameObject* ship = engine::Instantiate(*shipTemplate);
         auto* car = ship->GetComponent<CarController>();
+        if (car == nullptr || !car->IsComplete()) {
+            // A broken ship has said what its template lacks.
+            if (car == nullptr) {
+                engine::Log::Error("Ship template {0} has no CarController", ShipTemplates::kShipTemplate);
+            }
+            engine::DestroyImmediate(ship);
+            break;
+        }
         CarController::Settings settings;
         settings.startPosition = position;
         settings.totalLaps = laps;

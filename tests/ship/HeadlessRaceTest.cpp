@@ -12,7 +12,9 @@
 #include <ship/CarController.h>
 #include <ship/HeadlessRace.h>
 #include <ship/HeadlessRaceLoop.h>
+#include <ship/ShipBody.h>
 #include <ship/ShipComponents.h>
+#include <ship/ShipTemplates.h>
 #include <track/TrackComponents.h>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,32 @@ TEST_F(HeadlessRaceTest, TheLoopKeepsAKnockedOutShipAndStopsAtTheFirstLookPastIt
     EXPECT_TRUE(waiting.stranded);
     EXPECT_FALSE(waiting.finished);
     EXPECT_TRUE(racing.finite && waiting.finite);
+}
+
+TEST_F(HeadlessRaceTest, ABrokenShipTemplateSaysWhatItLacksAndPutsNoShipOnTheGrid) {
+    // A template with its body and curve follower but no force applier, model, trails or shadow.
+    engine::Resources::RegisterTemplate(ShipTemplates::kShipTemplate, [] {
+        engine::GameObject* root = engine::GameObject::CreateTemplate(ShipTemplates::kShipTemplate);
+        ShipBody::AddBody(*root);
+        root->AddComponent<CurveFollowController>();
+        root->AddComponent<CarController>();
+        return root;
+    });
+    struct RestoreTemplates {
+        ~RestoreTemplates() {
+            engine::Resources::ClearCache();
+            ShipTemplates::Register();
+        }
+    } restore;
+    engine::LogCapture log;
+    HeadlessRace race;
+    ASSERT_TRUE(race.Load("harbour_loop"));
+    EXPECT_TRUE(race.SpawnShips(4, 0.9f, 1).empty());
+    EXPECT_TRUE(engine::FindObjectsOfType<CarController>().empty()) << "the broken ship is taken away again";
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "ContinuousCar(Clone): broken ship template, it has no "
+                                                   "GenericInputController, CarChild, Trails, BlobShadow with a "
+                                                   "MeshRenderer: the ship cannot race"),
+              1);
 }
 
 TEST_F(HeadlessRaceTest, UnknownTrackIsReportedNotRaced) {

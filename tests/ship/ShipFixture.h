@@ -28,6 +28,7 @@
 #include <track/ITrackCollisionReceiver.h>
 
 #include <gtest/gtest.h>
+#include <support/ShipParts.h>
 
 #include <cmath>
 #include <memory>
@@ -136,19 +137,8 @@ protected:
     }
 
     // A ship as the race spawns it, without regenerating its model: body, collider, curve follower,
-    // force applier and race state, with a model and a drop shadow; Init is left to the test.
-    CarController* MakeRaceShip(const char* name = "ship") {
-        engine::GameObject* object = MakeShip(name);
-        object->AddComponent<GenericInputController>();
-        engine::GameObject* model = engine::GameObject::Create("model", &object->transform());
-        engine::GameObject* shadow = engine::GameObject::Create("shadow", &object->transform());
-        shadow->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>("shadow"));
-        // Fields are set before the race state wakes, as a template's would be.
-        auto component = std::make_unique<CarController>();
-        component->CarChild = model;
-        component->BlobShadow = shadow;
-        return static_cast<CarController*>(object->AddComponent(std::move(component)));
-    }
+    // force applier and race state, with a model, trails and a drop shadow; Init is left to the test.
+    CarController* MakeRaceShip(const char* name = "ship") { return support::AddRaceState(*MakeShip(name)); }
     // Init as an AI ship of skill 0 in grid slot 0, or as player 0.
     static void InitShip(CarController& car, curves::CurveDefinition& piece, engine::Vector3 position, bool player,
                          int laps = 3) {
