@@ -16,11 +16,10 @@
 #include <game/CupDefinitionUtils.h>
 #include <game/GameData.h>
 #include <ship/AICarController.h>
-#include <ship/CameraController.h>
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
-#include <ship/PlayerInputController.h>
+#include <ship/PlayerShip.h>
 #include <ship/ShipInterfaces.h>
 #include <ship/SlipstreamController.h>
 
@@ -70,12 +69,6 @@ void CarController::OnDestroy() {
 void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& settings) {
     _lapTimes.clear();
     _isPlayer = settings.playerNumber >= 0;
-    if (_isPlayer) {
-        if (engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera")) {
-            _cameraController = camera->GetComponent<CameraController>();
-        }
-        Trails->SetActive(false);
-    }
     _racerDefinition = settings.racerDefinition;
     _totalLaps = settings.totalLaps;
     IsAlive = true;
@@ -99,13 +92,8 @@ void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& 
         _AICarController->Init(_curveFollowController, CarChild, _racerDefinition, settings.gridSlot);
         _AICarController->SetEnabled(false);
     } else {
-        _playerInput = gameObject().AddComponent<PlayerInputController>();
-        _playerInput->SetEnabled(false);
-        _playerInput->Init(settings.playerNumber);
-        if (engine::GameObject* sounds = engine::Resources::Load(kPlayerSoundsResource)) {
-            engine::GameObject* rig = engine::Instantiate(*sounds, &transform());
-            _audioController = FindInterface<IShipSounds>(*rig, true);
-        }
+        _player = gameObject().AddComponent<PlayerShip>();
+        _player->Init(settings.playerNumber, *Trails);
     }
 
     if (_weaponsController != nullptr) {
@@ -126,23 +114,17 @@ void CarController::AttachModel(const std::string& resourceId) {
 }
 
 void CarController::SetRaceUI(IPlayerControls* raceUI) {
-    if (_playerInput != nullptr) {
-        _playerInput->SetRaceUI(raceUI);
+    if (_player != nullptr) {
+        _player->SetRaceUI(raceUI);
     }
 }
 
 void CarController::StartRace() {
     _isRaceStarted = true;
-    if (_AICarController != nullptr && !_isPlayer) {
+    if (_player != nullptr) {
+        _player->StartRace();
+    } else if (_AICarController != nullptr) {
         _AICarController->SetEnabled(true);
-    }
-    if (_isPlayer) {
-        if (_playerInput != nullptr) {
-            _playerInput->SetEnabled(true);
-        }
-        if (_audioController != nullptr) {
-            _audioController->SetMusicParams(1.0f, 0.0f);
-        }
     }
 }
 
@@ -153,13 +135,10 @@ void CarController::SetAsRollingStart(float force) {
 void CarController::SetRaceOver() {
     // Once an AI driver has the ship, a second finish call (the headless autopilot, then the line) must
     // not hand it to a second driver that would double every steering and throttle force.
-    if (!_isPlayer || _AICarController != nullptr) {
+    if (_player == nullptr || _AICarController != nullptr) {
         return;
     }
-    if (_playerInput != nullptr) {
-        engine::DestroyImmediate(_playerInput);
-        _playerInput = nullptr;
-    }
+    _player->RemoveInput();
     _AICarController = gameObject().AddComponent<AICarController>();
     _AICarController->Init(_curveFollowController, CarChild, std::nullopt, -1);
     if (_carMode != CarMode::Track && _landingCurveDefinition != nullptr) {
@@ -169,8 +148,8 @@ void CarController::SetRaceOver() {
 
 void CarController::SetIsBoosting() {
     _isBoosting = true;
-    if (_isPlayer && _audioController != nullptr) {
-        _audioController->PlayBoost();
+    if (_player != nullptr) {
+        _player->PlayBoost();
     }
     _boostRoutine = engine::StartRoutine(*this, BoostTimer());
 }
@@ -266,8 +245,8 @@ void CarController::Land(CurveDefinition& curveDefinition, int cpIndex, bool cou
 }
 
 engine::Routine CarController::DoomSequence() {
-    if (_isPlayer && _cameraController != nullptr) {
-        _cameraController->SetDoomStart();
+    if (_player != nullptr) {
+        _player->OnDoomStart();
     }
     co_await engine::WaitForSeconds(kDoomWait);
     ++_doomCount;
@@ -286,8 +265,8 @@ engine::Routine CarController::DoomSequence() {
             OnTrackCollision(*landing);
         }
     }
-    if (_isPlayer && _cameraController != nullptr) {
-        _cameraController->SetDoomEnd();
+    if (_player != nullptr) {
+        _player->OnDoomEnd();
     }
 }
 
@@ -367,20 +346,6 @@ void CarController::Update() {
             _carMode = CarMode::Doomed;
             engine::StartRoutine(*this, DoomSequence());
         }
-    }
-
-    if (_isPlayer && _audioController != nullptr) {
-        _audioController->SetEngineSoundLevel(GetSpeed() * kEngineSoundPerSpeed);
-    }
-}
-
-void CarController::OnCollisionEnter(const engine::Collision& collision) {
-    if (!_isPlayer || _audioController == nullptr) {
-        return;
-    }
-    const float speed = collision.RelativeSpeed();
-    if (speed > 0.0f) {
-        _audioController->PlayImpactSound(speed);
     }
 }
 

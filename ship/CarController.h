@@ -23,13 +23,11 @@ class Rigidbody;
 namespace ship {
 
 class AICarController;
-class CameraController;
 class CurveFollowController;
 class GenericInputController;
 class IPlayerControls;
-class IShipSounds;
 class IShipWeapons;
-class PlayerInputController;
+class PlayerShip;
 class SlipstreamController;
 
 // The hub of one ship: sets up its model, curve follower and driver when the race spawns it, and keeps
@@ -44,14 +42,12 @@ public:
     // A flying ship this far below its landing point's plane has fallen off for good.
     static constexpr float kDoomDepth = 10.0f;
     static constexpr float kDoomWait = 1.0f;
-    static constexpr float kEngineSoundPerSpeed = 0.6f;
     static constexpr float kShadowDrop = 0.8f;
     static constexpr float kShadowFadePerHeight = 0.3f;
     static constexpr float kAreaBoostForceMultiplier = 2.0f;
     static constexpr float kProjectileKick = 40.0f;
     static constexpr const char* kRaceCarTrackLayer = "RaceCarTrack";
     static constexpr const char* kRaceCarFreeLayer = "RaceCarFree";
-    static constexpr const char* kPlayerSoundsResource = "PlayerSounds";
     // Where the shadow's colour goes on its material.
     static constexpr const char* kShadowColorProperty = "_TintColor";
 
@@ -79,8 +75,8 @@ public:
         float aiSkill = 1.0f;
     };
 
-    // Set-up at spawn on `startCurveDefinition`: model, curve follower, driver (disabled until StartRace)
-    // and, for the player's ship, the chase camera and the sound rig.
+    // Set-up at spawn on `startCurveDefinition`: model, curve follower and driver (disabled until
+    // StartRace); the player's ship also gets its PlayerShip (input, chase camera, sound rig).
     void Init(curves::CurveDefinition& startCurveDefinition, const Settings& settings);
     void SetRaceUI(IPlayerControls* raceUI);
     void StartRace();
@@ -126,7 +122,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
     void OnDestroy() override;
 
     static void RegisterType();
@@ -145,7 +140,6 @@ private:
     CurveFollowController* _curveFollowController = nullptr;
     engine::Rigidbody* _rigidbody = nullptr;
     GenericInputController* _genericInputController = nullptr;
-    PlayerInputController* _playerInput = nullptr;
     AICarController* _AICarController = nullptr;
     SlipstreamController* _slipstreamController = nullptr;
     IShipWeapons* _weaponsController = nullptr;
@@ -161,9 +155,9 @@ private:
     int _boostsLeft = kQuotaBoosts;
     std::optional<game::RacerDefinition> _racerDefinition;
     game::Ship _shipData;
-    IShipSounds* _audioController = nullptr;
     bool _isRaceStarted = false;
-    CameraController* _cameraController = nullptr;
+    // The local player's own concerns (input, chase camera, sounds); none on an AI ship.
+    PlayerShip* _player = nullptr;
     bool _isPlayer = false;
     curves::CurveDefinition* _landingCurveDefinition = nullptr;
     // The landing piece's first point, or for a ship put back on the piece it fell from, the stored

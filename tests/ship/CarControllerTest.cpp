@@ -1,5 +1,6 @@
 #include "ShipFixture.h"
 
+#include <engine/core/ComponentRegistry.h>
 #include <engine/core/Layers.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/Rigidbody.h>
@@ -8,6 +9,8 @@
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
+#include <ship/PlayerShip.h>
+#include <ship/ShipInterfaces.h>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,48 @@ TEST_F(CarControllerTest, RaceOverHandsThePlayersShipToExactlyOneAIDriver) {
     car->SetRaceOver();
     EXPECT_EQ(car->GetAICarController(), driver);
     EXPECT_EQ(car->gameObject().GetComponents<AICarController>().size(), 1u);
+}
+
+// Stands in for the player's sound rig and keeps what the ship asked of it.
+struct RecordingSounds : engine::Component, IShipSounds {
+    std::vector<float> engineLevels;
+    int boosts = 0;
+    bool musicStarted = false;
+    void SetMusicParams(float position, float) override { musicStarted = position == 1.0f; }
+    void SetEngineSoundLevel(float level) override { engineLevels.push_back(level); }
+    void PlayBoost() override { ++boosts; }
+    void PlayImpactSound(float) override {}
+};
+
+TEST_F(CarControllerTest, OnlyThePlayersShipHidesItsTrailsAndDrivesItsSoundRigOnceTheRaceStarts) {
+    engine::ComponentRegistry::Instance().Register<RecordingSounds>("RecordingSounds");
+    engine::Resources::RegisterTemplate("PlayerSounds", [] {
+        engine::GameObject* rig = engine::GameObject::CreateTemplate("PlayerSounds");
+        rig->AddComponent<RecordingSounds>();
+        return rig;
+    });
+    auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
+    for (bool player : {false, true}) {
+        SCOPED_TRACE(player);
+        Spawn(*piece, {0.0f, 1.0f, 5.0f}, player);
+        EXPECT_EQ(car->Trails->activeSelf(), !player);
+        auto* sounds = car->GetComponentInChildren<RecordingSounds>();
+        EXPECT_EQ(car->GetComponent<PlayerShip>() != nullptr, player);
+        EXPECT_EQ(sounds != nullptr, player);
+        if (!player) {
+            continue;
+        }
+        SimulateSeconds(0.5f);
+        EXPECT_TRUE(sounds->engineLevels.empty()) << "silent on the grid";
+        car->StartRace();
+        EXPECT_TRUE(sounds->musicStarted);
+        body->SetVelocity({0.0f, 0.0f, 10.0f});
+        Steps(1);
+        ASSERT_FALSE(sounds->engineLevels.empty());
+        EXPECT_NEAR(sounds->engineLevels.back(), car->GetSpeed() * PlayerShip::kEngineSoundPerSpeed, 1e-4f);
+        car->GiveBoost();
+        EXPECT_EQ(sounds->boosts, 1);
+    }
 }
 
 TEST_F(CarControllerTest, QuotaBoostsWorkFromTheSecondLapThreeTimesOneAtATime) {
