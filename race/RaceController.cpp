@@ -1,5 +1,4 @@
 #include <engine/core/World.h>
-#include <engine/input/Input.h>
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
 #include <engine/prefs/Prefs.h>
@@ -305,12 +304,13 @@ void RaceController::SetCountdownTextOnAllCameras(int time) {
     }
 }
 
-void RaceController::Update() {
-    // Developer key: end the race at once with the current standing.
-    if (engine::Input::GetKeyDown(engine::KeyCode::E) && !_isRaceOver && !raceUIArray.empty() && !playerCars.empty() &&
-        playerCars.front() != nullptr) {
+void RaceController::EndRaceNow() {
+    if (!_isRaceOver && !raceUIArray.empty() && !playerCars.empty() && playerCars.front() != nullptr) {
         SetRaceOver(raceUIArray.front(), playerCars.front());
     }
+}
+
+void RaceController::Update() {
     if (_isRaceOver || !_isInPlay) {
         return;
     }

@@ -87,6 +87,9 @@ public:
     bool IsInit() const { return _isInit; }
 
     void SetRaceOver(IRaceUI* hud, ship::CarController* carController);
+    // Ends the race at once for the first local player with the standing as it is (the developers' key);
+    // nothing once it is over or without a player's ship.
+    void EndRaceNow();
     void ShowResultsPopup();
     void ShowWeaponTutorial();
     void SetCountdownTextOnAllCameras(int time);
