@@ -278,7 +278,7 @@ engine::Routine RaceController::Countdown(int delay) {
     if (skipCountdown) {
         SetCountdownTextOnAllCameras(-1);
     } else {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < delay; ++i) {
             SetCountdownTextOnAllCameras(delay - i);
             co_await engine::WaitForSeconds(1.0f);
         }
