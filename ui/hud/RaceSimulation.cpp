@@ -146,16 +146,23 @@ std::optional<std::string> RaceSimulation::OptionsProblem(const Options& options
     return std::nullopt;
 }
 
+std::optional<std::string> RaceSimulation::GameDataProblem() {
+    // Ships standing still on the grid until the time limit are no race: without game data there are none.
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager == nullptr || !manager->HasGameData()) {
+        return "cannot race without the game data: " +
+               (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+    }
+    return std::nullopt;
+}
+
 std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
     if (std::optional<std::string> problem = OptionsProblem(options)) {
         error = *problem;
         return std::nullopt;
     }
-    // Ships standing still on the grid until the time limit are no race: without game data there are none.
-    game::GameManager* manager = game::GameManager::Instance();
-    if (manager == nullptr || !manager->HasGameData()) {
-        error = "cannot race without the game data: " +
-                (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+    if (std::optional<std::string> problem = GameDataProblem()) {
+        error = *problem;
         return std::nullopt;
     }
     if (std::optional<std::string> problem = TrackProblem(options.track)) {
@@ -348,15 +355,9 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
         std::fprintf(stderr, "halvane: %s\n", problem->c_str());
         return kExitBadOption;
     }
-    engine::World world;
-    engine::FrameLoop loop{world};
-    engine::PhysicsWorld physics{loop};
-    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-    game::RegisterGame(game::GameOptions{});
-    RaceScene::Register();
     std::string error;
-    std::optional<Result> result = Run(options, error);
-    engine::AudioSystem::Shutdown();
+    std::optional<Result> result;
+    RunInHeadlessWorld([&] { result = Run(options, error); });
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
         return kExitCannotRace;
@@ -371,6 +372,17 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
         return kExitTimeLimit;
     }
     return kExitRaced;
+}
+
+void RaceSimulation::RunInHeadlessWorld(const std::function<void()>& race) {
+    engine::World world;
+    engine::FrameLoop loop{world};
+    engine::PhysicsWorld physics{loop};
+    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
+    game::RegisterGame(game::GameOptions{});
+    RaceScene::Register();
+    race();
+    engine::AudioSystem::Shutdown();
 }
 
 } // namespace ui

@@ -1,12 +1,8 @@
-#include <engine/audio/AudioSystem.h>
 #include <engine/core/World.h>
 #include <engine/math/Random.h>
-#include <engine/physics/PhysicsWorld.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
-#include <game/GameManager.h>
-#include <game/GameSetup.h>
 #include <race/GhostStore.h>
 #include <race/RaceController.h>
 #include <race/RecordKeeper.h>
@@ -58,10 +54,8 @@ std::optional<TimeTrialRun::Result> TimeTrialRun::Run(const Options& options, st
         error = *problem;
         return std::nullopt;
     }
-    game::GameManager* manager = game::GameManager::Instance();
-    if (manager == nullptr || !manager->HasGameData()) {
-        error = "cannot race without the game data: " +
-                (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+    if (std::optional<std::string> problem = RaceSimulation::GameDataProblem()) {
+        error = *problem;
         return std::nullopt;
     }
     if (options.seed) {
@@ -163,15 +157,9 @@ int TimeTrialRun::RunProgram(const Options& options, bool json) {
         std::fprintf(stderr, "halvane: %s\n", problem->c_str());
         return RaceSimulation::kExitBadOption;
     }
-    engine::World world;
-    engine::FrameLoop loop{world};
-    engine::PhysicsWorld physics{loop};
-    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-    game::RegisterGame(game::GameOptions{});
-    RaceScene::Register();
     std::string error;
-    std::optional<Result> result = Run(options, error);
-    engine::AudioSystem::Shutdown();
+    std::optional<Result> result;
+    RaceSimulation::RunInHeadlessWorld([&] { result = Run(options, error); });
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
         return RaceSimulation::kExitCannotRace;
