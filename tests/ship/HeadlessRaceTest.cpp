@@ -25,19 +25,7 @@
 namespace ship::testing {
 namespace {
 
-class HeadlessRaceTest : public ShipFixture {
-protected:
-    HeadlessRaceTest() {
-        const auto text = engine::Resources::LoadText(game::GameDataLoader::kResourceName);
-        game::GameDataLoad load = game::GameDataLoader::Parse(text.value_or(""));
-        if (load.ok()) {
-            game::GameData::Install(std::make_shared<const game::GameData>(std::move(*load.data)));
-        }
-        track::RegisterTrackComponents();
-        RegisterShipComponents();
-    }
-    ~HeadlessRaceTest() override { engine::Resources::ClearCache(); }
-};
+using HeadlessRaceTest = ShippedTrackFixture;
 
 TEST_F(HeadlessRaceTest, AIShipsLapAShippedTrack) {
     // The track's pickup boxes belong to the race, which is not here.

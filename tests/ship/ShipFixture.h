@@ -19,6 +19,7 @@
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 #include <game/GameData.h>
+#include <game/GameDataLoader.h>
 #include <game/SaveLoad.h>
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
@@ -26,6 +27,7 @@
 #include <ship/ShipBody.h>
 #include <ship/ShipComponents.h>
 #include <track/ITrackCollisionReceiver.h>
+#include <track/TrackComponents.h>
 
 #include <gtest/gtest.h>
 #include <support/ShipParts.h>
@@ -162,6 +164,22 @@ protected:
     engine::World world;
     engine::FrameLoop loop{world};
     engine::PhysicsWorld physics{loop};
+};
+
+// Races on the shipped tracks: the shipped game data and the track and ship components on top of a
+// ShipFixture's world.
+class ShippedTrackFixture : public ShipFixture {
+protected:
+    ShippedTrackFixture() {
+        const auto text = engine::Resources::LoadText(game::GameDataLoader::kResourceName);
+        game::GameDataLoad load = game::GameDataLoader::Parse(text.value_or(""));
+        if (load.ok()) {
+            game::GameData::Install(std::make_shared<const game::GameData>(std::move(*load.data)));
+        }
+        track::RegisterTrackComponents();
+        RegisterShipComponents();
+    }
+    ~ShippedTrackFixture() override { engine::Resources::ClearCache(); }
 };
 
 } // namespace ship::testing
