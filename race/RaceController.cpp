@@ -50,8 +50,22 @@ constexpr const char* kInputManagerObject = "InputManager";
 
 } // namespace
 
+namespace {
+
+// The scene's race: set when its controller starts, gone with the scene.
+struct SceneRace {
+    RaceController* controller = nullptr;
+};
+
+} // namespace
+
+RaceController* RaceController::Instance() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world != nullptr ? world->SceneShared<SceneRace>().controller : nullptr;
+}
+
 void RaceController::Start() {
-    _instance = this;
+    engine::World::Current().SceneShared<SceneRace>().controller = this;
     ship::ITrafficSpawner::SetCurrent(this);
     if (engine::GameObject* inputManager = engine::GameObject::Find(kInputManagerObject)) {
         engine::Log::Info("Removing the input manager: the race HUD drives the player's ship");
@@ -108,8 +122,8 @@ void RaceController::Start() {
 }
 
 void RaceController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
+    if (SceneRace& race = engine::World::Current().SceneShared<SceneRace>(); race.controller == this) {
+        race.controller = nullptr;
     }
     if (ship::ITrafficSpawner::Current() == this) {
         ship::ITrafficSpawner::SetCurrent(nullptr);

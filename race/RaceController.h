@@ -49,7 +49,7 @@ public:
     static constexpr float kRollingStartPush = 100.0f;
 
     // The race of the current scene, or null.
-    static RaceController* Instance() { return _instance; }
+    static RaceController* Instance();
 
     // --- Designer fields (the race scene sets them) ---
     ITutorialPanel* MovementTutorial = nullptr;
@@ -125,8 +125,6 @@ private:
     // Pays the finished race into the cup, keeps both standings tables for the results screen and, after
     // the cup's last race, records the cup's result.
     void CompleteCupRace(float playerRaceTime);
-
-    static inline RaceController* _instance = nullptr;
 
     curves::CurveDefinition* _startCurveDef = nullptr;
     track::TrackBuilder* _startTrackBuilder = nullptr;
