@@ -81,7 +81,8 @@ void HeadlessRaceLoop::Run(const Hooks& hooks) {
         if (hooks.beforeCheck) {
             hooks.beforeCheck();
         }
-        bool allDone = true;
+        // A loop that watches no ship runs until a bound or its caller ends it.
+        bool allDone = !_ships.empty();
         for (Watched& ship : _ships) {
             Look(ship);
             allDone = allDone && (ship.finished || ship.knockedOut);

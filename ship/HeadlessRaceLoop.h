@@ -73,7 +73,8 @@ public:
     // Where in Ships() a ship still alive is watched, or none.
     std::optional<std::size_t> IndexOf(const CarController* car) const;
 
-    // Runs at least one look, then until every watched ship is done or a bound or the caller ends it.
+    // Runs at least one look, then until every watched ship is done (never, when it watches none), a bound
+    // is reached or the caller ends it.
     void Run(const Hooks& hooks = {});
 
     const std::vector<Watched>& Ships() const { return _ships; }
