@@ -1,5 +1,6 @@
 #include <engine/core/ComponentRegistry.h>
 #include <race/RaceComponents.h>
+#include <race/RaceDeveloperKeys.h>
 #include <race/RaceNodeResults.h>
 #include <race/RankingEntry.h>
 #include <race/Rankings.h>
@@ -8,6 +9,7 @@
 namespace race {
 
 void RegisterRaceResultComponents() {
+    RaceDeveloperKeys::RegisterType();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<RaceNodeResults>("RaceNodeResults")
         .Field("PlacingText", &RaceNodeResults::PlacingText)

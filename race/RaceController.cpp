@@ -1,5 +1,4 @@
 #include <engine/core/World.h>
-#include <engine/input/Input.h>
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
 #include <engine/prefs/Prefs.h>
@@ -51,8 +50,22 @@ constexpr const char* kInputManagerObject = "InputManager";
 
 } // namespace
 
+namespace {
+
+// The scene's race: set when its controller starts, gone with the scene.
+struct SceneRace {
+    RaceController* controller = nullptr;
+};
+
+} // namespace
+
+RaceController* RaceController::Instance() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world != nullptr ? world->SceneShared<SceneRace>().controller : nullptr;
+}
+
 void RaceController::Start() {
-    _instance = this;
+    engine::World::Current().SceneShared<SceneRace>().controller = this;
     ship::ITrafficSpawner::SetCurrent(this);
     if (engine::GameObject* inputManager = engine::GameObject::Find(kInputManagerObject)) {
         engine::Log::Info("Removing the input manager: the race HUD drives the player's ship");
@@ -126,8 +139,8 @@ engine::GameObject* RaceController::PlaceStartBox(const curves::CurvePoint& star
 }
 
 void RaceController::OnDestroy() {
-    if (_instance == this) {
-        _instance = nullptr;
+    if (SceneRace& race = engine::World::Current().SceneShared<SceneRace>(); race.controller == this) {
+        race.controller = nullptr;
     }
     if (ship::ITrafficSpawner::Current() == this) {
         ship::ITrafficSpawner::SetCurrent(nullptr);
@@ -248,6 +261,11 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
         engine::Log::Error("Ship template {0} has no CarController", kShipTemplate);
         return nullptr;
     }
+    if (!car->IsComplete()) {
+        // The ship has said what its template lacks; a ship without its parts stays off the grid.
+        engine::DestroyImmediate(shipObject);
+        return nullptr;
+    }
     // Every driver of the field goes by a name of their own.
     game::RacerDefinition driver = racerDefinition;
     std::unordered_set<std::string> names;
@@ -257,8 +275,15 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
         }
     }
     driver.TakeDistinctName(names);
-    car->Init(piece, startPosition + startPoint.up, carNo, true, noLaps, driver,
-              game::SaveLoad::GetUser().SelectedShipId, gridSlot, AiSkill());
+    ship::CarController::Settings settings;
+    settings.startPosition = startPosition + startPoint.up;
+    settings.playerNumber = carNo;
+    settings.totalLaps = noLaps;
+    settings.racerDefinition = driver;
+    settings.playerCarID = game::SaveLoad::GetUser().SelectedShipId;
+    settings.gridSlot = gridSlot;
+    settings.aiSkill = AiSkill();
+    car->Init(piece, settings);
     AllCars.push_back(car);
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
         playerCars[static_cast<std::size_t>(carNo)] = car;
@@ -281,7 +306,7 @@ engine::Routine RaceController::Countdown(int delay) {
     if (skipCountdown) {
         SetCountdownTextOnAllCameras(-1);
     } else {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < delay; ++i) {
             SetCountdownTextOnAllCameras(delay - i);
             co_await engine::WaitForSeconds(1.0f);
         }
@@ -307,12 +332,13 @@ void RaceController::SetCountdownTextOnAllCameras(int time) {
     }
 }
 
-void RaceController::Update() {
-    // Developer key: end the race at once with the current standing.
-    if (engine::Input::GetKeyDown(engine::KeyCode::E) && !_isRaceOver && !raceUIArray.empty() && !playerCars.empty() &&
-        playerCars.front() != nullptr) {
+void RaceController::EndRaceNow() {
+    if (!_isRaceOver && !raceUIArray.empty() && !playerCars.empty() && playerCars.front() != nullptr) {
         SetRaceOver(raceUIArray.front(), playerCars.front());
     }
+}
+
+void RaceController::Update() {
     if (_isRaceOver || !_isInPlay) {
         return;
     }

@@ -49,7 +49,7 @@ public:
     static constexpr float kRollingStartPush = 100.0f;
 
     // The race of the current scene, or null.
-    static RaceController* Instance() { return _instance; }
+    static RaceController* Instance();
 
     // The start and finish banner over the start of `startTrackBuilder`'s piece, as a race puts it up;
     // null when the banner template is missing.
@@ -94,6 +94,9 @@ public:
     bool IsInit() const { return _isInit; }
 
     void SetRaceOver(IRaceUI* hud, ship::CarController* carController);
+    // Ends the race at once for the first local player with the standing as it is (the developers' key);
+    // nothing once it is over or without a player's ship.
+    void EndRaceNow();
     void ShowResultsPopup();
     void ShowWeaponTutorial();
     void SetCountdownTextOnAllCameras(int time);
@@ -129,8 +132,6 @@ private:
     // Pays the finished race into the cup, keeps both standings tables for the results screen and, after
     // the cup's last race, records the cup's result.
     void CompleteCupRace(float playerRaceTime);
-
-    static inline RaceController* _instance = nullptr;
 
     curves::CurveDefinition* _startCurveDef = nullptr;
     track::TrackBuilder* _startTrackBuilder = nullptr;

@@ -16,11 +16,10 @@
 #include <game/CupDefinitionUtils.h>
 #include <game/GameData.h>
 #include <ship/AICarController.h>
-#include <ship/CameraController.h>
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
-#include <ship/PlayerInputController.h>
+#include <ship/PlayerShip.h>
 #include <ship/ShipInterfaces.h>
 #include <ship/SlipstreamController.h>
 
@@ -35,12 +34,31 @@ using engine::Vector3;
 
 void CarController::Awake() {
     _rigidbody = GetComponent<engine::Rigidbody>();
-    _weaponsController = FindInterface<IShipWeapons>(gameObject());
+    _curveFollowController = GetComponent<CurveFollowController>();
     _genericInputController = GetComponent<GenericInputController>();
-    if (BlobShadow != nullptr) {
-        if (auto* renderer = BlobShadow->GetComponent<engine::MeshRenderer>()) {
-            _blobMaterial = renderer->material();
+    // Weapons belong to the race: a ship raced without one (a headless grid) has none.
+    _weaponsController = FindInterface<IShipWeapons>(gameObject());
+    auto* shadowRenderer = BlobShadow != nullptr ? BlobShadow->GetComponent<engine::MeshRenderer>() : nullptr;
+    _blobMaterial = shadowRenderer != nullptr ? shadowRenderer->material() : nullptr;
+
+    // The ship template always has these; past this point the race state relies on them.
+    std::string missing;
+    auto require = [&missing](bool present, const char* part) {
+        if (!present) {
+            missing += missing.empty() ? part : std::string(", ") + part;
         }
+    };
+    require(_rigidbody != nullptr, "Rigidbody");
+    require(_curveFollowController != nullptr, "CurveFollowController");
+    require(_genericInputController != nullptr, "GenericInputController");
+    require(CarChild != nullptr, "CarChild");
+    require(Trails != nullptr, "Trails");
+    require(_blobMaterial != nullptr, "BlobShadow with a MeshRenderer");
+    if (!missing.empty()) {
+        engine::Log::Error("{0}: broken ship template, it has no {1}: the ship cannot race", gameObject().name,
+                           missing);
+        _isComplete = false;
+        SetEnabled(false);
     }
 }
 
@@ -48,64 +66,40 @@ void CarController::OnDestroy() {
     engine::StopAllRoutines(*this);
 }
 
-void CarController::Init(CurveDefinition& startCurveDefinition, const Vector3& startPosition, int playerNumber,
-                         bool regenerateCar, int totalLaps, std::optional<game::RacerDefinition> racerDefinition,
-                         const std::string& playerCarID, int gridSlot, float aiSkill) {
+void CarController::Init(CurveDefinition& startCurveDefinition, const Settings& settings) {
     _lapTimes.clear();
-    _isPlayer = playerNumber >= 0;
-    if (_isPlayer) {
-        if (engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera")) {
-            _cameraController = camera->GetComponent<CameraController>();
-        }
-        if (Trails != nullptr) {
-            Trails->SetActive(false);
-        }
-    }
-    _racerDefinition = std::move(racerDefinition);
-    _totalLaps = totalLaps;
+    _isPlayer = settings.playerNumber >= 0;
+    _racerDefinition = settings.racerDefinition;
+    _totalLaps = settings.totalLaps;
     IsAlive = true;
 
-    const std::string carId = _isPlayer || !_racerDefinition ? playerCarID : _racerDefinition->CarID;
+    const std::string carId = _isPlayer || !_racerDefinition ? settings.playerCarID : _racerDefinition->CarID;
     _shipData = game::CupDefinitionUtils::GetCarDataById(carId);
-    if (regenerateCar) {
+    if (settings.regenerateCar) {
         if (const game::CarData* carData = _shipData.GetCarData()) {
             const int colour = _isPlayer || !_racerDefinition ? 1 : _racerDefinition->CarColor;
             AttachModel(game::CupDefinitionUtils::GetCarResourceID(*carData, colour));
         }
     }
 
-    _curveFollowController = GetComponent<CurveFollowController>();
-    if (_curveFollowController != nullptr) {
-        _curveFollowController->Init(
-            startCurveDefinition, startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
-            [this] { OnLapCompleted(); }, _isPlayer);
-    }
+    _curveFollowController->Init(
+        startCurveDefinition, settings.startPosition, [this](CurveDefinition& landing) { OnLeaveTrack(landing); },
+        [this] { OnLapCompleted(); }, _isPlayer);
     _slipstreamController = GetComponentInChildren<SlipstreamController>();
 
     if (!_isPlayer) {
         _AICarController = gameObject().AddComponent<AICarController>();
-        _AICarController->Init(_curveFollowController, CarChild, _racerDefinition, gridSlot);
+        _AICarController->Init(_curveFollowController, CarChild, _racerDefinition, settings.gridSlot);
         _AICarController->SetEnabled(false);
     } else {
-        _playerInput = gameObject().AddComponent<PlayerInputController>();
-        _playerInput->SetEnabled(false);
-        _playerInput->Init(playerNumber);
-        if (engine::GameObject* sounds = engine::Resources::Load(kPlayerSoundsResource)) {
-            engine::GameObject* rig = engine::Instantiate(*sounds, &transform());
-            _audioController = FindInterface<IShipSounds>(*rig, true);
-        }
-        aiSkill = 1.0f;
+        _player = gameObject().AddComponent<PlayerShip>();
+        _player->Init(settings.playerNumber, *Trails);
     }
 
     if (_weaponsController != nullptr) {
         _weaponsController->SetCarChild(CarChild);
     }
-    if (_genericInputController == nullptr) {
-        _genericInputController = GetComponent<GenericInputController>();
-    }
-    if (_genericInputController != nullptr) {
-        _genericInputController->Init(CarChild, _shipData, aiSkill);
-    }
+    _genericInputController->Init(CarChild, _shipData, _isPlayer ? 1.0f : settings.aiSkill);
 }
 
 void CarController::AttachModel(const std::string& resourceId) {
@@ -113,51 +107,38 @@ void CarController::AttachModel(const std::string& resourceId) {
     if (model == nullptr) {
         return;
     }
-    if (CarChild != nullptr) {
-        engine::DestroyImmediate(CarChild);
-    }
+    engine::DestroyImmediate(CarChild);
     CarChild = engine::Instantiate(*model, &transform());
     CarChild->transform().SetLocalPosition(Vector3::Zero());
     CarChild->transform().SetLocalRotation(Quaternion::Identity());
 }
 
 void CarController::SetRaceUI(IPlayerControls* raceUI) {
-    if (_playerInput != nullptr) {
-        _playerInput->SetRaceUI(raceUI);
+    if (_player != nullptr) {
+        _player->SetRaceUI(raceUI);
     }
 }
 
 void CarController::StartRace() {
     _isRaceStarted = true;
-    if (_AICarController != nullptr && !_isPlayer) {
+    if (_player != nullptr) {
+        _player->StartRace();
+    } else if (_AICarController != nullptr) {
         _AICarController->SetEnabled(true);
-    }
-    if (_isPlayer) {
-        if (_playerInput != nullptr) {
-            _playerInput->SetEnabled(true);
-        }
-        if (_audioController != nullptr) {
-            _audioController->SetMusicParams(1.0f, 0.0f);
-        }
     }
 }
 
 void CarController::SetAsRollingStart(float force) {
-    if (_rigidbody != nullptr) {
-        _rigidbody->AddRelativeForce(Vector3{0.0f, 0.0f, force}, engine::Rigidbody::ForceMode::VelocityChange);
-    }
+    _rigidbody->AddRelativeForce(Vector3{0.0f, 0.0f, force}, engine::Rigidbody::ForceMode::VelocityChange);
 }
 
 void CarController::SetRaceOver() {
     // Once an AI driver has the ship, a second finish call (the headless autopilot, then the line) must
     // not hand it to a second driver that would double every steering and throttle force.
-    if (!_isPlayer || _AICarController != nullptr) {
+    if (_player == nullptr || _AICarController != nullptr) {
         return;
     }
-    if (_playerInput != nullptr) {
-        engine::DestroyImmediate(_playerInput);
-        _playerInput = nullptr;
-    }
+    _player->RemoveInput();
     _AICarController = gameObject().AddComponent<AICarController>();
     _AICarController->Init(_curveFollowController, CarChild, std::nullopt, -1);
     if (_carMode != CarMode::Track && _landingCurveDefinition != nullptr) {
@@ -167,8 +148,8 @@ void CarController::SetRaceOver() {
 
 void CarController::SetIsBoosting() {
     _isBoosting = true;
-    if (_isPlayer && _audioController != nullptr) {
-        _audioController->PlayBoost();
+    if (_player != nullptr) {
+        _player->PlayBoost();
     }
     _boostRoutine = engine::StartRoutine(*this, BoostTimer());
 }
@@ -182,9 +163,7 @@ void CarController::GiveBoost() {
     if (_isBoosting || _isAreaBoosting) {
         return;
     }
-    if (_genericInputController != nullptr) {
-        _genericInputController->Boost();
-    }
+    _genericInputController->Boost();
     SetIsBoosting();
 }
 
@@ -197,16 +176,14 @@ void CarController::UseQuotaBoost() {
 }
 
 bool CarController::GetIsSliding() const {
-    return _curveFollowController != nullptr && _curveFollowController->IsSliding;
+    return _curveFollowController->IsSliding;
 }
 
 void CarController::HitByProjectile() {
     if (_isPlayer) {
         return;
     }
-    if (_curveFollowController != nullptr) {
-        _curveFollowController->SetEnabled(false);
-    }
+    _curveFollowController->SetEnabled(false);
     if (_AICarController != nullptr) {
         engine::Destroy(_AICarController);
         _AICarController = nullptr;
@@ -216,21 +193,18 @@ void CarController::HitByProjectile() {
         engine::Destroy(Trails);
         Trails = nullptr;
     }
-    if (_rigidbody != nullptr) {
-        _rigidbody->SetDrag(0.0f);
-        _rigidbody->SetAngularDrag(0.0f);
-        const float r = engine::Random::Value();
-        // The point is this vector itself, taken as a world position, as the knock-out was tuned.
-        const Vector3 point = transform().Right() * ((r - 0.5f) * 10.0f) - transform().Forward() * 10.0f;
-        _rigidbody->AddForceAtPosition(transform().Up() * kProjectileKick, point,
-                                       engine::Rigidbody::ForceMode::VelocityChange);
-    }
+    _rigidbody->SetDrag(0.0f);
+    _rigidbody->SetAngularDrag(0.0f);
+    const float r = engine::Random::Value();
+    // The point is this vector itself, taken as a world position, as the knock-out was tuned.
+    const Vector3 point = transform().Right() * ((r - 0.5f) * 10.0f) - transform().Forward() * 10.0f;
+    _rigidbody->AddForceAtPosition(transform().Up() * kProjectileKick, point,
+                                   engine::Rigidbody::ForceMode::VelocityChange);
 }
 
 void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
     _landingCurveDefinition = &landingCurveDefinition;
-    const CurveDefinition* following =
-        _curveFollowController != nullptr ? _curveFollowController->GetCurrentCurveDefinition() : nullptr;
+    const CurveDefinition* following = _curveFollowController->GetCurrentCurveDefinition();
     // Without a jump child the follower reports its own piece: the ship is put back on that piece at the
     // start of the segment it fell from.
     _landsWhereItFell = following == &landingCurveDefinition;
@@ -240,15 +214,9 @@ void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
                              : landingCurveDefinition.curvePoints[static_cast<std::size_t>(_landingCPIndex)].get();
 
     _carMode = CarMode::Free;
-    if (_curveFollowController != nullptr) {
-        _curveFollowController->SetEnabled(false);
-    }
-    if (_genericInputController != nullptr) {
-        _genericInputController->TiltDown();
-    }
-    if (_rigidbody != nullptr) {
-        _rigidbody->SetUseGravity(true);
-    }
+    _curveFollowController->SetEnabled(false);
+    _genericInputController->TiltDown();
+    _rigidbody->SetUseGravity(true);
     SetShipLayer(kRaceCarFreeLayer);
     // Every AI driver gets the landing piece, also the one that took over the player's ship after the race.
     if (_AICarController != nullptr) {
@@ -257,9 +225,6 @@ void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
 }
 
 void CarController::OnTrackCollision(CurveDefinition& curveDefinition) {
-    if (_curveFollowController == nullptr) {
-        return;
-    }
     const CurveDefinition* following = _curveFollowController->GetCurrentCurveDefinition();
     if (following != nullptr && following->Uid == curveDefinition.Uid) {
         return;
@@ -268,15 +233,11 @@ void CarController::OnTrackCollision(CurveDefinition& curveDefinition) {
 }
 
 void CarController::Land(CurveDefinition& curveDefinition, int cpIndex, bool countsLap) {
-    if (_genericInputController != nullptr) {
-        _genericInputController->TiltUp();
-    }
+    _genericInputController->TiltUp();
     _curveFollowController->SetCurveAfterTrackCollision(curveDefinition, cpIndex);
     _curveFollowController->SetEnabled(true);
     _carMode = CarMode::Track;
-    if (_rigidbody != nullptr) {
-        _rigidbody->SetUseGravity(false);
-    }
+    _rigidbody->SetUseGravity(false);
     if (countsLap) {
         OnLapCompleted();
     }
@@ -284,14 +245,14 @@ void CarController::Land(CurveDefinition& curveDefinition, int cpIndex, bool cou
 }
 
 engine::Routine CarController::DoomSequence() {
-    if (_isPlayer && _cameraController != nullptr) {
-        _cameraController->SetDoomStart();
+    if (_player != nullptr) {
+        _player->OnDoomStart();
     }
     co_await engine::WaitForSeconds(kDoomWait);
     ++_doomCount;
     CurveDefinition* landing = _landingCurveDefinition;
     const CurvePoint* q = _landingCurvePoint;
-    if (landing != nullptr && q != nullptr && _rigidbody != nullptr) {
+    if (landing != nullptr && q != nullptr) {
         _rigidbody->SetVelocity(Vector3::Zero());
         _rigidbody->SetAngularVelocity(Vector3::Zero());
         transform().SetPositionAndRotation(q->position, Quaternion::LookRotation(q->tangent, q->up));
@@ -304,8 +265,8 @@ engine::Routine CarController::DoomSequence() {
             OnTrackCollision(*landing);
         }
     }
-    if (_isPlayer && _cameraController != nullptr) {
-        _cameraController->SetDoomEnd();
+    if (_player != nullptr) {
+        _player->OnDoomEnd();
     }
 }
 
@@ -324,15 +285,15 @@ float CarController::GetRaceTime() const {
 }
 
 float CarController::GetSpeed() const {
-    return _curveFollowController != nullptr ? _curveFollowController->GetSpeedInDirectionOfTrack() : 0.0f;
+    return _curveFollowController->GetSpeedInDirectionOfTrack();
 }
 
 int CarController::GetGraphLayer() const {
-    return _curveFollowController != nullptr ? _curveFollowController->GetGraphLayer() : 0;
+    return _curveFollowController->GetGraphLayer();
 }
 
 float CarController::GetLayerDist() const {
-    return _curveFollowController != nullptr ? _curveFollowController->GetLayerDist() : 0.0f;
+    return _curveFollowController->GetLayerDist();
 }
 
 void CarController::SetShipLayer(const char* layerName) {
@@ -353,18 +314,13 @@ void CarController::SetShipLayer(const char* layerName) {
 }
 
 void CarController::UpdateShadow() {
-    if (BlobShadow == nullptr || _curveFollowController == nullptr) {
-        return;
-    }
     const float height = _curveFollowController->GetHeightAboveTrack();
     engine::Transform& shadow = BlobShadow->transform();
     shadow.SetLocalPosition(Vector3{0.0f, -kShadowDrop * height, 0.0f});
     shadow.SetLocalScale(_closeScale * Mathf::Clamp(height, 1.0f, 3.0f));
-    if (_blobMaterial != nullptr) {
-        const engine::Color color = engine::Color::Lerp(_closeBlobColor, _farBlobColor,
-                                                        Mathf::Clamp(kShadowFadePerHeight * height, 0.0f, 1.0f));
-        _blobMaterial->SetColor(kShadowColorProperty, color);
-    }
+    const engine::Color color =
+        engine::Color::Lerp(_closeBlobColor, _farBlobColor, Mathf::Clamp(kShadowFadePerHeight * height, 0.0f, 1.0f));
+    _blobMaterial->SetColor(kShadowColorProperty, color);
 }
 
 void CarController::Update() {
@@ -374,19 +330,15 @@ void CarController::Update() {
     UpdateShadow();
     _currentLapTime += engine::Time::DeltaTime();
 
-    if (_curveFollowController != nullptr) {
-        bool boostZone = false;
-        bool iceZone = false;
-        for (CollisionZone::AreaType type : _curveFollowController->GetAreaTypes()) {
-            boostZone = boostZone || type == CollisionZone::AreaType::Boost;
-            iceZone = iceZone || type == CollisionZone::AreaType::Ice;
-        }
-        _isAreaBoosting = boostZone;
-        _curveFollowController->IsSliding = iceZone;
+    bool boostZone = false;
+    bool iceZone = false;
+    for (CollisionZone::AreaType type : _curveFollowController->GetAreaTypes()) {
+        boostZone = boostZone || type == CollisionZone::AreaType::Boost;
+        iceZone = iceZone || type == CollisionZone::AreaType::Ice;
     }
-    if (_genericInputController != nullptr) {
-        _genericInputController->SetForceMultiplier(_isAreaBoosting ? kAreaBoostForceMultiplier : 1.0f);
-    }
+    _isAreaBoosting = boostZone;
+    _curveFollowController->IsSliding = iceZone;
+    _genericInputController->SetForceMultiplier(_isAreaBoosting ? kAreaBoostForceMultiplier : 1.0f);
 
     if (_carMode == CarMode::Free && _landingCurvePoint != nullptr) {
         const CurvePoint& q = *_landingCurvePoint;
@@ -394,20 +346,6 @@ void CarController::Update() {
             _carMode = CarMode::Doomed;
             engine::StartRoutine(*this, DoomSequence());
         }
-    }
-
-    if (_isPlayer && _audioController != nullptr) {
-        _audioController->SetEngineSoundLevel(GetSpeed() * kEngineSoundPerSpeed);
-    }
-}
-
-void CarController::OnCollisionEnter(const engine::Collision& collision) {
-    if (!_isPlayer || _audioController == nullptr) {
-        return;
-    }
-    const float speed = collision.RelativeSpeed();
-    if (speed > 0.0f) {
-        _audioController->PlayImpactSound(speed);
     }
 }
 

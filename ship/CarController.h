@@ -23,13 +23,11 @@ class Rigidbody;
 namespace ship {
 
 class AICarController;
-class CameraController;
 class CurveFollowController;
 class GenericInputController;
 class IPlayerControls;
-class IShipSounds;
 class IShipWeapons;
-class PlayerInputController;
+class PlayerShip;
 class SlipstreamController;
 
 // The hub of one ship: sets up its model, curve follower and driver when the race spawns it, and keeps
@@ -44,14 +42,12 @@ public:
     // A flying ship this far below its landing point's plane has fallen off for good.
     static constexpr float kDoomDepth = 10.0f;
     static constexpr float kDoomWait = 1.0f;
-    static constexpr float kEngineSoundPerSpeed = 0.6f;
     static constexpr float kShadowDrop = 0.8f;
     static constexpr float kShadowFadePerHeight = 0.3f;
     static constexpr float kAreaBoostForceMultiplier = 2.0f;
     static constexpr float kProjectileKick = 40.0f;
     static constexpr const char* kRaceCarTrackLayer = "RaceCarTrack";
     static constexpr const char* kRaceCarFreeLayer = "RaceCarFree";
-    static constexpr const char* kPlayerSoundsResource = "PlayerSounds";
     // Where the shadow's colour goes on its material.
     static constexpr const char* kShadowColorProperty = "_TintColor";
 
@@ -62,12 +58,26 @@ public:
     engine::GameObject* CarChild = nullptr;
     engine::GameObject* BlobShadow = nullptr;
 
-    // Set-up at spawn: model, curve follower, driver (disabled until StartRace) and, for the player's
-    // ship (playerNumber ≥ 0), the chase camera and the sound rig. `racerDefinition` is the AI racer's
-    // record (none for the player).
-    void Init(curves::CurveDefinition& startCurveDefinition, const engine::Vector3& startPosition, int playerNumber,
-              bool regenerateCar, int totalLaps, std::optional<game::RacerDefinition> racerDefinition,
-              const std::string& playerCarID, int gridSlot, float aiSkill);
+    // How the race spawns one ship.
+    struct Settings {
+        engine::Vector3 startPosition;
+        // The local player who drives the ship (0, 1, …), or −1 for an AI ship.
+        int playerNumber = -1;
+        // Replace the template's model by the ship's own hull in its colour.
+        bool regenerateCar = true;
+        int totalLaps = 3;
+        // The AI racer's record: ship, colour, skill and name (the player's ship goes by playerCarID).
+        std::optional<game::RacerDefinition> racerDefinition;
+        std::string playerCarID;
+        // The AI ship's place on the grid, which sets its start bonus; −1 off the grid.
+        int gridSlot = -1;
+        // Becomes 1 for the player's ship.
+        float aiSkill = 1.0f;
+    };
+
+    // Set-up at spawn on `startCurveDefinition`: model, curve follower and driver (disabled until
+    // StartRace); the player's ship also gets its PlayerShip (input, chase camera, sound rig).
+    void Init(curves::CurveDefinition& startCurveDefinition, const Settings& settings);
     void SetRaceUI(IPlayerControls* raceUI);
     void StartRace();
     void SetAsRollingStart(float force);
@@ -106,10 +116,12 @@ public:
     CurveFollowController* GetCurveFollowController() const { return _curveFollowController; }
     GenericInputController* GetGenericInputController() const { return _genericInputController; }
     AICarController* GetAICarController() const { return _AICarController; }
+    // The template gave it every part a racing ship needs (checked when it wakes; a broken one says so
+    // in the log, stays disabled and must not be raced).
+    bool IsComplete() const { return _isComplete; }
 
     void Awake() override;
     void Update() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
     void OnDestroy() override;
 
     static void RegisterType();
@@ -128,7 +140,6 @@ private:
     CurveFollowController* _curveFollowController = nullptr;
     engine::Rigidbody* _rigidbody = nullptr;
     GenericInputController* _genericInputController = nullptr;
-    PlayerInputController* _playerInput = nullptr;
     AICarController* _AICarController = nullptr;
     SlipstreamController* _slipstreamController = nullptr;
     IShipWeapons* _weaponsController = nullptr;
@@ -144,9 +155,9 @@ private:
     int _boostsLeft = kQuotaBoosts;
     std::optional<game::RacerDefinition> _racerDefinition;
     game::Ship _shipData;
-    IShipSounds* _audioController = nullptr;
     bool _isRaceStarted = false;
-    CameraController* _cameraController = nullptr;
+    // The local player's own concerns (input, chase camera, sounds); none on an AI ship.
+    PlayerShip* _player = nullptr;
     bool _isPlayer = false;
     curves::CurveDefinition* _landingCurveDefinition = nullptr;
     // The landing piece's first point, or for a ship put back on the piece it fell from, the stored
@@ -155,6 +166,7 @@ private:
     int _landingCPIndex = 0;
     bool _landsWhereItFell = false;
     int _doomCount = 0;
+    bool _isComplete = true;
     engine::RoutineHandle _boostRoutine;
 };
 

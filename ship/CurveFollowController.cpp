@@ -2,6 +2,7 @@
 #include <curves/PieceBracket.h>
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
+#include <engine/core/World.h>
 #include <engine/math/Mathf.h>
 #include <engine/math/Quaternion.h>
 #include <engine/physics/Rigidbody.h>
@@ -26,30 +27,38 @@ CurveFollowController::CurveFollowController()
     : _projectedPoint(0.0f, Vector3::Zero(), Vector3::Forward(), Vector3::Up(), 0.0f, 0.0f, 0.0f, false, false, 0.0f) {}
 
 namespace {
-std::vector<CurveFollowController*>& Registry() {
-    static std::vector<CurveFollowController*> all;
-    return all;
+
+// Every follower of the scene, in the order they woke; the scene owns the list and drops it with its ships.
+struct Followers {
+    std::vector<CurveFollowController*> all;
+    std::uint64_t version = 0;
+};
+
+Followers& SceneFollowers() {
+    return engine::World::Current().SceneShared<Followers>();
 }
-std::uint64_t gRegistryVersion = 0;
+
 } // namespace
 
 const std::vector<CurveFollowController*>& CurveFollowController::All() {
-    return Registry();
+    return SceneFollowers().all;
 }
 
 std::uint64_t CurveFollowController::RegistryVersion() {
-    return gRegistryVersion;
+    return SceneFollowers().version;
 }
 
 void CurveFollowController::Awake() {
     _rigidbody = GetComponent<Rigidbody>();
-    Registry().push_back(this);
-    ++gRegistryVersion;
+    Followers& followers = SceneFollowers();
+    followers.all.push_back(this);
+    ++followers.version;
 }
 
 void CurveFollowController::OnDestroy() {
-    std::erase(Registry(), this);
-    ++gRegistryVersion;
+    Followers& followers = SceneFollowers();
+    std::erase(followers.all, this);
+    ++followers.version;
 }
 
 void CurveFollowController::Init(CurveDefinition& initialCurveDefinition, const Vector3& startPosition,

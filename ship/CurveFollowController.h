@@ -86,7 +86,8 @@ public:
     engine::Vector3 GetLeftEdgeTangent() const { return _leftEdgeTangent; }
     engine::Vector3 GetRightEdgeTangent() const { return _rightEdgeTangent; }
 
-    // Every live curve follower, in creation order (the AI drivers look for ships ahead among them).
+    // Every live curve follower of the current scene, in the order they woke (the AI drivers look for
+    // ships ahead among them).
     static const std::vector<CurveFollowController*>& All();
     // Changes whenever a follower joins or leaves All().
     static std::uint64_t RegistryVersion();

@@ -4,7 +4,6 @@
 #include <engine/log/Log.h>
 #include <engine/math/Mathf.h>
 #include <engine/math/Random.h>
-#include <engine/physics/Rigidbody.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
@@ -14,6 +13,7 @@
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/HeadlessRace.h>
+#include <ship/HeadlessRaceLoop.h>
 #include <ship/ShipTemplates.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
@@ -25,7 +25,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <tuple>
 
 namespace ship {
 
@@ -138,7 +137,21 @@ std::vector<CarController*> HeadlessRace::SpawnShips(int count, float aiSkill, i
         racer.Name = fmt::format("AI {0}", slot);
         engine::GameObject* ship = engine::Instantiate(*shipTemplate);
         auto* car = ship->GetComponent<CarController>();
-        car->Init(*_startPiece, position, -1, true, laps, racer, "", slot, aiSkill);
+        if (car == nullptr || !car->IsComplete()) {
+            // A broken ship has said what its template lacks.
+            if (car == nullptr) {
+                engine::Log::Error("Ship template {0} has no CarController", ShipTemplates::kShipTemplate);
+            }
+            engine::DestroyImmediate(ship);
+            break;
+        }
+        CarController::Settings settings;
+        settings.startPosition = position;
+        settings.totalLaps = laps;
+        settings.racerDefinition = racer;
+        settings.gridSlot = slot;
+        settings.aiSkill = aiSkill;
+        car->Init(*_startPiece, settings);
         _ships.push_back(car);
     }
     return _ships;
@@ -152,69 +165,59 @@ HeadlessRaceResult HeadlessRace::Run(const HeadlessRaceOptions& options) {
     if (loop == nullptr || _ships.empty()) {
         return result;
     }
+    HeadlessRaceLoop::Settings settings;
+    settings.laps = options.laps;
+    // Once a second: the figures are about the shape of the race, not the finishing order to the frame.
+    settings.framesPerCheck = static_cast<int>(std::lround(1.0f / engine::Time::kHeadlessFrameTime));
+    settings.strandedSeconds = options.strandedSeconds;
+    const float limit = options.secondsPerLapLimit * static_cast<float>(options.laps);
+    settings.maxFrames = static_cast<long long>(std::ceil(limit)) * settings.framesPerCheck;
+    HeadlessRaceLoop race(*loop, settings);
     for (CarController* car : _ships) {
         if (AICarController* ai = car->GetAICarController()) {
             ai->opponentAvoidance = options.opponentAvoidance;
         }
         car->StartRace();
-        ShipRaceRecord record;
-        record.carId = car->GetRacerDefinition() ? car->GetRacerDefinition()->CarID : "";
-        result.ships.push_back(record);
+        race.Watch(*car);
     }
-    using Progress = std::tuple<int, int, float>;
-    std::vector<Progress> best(_ships.size(), Progress{-1, -1, 0.0f});
-    std::vector<float> lastProgressTime(_ships.size(), 0.0f);
-    const float limit = options.secondsPerLapLimit * static_cast<float>(options.laps);
-    const int framesPerSecond = static_cast<int>(std::lround(1.0f / engine::Time::kHeadlessFrameTime));
+    // Race order at every look: more laps, then a later graph layer, then further along it.
     std::vector<int> previousPlace(_ships.size(), -1);
     std::vector<std::size_t> order(_ships.size());
-    float seconds = 0.0f;
-    while (seconds < limit) {
-        loop->RunHeadlessFrames(framesPerSecond);
-        seconds += 1.0f;
-        bool allDone = true;
-        for (std::size_t i = 0; i < _ships.size(); ++i) {
-            CarController* car = _ships[i];
-            ShipRaceRecord& record = result.ships[i];
-            const auto* body = car->GetComponent<engine::Rigidbody>();
-            const bool finite = car->transform().Position().IsFinite() && car->transform().Rotation().IsFinite() &&
-                                (body == nullptr || body->Velocity().IsFinite());
-            record.finite = record.finite && finite;
-            if (!record.finished && car->GetLapCount() >= options.laps) {
-                record.finished = true;
-            }
-            const Progress now{car->GetLapCount(), car->GetGraphLayer(), car->GetLayerDist()};
-            if (now > best[i]) {
-                best[i] = now;
-                lastProgressTime[i] = seconds;
-            } else if (!record.finished && seconds - lastProgressTime[i] > options.strandedSeconds) {
-                record.stranded = true;
-            }
-            allDone = allDone && record.finished;
-        }
-        // Race order: more laps, then a later graph layer, then further along it.
+    auto countOvertakes = [&] {
+        const std::vector<HeadlessRaceLoop::Watched>& ships = race.Ships();
         for (std::size_t i = 0; i < order.size(); ++i) {
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(),
-                         [&best](std::size_t a, std::size_t b) { return best[a] > best[b]; });
+                         [&ships](std::size_t a, std::size_t b) { return ships[a].best > ships[b].best; });
         for (std::size_t place = 0; place < order.size(); ++place) {
             const std::size_t ship = order[place];
-            if (previousPlace[ship] > static_cast<int>(place) && !result.ships[ship].finished) {
+            if (previousPlace[ship] > static_cast<int>(place) && !ships[ship].finished) {
                 result.overtakes += previousPlace[ship] - static_cast<int>(place);
             }
             previousPlace[ship] = static_cast<int>(place);
         }
-        if (allDone) {
-            break;
-        }
+        return true;
+    };
+    if (settings.maxFrames > 0) {
+        HeadlessRaceLoop::Hooks hooks;
+        hooks.afterCheck = countOvertakes;
+        race.Run(hooks);
     }
     for (std::size_t i = 0; i < _ships.size(); ++i) {
-        result.ships[i].completedLaps = _ships[i]->GetLapCount();
-        result.ships[i].lapTimes = _ships[i]->GetLapTimes();
-        result.ships[i].dooms = _ships[i]->GetDoomCount();
+        const HeadlessRaceLoop::Watched& watched = race.Ships()[i];
+        ShipRaceRecord record;
+        record.carId = _ships[i]->GetRacerDefinition() ? _ships[i]->GetRacerDefinition()->CarID : "";
+        record.completedLaps = _ships[i]->GetLapCount();
+        record.lapTimes = _ships[i]->GetLapTimes();
+        record.dooms = _ships[i]->GetDoomCount();
+        record.finished = watched.finished;
+        record.stranded = watched.stranded;
+        record.finite = watched.finite;
+        result.ships.push_back(std::move(record));
     }
-    result.simulatedSeconds = seconds;
+    // Whole seconds, one a look.
+    result.simulatedSeconds = static_cast<float>(race.Checks());
     return result;
 }
 

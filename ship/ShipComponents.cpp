@@ -8,6 +8,7 @@
 #include <ship/NaturalCarController.h>
 #include <ship/ObjectShake.h>
 #include <ship/PlayerInputController.h>
+#include <ship/PlayerShip.h>
 #include <ship/PlayerSoundController.h>
 #include <ship/ShipComponents.h>
 #include <ship/ShipTemplates.h>
@@ -36,6 +37,7 @@ void RegisterShipComponents() {
     CarController::RegisterType();
     GenericInputController::RegisterType();
     PlayerInputController::RegisterType();
+    PlayerShip::RegisterType();
     AICarController::RegisterType();
     TriggerCollisionHandler::RegisterType();
     SlipstreamController::RegisterType();

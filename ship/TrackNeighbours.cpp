@@ -1,4 +1,5 @@
 #include <engine/core/GameObject.h>
+#include <engine/core/World.h>
 #include <engine/time/Time.h>
 #include <ship/CurveFollowController.h>
 #include <ship/TrackNeighbours.h>
@@ -37,9 +38,9 @@ struct Filing {
     bool filed = false;
 };
 
+// Kept by the scene with its ships.
 Filing& State() {
-    static Filing filing;
-    return filing;
+    return engine::World::Current().SceneShared<Filing>();
 }
 
 bool IsOnTrack(const CurveFollowController& ship) {

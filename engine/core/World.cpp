@@ -47,6 +47,7 @@ World::~World() {
         }
     }
     _objects.clear();
+    _sceneShared.clear();
     gCurrent = _previous;
 }
 
@@ -349,6 +350,12 @@ void World::DestroySceneObjects() {
         }
     }
     FlushDestroyed();
+    _sceneShared.clear();
+}
+
+std::size_t World::NewSceneSharedSlot() {
+    static std::size_t next = 0;
+    return next++;
 }
 
 GameObject* World::CopyTree(const GameObject& source, Transform* parent, ReferenceMap& map,

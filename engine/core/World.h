@@ -82,6 +82,22 @@ public:
     }
     std::size_t LiveObjectCount() const { return _liveObjects; }
 
+    // The one T that the scene's components share (a registry they all use): made on first use, and
+    // dropped when the scene's objects go (a scene load) or the world does, after their OnDestroy. Nothing
+    // kept across loads may hold on to it.
+    template <typename T>
+    T& SceneShared() {
+        static const std::size_t slot = NewSceneSharedSlot();
+        if (_sceneShared.size() <= slot) {
+            _sceneShared.resize(slot + 1);
+        }
+        std::shared_ptr<void>& held = _sceneShared[slot];
+        if (held == nullptr) {
+            held = std::make_shared<T>();
+        }
+        return *static_cast<T*>(held.get());
+    }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -98,6 +114,8 @@ private:
     void DeleteComponent(Component& component);
     GameObject* CopyTree(const GameObject& source, Transform* parent, class ReferenceMap& map,
                          std::vector<Component*>& copies);
+    // Each type's place in _sceneShared, the same in every world.
+    static std::size_t NewSceneSharedSlot();
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;
@@ -116,6 +134,7 @@ private:
     int _suspendAwake = 0;
     int _iterating = 0;
     World* _previous = nullptr;
+    std::vector<std::shared_ptr<void>> _sceneShared;
 };
 
 // Unity-style shorthands acting on the current world.

@@ -41,6 +41,10 @@ void Log::SetConsoleLevel(Level level) {
     State().consoleLevel = level;
 }
 
+Log::Level Log::ConsoleLevel() {
+    return State().consoleLevel;
+}
+
 LogCapture::LogCapture() {
     State().captures.push_back(this);
 }

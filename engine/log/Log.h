@@ -41,6 +41,20 @@ public:
     // Lines below this level are not written to stderr (the file and captures still see them). Default: Info;
     // the game's program sets Warning unless asked to be verbose.
     static void SetConsoleLevel(Level level);
+    static Level ConsoleLevel();
+};
+
+// Sets the console level while it lives and puts back the level it found, also when the scope is left
+// early (a failed test assertion returns from the middle of a test).
+class ScopedConsoleLevel {
+public:
+    explicit ScopedConsoleLevel(Log::Level level) : _previous(Log::ConsoleLevel()) { Log::SetConsoleLevel(level); }
+    ~ScopedConsoleLevel() { Log::SetConsoleLevel(_previous); }
+    ScopedConsoleLevel(const ScopedConsoleLevel&) = delete;
+    ScopedConsoleLevel& operator=(const ScopedConsoleLevel&) = delete;
+
+private:
+    Log::Level _previous;
 };
 
 struct LogLine {

@@ -456,7 +456,7 @@ TEST(CurveSamplerTest, RacingLineWindowIsTwentyPointsOnLongLists) {
 TEST(CurveSamplerPropertyTest, EveryFamilyGivesANormalisedSortedDenseList) {
     std::mt19937 random(20261223);
     engine::World world;
-    engine::Log::SetConsoleLevel(engine::Log::Level::Warning);
+    const engine::ScopedConsoleLevel quiet(engine::Log::Level::Warning);
     for (const testing::Segment& family : testing::DesignerRangeSegments()) {
         for (int trial = 0; trial < 12; ++trial) {
             SCOPED_TRACE(family.name + " #" + std::to_string(trial));
@@ -503,7 +503,6 @@ TEST(CurveSamplerPropertyTest, EveryFamilyGivesANormalisedSortedDenseList) {
             engine::DestroyImmediate(object);
         }
     }
-    engine::Log::SetConsoleLevel(engine::Log::Level::Info);
 }
 
 TEST(CurveSamplerPropertyTest, EveryFamilysPrecisePositionIsItsFormula) {
@@ -532,7 +531,7 @@ TEST(CurveSamplerPropertyTest, EveryFamilysPrecisePositionIsItsFormula) {
 }
 
 TEST(CurveSamplerPropertyTest, DegenerateSegmentsNeverGiveNaN) {
-    engine::Log::SetConsoleLevel(engine::Log::Level::Warning);
+    const engine::ScopedConsoleLevel quiet(engine::Log::Level::Warning);
     Straight empty;
     Circle pointCircle;
     pointCircle.degrees = 90;
@@ -561,7 +560,6 @@ TEST(CurveSamplerPropertyTest, DegenerateSegmentsNeverGiveNaN) {
         ExpectNoNaN(Utils::GenerateEquidistantPoints(points, 10));
         EXPECT_TRUE(Utils::GetWorldPointFromDistanceLat(points, 0, 0, {}, {}, SideEnum::Top).IsFinite());
     }
-    engine::Log::SetConsoleLevel(engine::Log::Level::Info);
 }
 
 } // namespace

@@ -16,8 +16,7 @@ constexpr std::uint64_t kSurveyHash = 0xe07af1a14c405b50ull;
 
 // The sampler notes flat neighbourhoods as informational lines: not wanted on the console here.
 struct QuietLog {
-    QuietLog() { engine::Log::SetConsoleLevel(engine::Log::Level::Warning); }
-    ~QuietLog() { engine::Log::SetConsoleLevel(engine::Log::Level::Info); }
+    engine::ScopedConsoleLevel level{engine::Log::Level::Warning};
 };
 
 TEST(SamplerSurveyTest, SampledPointsMatchThePinnedSurvey) {

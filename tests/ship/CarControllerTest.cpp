@@ -1,5 +1,6 @@
 #include "ShipFixture.h"
 
+#include <engine/core/ComponentRegistry.h>
 #include <engine/core/Layers.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/Rigidbody.h>
@@ -8,6 +9,8 @@
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
+#include <ship/PlayerShip.h>
+#include <ship/ShipInterfaces.h>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,48 @@ TEST_F(CarControllerTest, RaceOverHandsThePlayersShipToExactlyOneAIDriver) {
     EXPECT_EQ(car->gameObject().GetComponents<AICarController>().size(), 1u);
 }
 
+// Stands in for the player's sound rig and keeps what the ship asked of it.
+struct RecordingSounds : engine::Component, IShipSounds {
+    std::vector<float> engineLevels;
+    int boosts = 0;
+    bool musicStarted = false;
+    void SetMusicParams(float position, float) override { musicStarted = position == 1.0f; }
+    void SetEngineSoundLevel(float level) override { engineLevels.push_back(level); }
+    void PlayBoost() override { ++boosts; }
+    void PlayImpactSound(float) override {}
+};
+
+TEST_F(CarControllerTest, OnlyThePlayersShipHidesItsTrailsAndDrivesItsSoundRigOnceTheRaceStarts) {
+    engine::ComponentRegistry::Instance().Register<RecordingSounds>("RecordingSounds");
+    engine::Resources::RegisterTemplate("PlayerSounds", [] {
+        engine::GameObject* rig = engine::GameObject::CreateTemplate("PlayerSounds");
+        rig->AddComponent<RecordingSounds>();
+        return rig;
+    });
+    auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
+    for (bool player : {false, true}) {
+        SCOPED_TRACE(player);
+        Spawn(*piece, {0.0f, 1.0f, 5.0f}, player);
+        EXPECT_EQ(car->Trails->activeSelf(), !player);
+        auto* sounds = car->GetComponentInChildren<RecordingSounds>();
+        EXPECT_EQ(car->GetComponent<PlayerShip>() != nullptr, player);
+        EXPECT_EQ(sounds != nullptr, player);
+        if (!player) {
+            continue;
+        }
+        SimulateSeconds(0.5f);
+        EXPECT_TRUE(sounds->engineLevels.empty()) << "silent on the grid";
+        car->StartRace();
+        EXPECT_TRUE(sounds->musicStarted);
+        body->SetVelocity({0.0f, 0.0f, 10.0f});
+        Steps(1);
+        ASSERT_FALSE(sounds->engineLevels.empty());
+        EXPECT_NEAR(sounds->engineLevels.back(), car->GetSpeed() * PlayerShip::kEngineSoundPerSpeed, 1e-4f);
+        car->GiveBoost();
+        EXPECT_EQ(sounds->boosts, 1);
+    }
+}
+
 TEST_F(CarControllerTest, QuotaBoostsWorkFromTheSecondLapThreeTimesOneAtATime) {
     auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
     Spawn(*piece, {0.0f, 1.0f, 5.0f}, true);
@@ -310,7 +355,13 @@ TEST_F(CarControllerTest, AIDriverIsEnabledOnlyAtTheStartAndTheStartBonusFades) 
     car = MakeRaceShip();
     std::optional<game::RacerDefinition> racer{game::RacerDefinition()};
     racer->CarID = "ship_01";
-    car->Init(*piece, {0.0f, 1.0f, 5.0f}, -1, false, 3, racer, "", 10, 0.9f);
+    CarController::Settings settings;
+    settings.startPosition = {0.0f, 1.0f, 5.0f};
+    settings.regenerateCar = false;
+    settings.racerDefinition = racer;
+    settings.gridSlot = 10;
+    settings.aiSkill = 0.9f;
+    car->Init(*piece, settings);
     AICarController* ai = car->GetAICarController();
     ASSERT_NE(ai, nullptr);
     EXPECT_FALSE(ai->enabled());

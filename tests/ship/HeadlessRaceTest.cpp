@@ -11,7 +11,10 @@
 #include <game/GameDataLoader.h>
 #include <ship/CarController.h>
 #include <ship/HeadlessRace.h>
+#include <ship/HeadlessRaceLoop.h>
+#include <ship/ShipBody.h>
 #include <ship/ShipComponents.h>
+#include <ship/ShipTemplates.h>
 #include <track/TrackComponents.h>
 
 #include <gtest/gtest.h>
@@ -22,19 +25,7 @@
 namespace ship::testing {
 namespace {
 
-class HeadlessRaceTest : public ShipFixture {
-protected:
-    HeadlessRaceTest() {
-        const auto text = engine::Resources::LoadText(game::GameDataLoader::kResourceName);
-        game::GameDataLoad load = game::GameDataLoader::Parse(text.value_or(""));
-        if (load.ok()) {
-            game::GameData::Install(std::make_shared<const game::GameData>(std::move(*load.data)));
-        }
-        track::RegisterTrackComponents();
-        RegisterShipComponents();
-    }
-    ~HeadlessRaceTest() override { engine::Resources::ClearCache(); }
-};
+using HeadlessRaceTest = ShippedTrackFixture;
 
 TEST_F(HeadlessRaceTest, AIShipsLapAShippedTrack) {
     // The track's pickup boxes belong to the race, which is not here.
@@ -105,6 +96,80 @@ TEST_F(HeadlessRaceTest, SeededRaceReplaysExactly) {
     EXPECT_EQ(ShortRace(9), first);
     // The ships have really raced off the grid.
     EXPECT_GT(first[0].SqrMagnitude(), 0.0f);
+}
+
+TEST_F(HeadlessRaceTest, TheLoopKeepsAKnockedOutShipAndStopsAtTheFirstLookPastItsBound) {
+    engine::LogCapture log;
+    engine::Random::Seed(4);
+    HeadlessRace race;
+    ASSERT_TRUE(race.Load("harbour_loop"));
+    const std::vector<CarController*> ships = race.SpawnShips(3, 0.9f, 1);
+    ASSERT_EQ(ships.size(), 3u);
+    // Ship 2 is never started: it waits on the grid while the others race off.
+    ships[0]->StartRace();
+    ships[1]->StartRace();
+
+    HeadlessRaceLoop::Settings settings;
+    settings.laps = 1;
+    settings.framesPerCheck = 60;
+    settings.strandedSeconds = 5.0f;
+    settings.maxFrames = 60 * 20 + 1;
+    HeadlessRaceLoop run(loop, settings);
+    for (CarController* car : ships) {
+        run.Watch(*car);
+    }
+    EXPECT_EQ(run.Watch(*ships[1]), 1u) << "a ship is watched once";
+    HeadlessRaceLoop::Hooks hooks;
+    hooks.afterCheck = [&] {
+        if (run.Checks() == 3) {
+            engine::DestroyImmediate(&ships[1]->gameObject());
+        }
+        return true;
+    };
+    run.Run(hooks);
+
+    // The bound falls just past a look, so the run ends at the next one.
+    EXPECT_EQ(run.Frames(), 60 * 21);
+    EXPECT_EQ(run.Checks(), 21);
+    ASSERT_EQ(run.Ships().size(), 3u);
+    const HeadlessRaceLoop::Watched& racing = run.Ships()[0];
+    const HeadlessRaceLoop::Watched& knockedOut = run.Ships()[1];
+    const HeadlessRaceLoop::Watched& waiting = run.Ships()[2];
+    EXPECT_FALSE(racing.knockedOut);
+    EXPECT_FALSE(racing.stranded);
+    EXPECT_EQ(racing.racingFrame, run.Frames());
+    EXPECT_TRUE(knockedOut.knockedOut);
+    EXPECT_EQ(knockedOut.racingFrame, 60 * 3) << "frozen at its last look, just before it was destroyed";
+    EXPECT_FALSE(run.IndexOf(ships[1]).has_value());
+    EXPECT_TRUE(waiting.stranded);
+    EXPECT_FALSE(waiting.finished);
+    EXPECT_TRUE(racing.finite && waiting.finite);
+}
+
+TEST_F(HeadlessRaceTest, ABrokenShipTemplateSaysWhatItLacksAndPutsNoShipOnTheGrid) {
+    // A template with its body and curve follower but no force applier, model, trails or shadow.
+    engine::Resources::RegisterTemplate(ShipTemplates::kShipTemplate, [] {
+        engine::GameObject* root = engine::GameObject::CreateTemplate(ShipTemplates::kShipTemplate);
+        ShipBody::AddBody(*root);
+        root->AddComponent<CurveFollowController>();
+        root->AddComponent<CarController>();
+        return root;
+    });
+    struct RestoreTemplates {
+        ~RestoreTemplates() {
+            engine::Resources::ClearCache();
+            ShipTemplates::Register();
+        }
+    } restore;
+    engine::LogCapture log;
+    HeadlessRace race;
+    ASSERT_TRUE(race.Load("harbour_loop"));
+    EXPECT_TRUE(race.SpawnShips(4, 0.9f, 1).empty());
+    EXPECT_TRUE(engine::FindObjectsOfType<CarController>().empty()) << "the broken ship is taken away again";
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "ContinuousCar(Clone): broken ship template, it has no "
+                                                   "GenericInputController, CarChild, Trails, BlobShadow with a "
+                                                   "MeshRenderer: the ship cannot race"),
+              1);
 }
 
 TEST_F(HeadlessRaceTest, UnknownTrackIsReportedNotRaced) {

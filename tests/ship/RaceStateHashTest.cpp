@@ -63,19 +63,7 @@ std::string Text(const engine::Vector3& v) {
     return text.str();
 }
 
-class RaceStateHashTest : public ShipFixture {
-protected:
-    RaceStateHashTest() {
-        const auto text = engine::Resources::LoadText(game::GameDataLoader::kResourceName);
-        game::GameDataLoad load = game::GameDataLoader::Parse(text.value_or(""));
-        if (load.ok()) {
-            game::GameData::Install(std::make_shared<const game::GameData>(std::move(*load.data)));
-        }
-        track::RegisterTrackComponents();
-        RegisterShipComponents();
-    }
-    ~RaceStateHashTest() override { engine::Resources::ClearCache(); }
-};
+using RaceStateHashTest = ShippedTrackFixture;
 
 TEST_F(RaceStateHashTest, ShortSeededRaceEndsInThePinnedState) {
     // The track's pickup boxes belong to the race controller, which is not here.

@@ -19,6 +19,7 @@
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
 #include <game/GameData.h>
+#include <game/GameDataLoader.h>
 #include <game/SaveLoad.h>
 #include <ship/CarController.h>
 #include <ship/CurveFollowController.h>
@@ -26,8 +27,10 @@
 #include <ship/ShipBody.h>
 #include <ship/ShipComponents.h>
 #include <track/ITrackCollisionReceiver.h>
+#include <track/TrackComponents.h>
 
 #include <gtest/gtest.h>
+#include <support/ShipParts.h>
 
 #include <cmath>
 #include <memory>
@@ -136,19 +139,8 @@ protected:
     }
 
     // A ship as the race spawns it, without regenerating its model: body, collider, curve follower,
-    // force applier and race state, with a model and a drop shadow; Init is left to the test.
-    CarController* MakeRaceShip(const char* name = "ship") {
-        engine::GameObject* object = MakeShip(name);
-        object->AddComponent<GenericInputController>();
-        engine::GameObject* model = engine::GameObject::Create("model", &object->transform());
-        engine::GameObject* shadow = engine::GameObject::Create("shadow", &object->transform());
-        shadow->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::Material>("shadow"));
-        // Fields are set before the race state wakes, as a template's would be.
-        auto component = std::make_unique<CarController>();
-        component->CarChild = model;
-        component->BlobShadow = shadow;
-        return static_cast<CarController*>(object->AddComponent(std::move(component)));
-    }
+    // force applier and race state, with a model, trails and a drop shadow; Init is left to the test.
+    CarController* MakeRaceShip(const char* name = "ship") { return support::AddRaceState(*MakeShip(name)); }
     // Init as an AI ship of skill 0 in grid slot 0, or as player 0.
     static void InitShip(CarController& car, curves::CurveDefinition& piece, engine::Vector3 position, bool player,
                          int laps = 3) {
@@ -158,12 +150,36 @@ protected:
             racer->CarID = "ship_01";
             racer->Name = "Ada";
         }
-        car.Init(piece, position, player ? 0 : -1, false, laps, racer, "ship_01", 0, 1.0f);
+        CarController::Settings settings;
+        settings.startPosition = position;
+        settings.playerNumber = player ? 0 : -1;
+        settings.regenerateCar = false;
+        settings.totalLaps = laps;
+        settings.racerDefinition = racer;
+        settings.playerCarID = "ship_01";
+        settings.gridSlot = 0;
+        car.Init(piece, settings);
     }
 
     engine::World world;
     engine::FrameLoop loop{world};
     engine::PhysicsWorld physics{loop};
+};
+
+// Races on the shipped tracks: the shipped game data and the track and ship components on top of a
+// ShipFixture's world.
+class ShippedTrackFixture : public ShipFixture {
+protected:
+    ShippedTrackFixture() {
+        const auto text = engine::Resources::LoadText(game::GameDataLoader::kResourceName);
+        game::GameDataLoad load = game::GameDataLoader::Parse(text.value_or(""));
+        if (load.ok()) {
+            game::GameData::Install(std::make_shared<const game::GameData>(std::move(*load.data)));
+        }
+        track::RegisterTrackComponents();
+        RegisterShipComponents();
+    }
+    ~ShippedTrackFixture() override { engine::Resources::ClearCache(); }
 };
 
 } // namespace ship::testing

@@ -57,7 +57,13 @@ TEST_F(ShipTemplatesTest, PlayerShipTakesItsModelAndSoundRig) {
     auto piece = StraightPiece({0, 0, 0}, 30, 10.0f, 5.0f, 5.0f);
     engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
     auto* car = ship->GetComponent<CarController>();
-    car->Init(*piece, {0.0f, 1.0f, 5.0f}, 0, true, 3, std::nullopt, "ship_01", 0, 0.8f);
+    CarController::Settings settings;
+    settings.startPosition = {0.0f, 1.0f, 5.0f};
+    settings.playerNumber = 0;
+    settings.playerCarID = "ship_01";
+    settings.gridSlot = 0;
+    settings.aiSkill = 0.8f;
+    car->Init(*piece, settings);
     ASSERT_NE(car->CarChild, nullptr);
     EXPECT_EQ(car->CarChild->name.rfind("kestrel_01", 0), 0u);
     auto* sounds = ship->GetComponentInChildren<PlayerSoundController>();
@@ -75,7 +81,13 @@ TEST_F(ShipTemplatesTest, LeavingAndLandingMoveOnlyTheShipsBodyBetweenLayers) {
     auto landing = StraightPiece({0, -5, 100}, 10, 10.0f, 6.0f, 6.0f);
     engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
     auto* car = ship->GetComponent<CarController>();
-    car->Init(*piece, {0.0f, 1.0f, 5.0f}, -1, false, 3, game::RacerDefinition(), "ship_01", 0, 1.0f);
+    CarController::Settings settings;
+    settings.startPosition = {0.0f, 1.0f, 5.0f};
+    settings.regenerateCar = false;
+    settings.racerDefinition = game::RacerDefinition();
+    settings.playerCarID = "ship_01";
+    settings.gridSlot = 0;
+    car->Init(*piece, settings);
     engine::GameObject* contact = &ship->GetComponentInChildren<TriggerCollisionHandler>()->gameObject();
     engine::GameObject* wake = &ship->GetComponentInChildren<SlipstreamController>()->gameObject();
     struct Row {
@@ -108,7 +120,11 @@ struct TestSpawner : ITrafficSpawner {
         auto* car = ship->GetComponent<CarController>();
         game::RacerDefinition racer;
         racer.CarID = "ship_01";
-        car->Init(on, position + point.up, -1, false, 3, racer, "", -1, 1.0f);
+        CarController::Settings settings;
+        settings.startPosition = position + point.up;
+        settings.regenerateCar = false;
+        settings.racerDefinition = racer;
+        car->Init(on, settings);
         spawned.push_back(car);
         return car;
     }
@@ -130,7 +146,14 @@ TEST_F(ShipTemplatesTest, TutorialMarkerBringsFiveShipsOfTrafficForThePlayerOnly
         SCOPED_TRACE(player);
         engine::GameObject* ship = engine::Instantiate(*engine::Resources::Load(ShipTemplates::kShipTemplate));
         auto* car = ship->GetComponent<CarController>();
-        car->Init(*piece, {0.0f, 1.0f, 90.0f}, player ? 0 : -1, false, 3, game::RacerDefinition(), "ship_01", 0, 1.0f);
+        CarController::Settings settings;
+        settings.startPosition = {0.0f, 1.0f, 90.0f};
+        settings.playerNumber = player ? 0 : -1;
+        settings.regenerateCar = false;
+        settings.racerDefinition = game::RacerDefinition();
+        settings.playerCarID = "ship_01";
+        settings.gridSlot = 0;
+        car->Init(*piece, settings);
         car->StartRace();
         ship->GetComponent<engine::Rigidbody>()->SetVelocity({0.0f, 0.0f, 20.0f});
         SimulateSeconds(1.0f);

@@ -12,10 +12,12 @@
 #include <engine/ui/Button.h>
 #include <engine/ui/MenuNavigator.h>
 #include <game/GameManager.h>
+#include <game/GameSetup.h>
 #include <mesh/MeshComponents.h>
 #include <race/CombatComponents.h>
 #include <race/RaceComponents.h>
 #include <race/RaceController.h>
+#include <race/RaceDeveloperKeys.h>
 #include <race/RecordKeeper.h>
 #include <race/Results.h>
 #include <ship/CameraController.h>
@@ -175,6 +177,9 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
     controller->raceAsAI = settings.raceAsAI;
     controller->skipCountdown = settings.skipCountdown;
     controller->timeTrial = settings.timeTrial;
+    if (game::GameSetup::Options().insideEditor) {
+        controllerObject->AddComponent<race::RaceDeveloperKeys>();
+    }
     auto* records = controllerObject->AddComponent<race::RecordKeeper>();
     records->race = controller;
     records->raceUI = &hud;

@@ -11,6 +11,7 @@
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
+#include <ship/HeadlessRaceLoop.h>
 #include <track/MasterTrackBuilder.h>
 #include <track/TrackValidation.h>
 #include <ui/hud/GlassPanels.h>
@@ -23,15 +24,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <unordered_map>
 
 namespace ui {
 
 namespace {
 
-// What the run keeps of one ship, also after it has been knocked out and removed.
+// What the standings keep of one ship, also after it has been knocked out and removed.
 struct Entry {
-    engine::WeakRef<ship::CarController> car;
     RaceSimulation::Standing standing;
     // Race order when last seen (for ships that have not finished).
     int lastOrder = 0;
@@ -147,16 +146,23 @@ std::optional<std::string> RaceSimulation::OptionsProblem(const Options& options
     return std::nullopt;
 }
 
+std::optional<std::string> RaceSimulation::GameDataProblem() {
+    // Ships standing still on the grid until the time limit are no race: without game data there are none.
+    game::GameManager* manager = game::GameManager::Instance();
+    if (manager == nullptr || !manager->HasGameData()) {
+        return "cannot race without the game data: " +
+               (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+    }
+    return std::nullopt;
+}
+
 std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
     if (std::optional<std::string> problem = OptionsProblem(options)) {
         error = *problem;
         return std::nullopt;
     }
-    // Ships standing still on the grid until the time limit are no race: without game data there are none.
-    game::GameManager* manager = game::GameManager::Instance();
-    if (manager == nullptr || !manager->HasGameData()) {
-        error = "cannot race without the game data: " +
-                (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+    if (std::optional<std::string> problem = GameDataProblem()) {
+        error = *problem;
         return std::nullopt;
     }
     if (std::optional<std::string> problem = TrackProblem(options.track)) {
@@ -186,18 +192,13 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
 
     Result result;
     result.track = options.track;
-    std::vector<Entry> entries;
-    bool autopilotOn = false;
     long long frame = 0;
     // Frames as well as game seconds bound the run, so that nothing that stops the clock can hold it.
     const auto frameLimit = static_cast<long long>(options.maxSeconds / engine::Time::kHeadlessFrameTime) + 600;
-    auto advance = [&] {
-        loop->RunFrame(engine::Time::kHeadlessFrameTime);
-        ++frame;
-    };
     // Until the grid stands and the start signal has gone.
     while (race && !race->IsInPlay() && frame < frameLimit) {
-        advance();
+        loop->RunFrame(engine::Time::kHeadlessFrameTime);
+        ++frame;
     }
     if (!race || !race->IsInPlay()) {
         error = fmt::format("the race on {0} did not start (see the log for the track's problem)", options.track);
@@ -211,28 +212,24 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         error = *problem;
         return std::nullopt;
     }
-    const long long startFrame = frame;
-    // Race time counted in whole headless frames, so that a seeded run reads the same in any process.
-    auto raced = [&] {
-        return static_cast<float>(static_cast<double>(frame - startFrame) * engine::Time::kHeadlessFrameTime);
-    };
     result.gridCars = static_cast<int>(race->AllCars.size());
     result.requestedCars = race->noCars;
     result.laps = race->noLaps;
-    // The grid, and later any traffic the race brings in (the tutorial's marker adds ships mid-race).
-    // Each ship's entry by its address (an address a knocked-out ship left behind may come back as new traffic,
-    // which gets an entry of its own), so that the per-frame bookkeeping does not grow with the square of the field.
-    std::unordered_map<const ship::CarController*, std::size_t> entryOf;
-    auto entryFor = [&](const ship::CarController* car) -> Entry* {
-        auto found = entryOf.find(car);
-        return found != entryOf.end() && entries[found->second].car.Get() == car ? &entries[found->second] : nullptr;
-    };
+
+    // Looked at every frame, so that finishing times and the finishing order are exact to the frame.
+    ship::HeadlessRaceLoop::Settings looks;
+    looks.laps = result.laps;
+    looks.maxFrames = frameLimit - frame;
+    looks.maxSeconds = options.maxSeconds;
+    ship::HeadlessRaceLoop field(*loop, looks);
+    // One entry a watched ship, in the same order: the grid, and later any traffic the race brings in
+    // (the tutorial's marker adds ships mid-race).
+    std::vector<Entry> entries;
     auto addNewShips = [&](bool traffic) {
         for (ship::CarController* car : race->AllCars) {
-            if (entryFor(car) == nullptr) {
-                entryOf[car] = entries.size();
+            if (!field.IndexOf(car)) {
+                field.Watch(*car);
                 Entry entry;
-                entry.car = car;
                 entry.standing.name = DriverName(*car);
                 entry.standing.ship = ShipId(*car);
                 entry.standing.player = car->IsPlayer();
@@ -242,61 +239,47 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         }
     };
     addNewShips(false);
-    for (;;) {
-        if (!autopilotOn && race) {
-            // Nobody holds the controls of a headless run: the player's ship flies as it would after the finish.
-            for (ship::CarController* car : race->playerCars) {
-                if (car != nullptr) {
-                    car->SetRaceOver();
-                }
-            }
-            autopilotOn = true;
+    // Nobody holds the controls of a headless run: the player's ship flies as it would after the finish.
+    for (ship::CarController* car : race->playerCars) {
+        if (car != nullptr) {
+            car->SetRaceOver();
         }
-        advance();
+    }
+    ship::HeadlessRaceLoop::Hooks hooks;
+    hooks.beforeCheck = [&] {
         if (race) {
             addNewShips(true);
         }
-        float elapsed = raced();
-        bool allDone = true;
-        for (Entry& entry : entries) {
-            Standing& standing = entry.standing;
-            ship::CarController* car = entry.car.Get();
-            if (car == nullptr || !car->IsAlive) {
-                standing.knockedOut = true;
-                continue;
-            }
-            if (standing.finished) {
-                continue;
-            }
-            standing.laps = std::min(car->GetLapCount(), result.laps);
-            standing.dooms = car->GetDoomCount();
-            standing.time = elapsed;
-            if (car->GetLapCount() >= result.laps) {
-                standing.finished = true;
-                entry.finishFrame = frame;
-            } else {
-                allDone = false;
+    };
+    hooks.afterCheck = [&] {
+        if (!race) {
+            return false;
+        }
+        for (std::size_t i = 0; i < race->AllCars.size(); ++i) {
+            if (std::optional<std::size_t> watched = field.IndexOf(race->AllCars[i])) {
+                entries[*watched].lastOrder = static_cast<int>(i);
             }
         }
-        if (race) {
-            for (std::size_t i = 0; i < race->AllCars.size(); ++i) {
-                if (Entry* entry = entryFor(race->AllCars[i])) {
-                    entry->lastOrder = static_cast<int>(i);
-                }
-            }
-        }
-        if (allDone || elapsed >= options.maxSeconds || frame >= frameLimit || !race) {
-            break;
-        }
-    }
-    result.cars = static_cast<int>(entries.size());
-    result.simulatedSeconds = raced();
-    result.frames = frame;
-    for (const Entry& entry : entries) {
-        if (!entry.standing.finished && !entry.standing.knockedOut) {
+        return true;
+    };
+    field.Run(hooks);
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ship::HeadlessRaceLoop::Watched& watched = field.Ships()[i];
+        Standing& standing = entries[i].standing;
+        standing.laps = std::min(watched.laps, result.laps);
+        standing.dooms = watched.dooms;
+        standing.time = ship::HeadlessRaceLoop::SecondsOf(watched.racingFrame);
+        standing.finished = watched.finished;
+        standing.knockedOut = watched.knockedOut;
+        entries[i].finishFrame = watched.finishFrame;
+        if (!standing.finished && !standing.knockedOut) {
             ++result.unfinished;
         }
     }
+    result.cars = static_cast<int>(entries.size());
+    result.simulatedSeconds = field.Seconds();
+    result.frames = frame + field.Frames();
     result.timedOut = result.unfinished > 0;
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.standing.knockedOut != b.standing.knockedOut) {
@@ -372,15 +355,9 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
         std::fprintf(stderr, "halvane: %s\n", problem->c_str());
         return kExitBadOption;
     }
-    engine::World world;
-    engine::FrameLoop loop{world};
-    engine::PhysicsWorld physics{loop};
-    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-    game::RegisterGame(game::GameOptions{});
-    RaceScene::Register();
     std::string error;
-    std::optional<Result> result = Run(options, error);
-    engine::AudioSystem::Shutdown();
+    std::optional<Result> result;
+    RunInHeadlessWorld([&] { result = Run(options, error); });
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
         return kExitCannotRace;
@@ -395,6 +372,17 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
         return kExitTimeLimit;
     }
     return kExitRaced;
+}
+
+void RaceSimulation::RunInHeadlessWorld(const std::function<void()>& race) {
+    engine::World world;
+    engine::FrameLoop loop{world};
+    engine::PhysicsWorld physics{loop};
+    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
+    game::RegisterGame(game::GameOptions{});
+    RaceScene::Register();
+    race();
+    engine::AudioSystem::Shutdown();
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ public:
     static std::optional<Result> Run(const Options& options, std::string& error);
     // The options' problem, or the unknown track's, as one line; none when the race can be tried.
     static std::optional<std::string> OptionsProblem(const Options& options);
+    // Why no race can be run in this process (no game-wide manager, or game data it could not read), or none.
+    static std::optional<std::string> GameDataProblem();
 
     static std::string FormatText(const Result& result);
     static std::string FormatJson(const Result& result);
@@ -82,6 +85,10 @@ public:
     // one line on stderr), or kExitBadOption or kExitCannotRace with one line on stderr. A grid smaller
     // than asked for races, and says so on stderr and in the standings.
     static int RunProgram(const Options& options, bool json);
+
+    // Runs `race` in a world of its own — objects, frame loop, physics and silent sound, with the game and
+    // the race scene registered — as every headless race program does; sound is shut down after it.
+    static void RunInHeadlessWorld(const std::function<void()>& race);
 };
 
 } // namespace ui

@@ -1,16 +1,13 @@
-#include <engine/audio/AudioSystem.h>
 #include <engine/core/World.h>
 #include <engine/math/Random.h>
-#include <engine/physics/PhysicsWorld.h>
 #include <engine/resources/Resources.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
-#include <game/GameManager.h>
-#include <game/GameSetup.h>
 #include <race/GhostStore.h>
 #include <race/RaceController.h>
 #include <race/RecordKeeper.h>
 #include <ship/CarController.h>
+#include <ship/HeadlessRaceLoop.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 #include <ui/hud/TimeTrialRun.h>
@@ -58,10 +55,8 @@ std::optional<TimeTrialRun::Result> TimeTrialRun::Run(const Options& options, st
         error = *problem;
         return std::nullopt;
     }
-    game::GameManager* manager = game::GameManager::Instance();
-    if (manager == nullptr || !manager->HasGameData()) {
-        error = "cannot race without the game data: " +
-                (manager != nullptr ? manager->GameDataError() : std::string("no game manager"));
+    if (std::optional<std::string> problem = RaceSimulation::GameDataProblem()) {
+        error = *problem;
         return std::nullopt;
     }
     if (options.seed) {
@@ -82,27 +77,28 @@ std::optional<TimeTrialRun::Result> TimeTrialRun::Run(const Options& options, st
     Result result;
     result.track = options.track;
     const auto frameLimit = static_cast<long long>(options.maxSeconds / engine::Time::kHeadlessFrameTime) + 600;
-    long long startFrame = -1;
-    while (race && result.frames < frameLimit) {
+    // Until the start signal has gone.
+    while (race && !race->IsInPlay() && result.frames < frameLimit) {
         loop->RunFrame(engine::Time::kHeadlessFrameTime);
         ++result.frames;
-        if (startFrame < 0 && race->IsInPlay()) {
-            startFrame = result.frames;
-        }
-        if (static_cast<int>(keeper->laps().size()) >= options.laps) {
-            break;
-        }
-        if (startFrame >= 0 &&
-            static_cast<float>(result.frames - startFrame) * engine::Time::kHeadlessFrameTime >= options.maxSeconds) {
-            break;
-        }
     }
-    if (startFrame < 0 || keeper->followed() == nullptr) {
+    const bool started = race && race->IsInPlay();
+    // The trial ends with its laps, timed by the record keeper, rather than with the ship's own lap count.
+    ship::HeadlessRaceLoop::Settings looks;
+    looks.maxFrames = frameLimit - result.frames;
+    looks.maxSeconds = options.maxSeconds;
+    ship::HeadlessRaceLoop trial(*loop, looks);
+    if (started && looks.maxFrames > 0) {
+        ship::HeadlessRaceLoop::Hooks hooks;
+        hooks.afterCheck = [&] { return race && static_cast<int>(keeper->laps().size()) < options.laps; };
+        trial.Run(hooks);
+    }
+    result.frames += trial.Frames();
+    if (!started || keeper->followed() == nullptr) {
         error = fmt::format("the time trial on {0} did not start (see the log for the track's problem)", options.track);
         return std::nullopt;
     }
-    result.simulatedSeconds =
-        static_cast<float>(static_cast<double>(result.frames - startFrame) * engine::Time::kHeadlessFrameTime);
+    result.simulatedSeconds = trial.Seconds();
     result.ship = keeper->followed()->GetShipData().shipId;
     for (const race::RecordKeeper::TimedLap& timed : keeper->laps()) {
         result.laps.push_back(Lap{timed.index + 1, timed.time, timed.flying, timed.record, timed.newRecord});
@@ -163,15 +159,9 @@ int TimeTrialRun::RunProgram(const Options& options, bool json) {
         std::fprintf(stderr, "halvane: %s\n", problem->c_str());
         return RaceSimulation::kExitBadOption;
     }
-    engine::World world;
-    engine::FrameLoop loop{world};
-    engine::PhysicsWorld physics{loop};
-    engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-    game::RegisterGame(game::GameOptions{});
-    RaceScene::Register();
     std::string error;
-    std::optional<Result> result = Run(options, error);
-    engine::AudioSystem::Shutdown();
+    std::optional<Result> result;
+    RaceSimulation::RunInHeadlessWorld([&] { result = Run(options, error); });
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
         return RaceSimulation::kExitCannotRace;

@@ -17,6 +17,7 @@
 #include <ship/CarController.h>
 
 #include <benchmark/benchmark.h>
+#include <support/ShipParts.h>
 
 #include <cmath>
 #include <memory>
@@ -81,7 +82,7 @@ void BM_SalvoPhysicsStep(benchmark::State& state) {
         engine::GameObject* object = engine::GameObject::Create("ship");
         object->transform().SetPosition(OnRing(engine::Mathf::PI + 0.05f * static_cast<float>(i), 40.0f));
         object->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
-        standIn->ships.push_back(object->AddComponent<ship::CarController>());
+        standIn->ships.push_back(support::AddRaceState(*object));
     }
 
     const engine::GameObject* shotTemplate = engine::Resources::Load(race::WeaponsController::kProjectilePath);

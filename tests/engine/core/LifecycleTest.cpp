@@ -169,6 +169,34 @@ TEST_F(LifecycleTest, SceneObjectsGoAndKeptObjectsStay) {
     EXPECT_EQ(GameObject::Find("kept"), &kept->gameObject());
 }
 
+// A roll call of the scene: each Answering joins it when it wakes and leaves it when it goes.
+struct RollCall {
+    std::vector<std::string> present;
+};
+
+struct Answering : Component {
+    explicit Answering(std::string name) : label(std::move(name)) {}
+    std::string label;
+    void Awake() override { World::Current().SceneShared<RollCall>().present.push_back(label); }
+    void OnDestroy() override { std::erase(World::Current().SceneShared<RollCall>().present, label); }
+};
+
+TEST_F(LifecycleTest, SceneSharedStateBelongsToItsWorldAndGoesWithTheScene) {
+    using Names = std::vector<std::string>;
+    GameObject::Create("first")->AddComponent<Answering>("first");
+    EXPECT_EQ(world.SceneShared<RollCall>().present, Names{"first"});
+    {
+        World inner;
+        GameObject::Create("inner")->AddComponent<Answering>("inner");
+        EXPECT_EQ(inner.SceneShared<RollCall>().present, Names{"inner"});
+    }
+    EXPECT_EQ(world.SceneShared<RollCall>().present, Names{"first"}) << "another world's objects never joined";
+    // Whatever is still in it when the scene's objects have gone goes with them.
+    world.SceneShared<RollCall>().present.push_back("stray");
+    world.DestroySceneObjects();
+    EXPECT_TRUE(world.SceneShared<RollCall>().present.empty());
+}
+
 struct Pointer : Component {
     GameObject* target = nullptr;
     Transform* anchor = nullptr;

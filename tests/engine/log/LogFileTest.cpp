@@ -30,15 +30,14 @@ protected:
         folder = fs::path(::testing::TempDir()) / ("halvane-log-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        Log::SetConsoleLevel(Log::Level::Warning);
     }
     void TearDown() override {
         LogFile::Close();
-        Log::SetConsoleLevel(Log::Level::Info);
         fs::remove_all(folder);
     }
     fs::path Current() const { return folder / LogFile::kFileName; }
 
+    const ScopedConsoleLevel consoleLevel{Log::Level::Warning};
     fs::path folder;
 };
 

@@ -33,7 +33,7 @@ namespace {
 
 TEST(LogTest, LinesNobodyHearsAreNotFormattedAndCapturesHearEveryLevel) {
     int formatted = 0;
-    Log::SetConsoleLevel(Log::Level::Warning);
+    const ScopedConsoleLevel warnings(Log::Level::Warning);
     EXPECT_FALSE(Log::IsHeard(Log::Level::Info));
     EXPECT_TRUE(Log::IsHeard(Log::Level::Warning));
     Log::Info("quiet {0}", Formatted{&formatted});
@@ -45,8 +45,20 @@ TEST(LogTest, LinesNobodyHearsAreNotFormattedAndCapturesHearEveryLevel) {
         EXPECT_EQ(formatted, 1);
         EXPECT_EQ(capture.Count(Log::Level::Info, "heard 1"), 1);
     }
-    Log::SetConsoleLevel(Log::Level::Info);
-    EXPECT_TRUE(Log::IsHeard(Log::Level::Info));
+}
+
+TEST(LogTest, ScopedConsoleLevelsNestAndPutBackTheLevelTheyFound) {
+    const Log::Level before = Log::ConsoleLevel();
+    {
+        const ScopedConsoleLevel errors(Log::Level::Error);
+        {
+            const ScopedConsoleLevel warnings(Log::Level::Warning);
+            EXPECT_EQ(Log::ConsoleLevel(), Log::Level::Warning);
+        }
+        EXPECT_EQ(Log::ConsoleLevel(), Log::Level::Error);
+        EXPECT_FALSE(Log::IsHeard(Log::Level::Warning));
+    }
+    EXPECT_EQ(Log::ConsoleLevel(), before);
 }
 
 } // namespace

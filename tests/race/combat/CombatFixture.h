@@ -25,6 +25,7 @@
 #include <ship/ShipComponents.h>
 
 #include <gtest/gtest.h>
+#include <support/ShipParts.h>
 
 #include <memory>
 #include <optional>
@@ -106,16 +107,23 @@ protected:
         body->SetUseGravity(false);
         body->SetMass(1000.0f);
         object->AddComponent<engine::BoxCollider>()->SetSize({1.2f, 0.5f, 2.4f});
-        auto* car = object->AddComponent<ship::CarController>();
+        ship::CarController* car = support::AddRaceState(*object);
         if (inRace) {
             race->ships.push_back(car);
         }
         return car;
     }
-    // The player's ship, set up (without a curve follower: it hangs where it is put).
+    // The player's ship, set up (its curve follower off: it hangs where it is put).
     ship::CarController* PlayerShip(engine::Vector3 position) {
         ship::CarController* car = Ship("player", position);
-        car->Init(*spawnPiece, position, 0, false, 3, std::nullopt, "ship_01", 0, 1.0f);
+        ship::CarController::Settings settings;
+        settings.startPosition = position;
+        settings.playerNumber = 0;
+        settings.regenerateCar = false;
+        settings.playerCarID = "ship_01";
+        settings.gridSlot = 0;
+        car->Init(*spawnPiece, settings);
+        car->GetCurveFollowController()->SetEnabled(false);
         return car;
     }
 

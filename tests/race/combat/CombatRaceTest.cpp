@@ -104,7 +104,13 @@ TEST_F(CombatRaceTest, ACannonFiredAtThePackAheadKnocksOutAShipThatLeavesTheRace
     auto* weapons = playerShip->AddComponent<WeaponsController>();
     player = playerShip->GetComponent<ship::CarController>();
     const curves::CurvePoint& back = *race.StartPiece()->curvePoints.front();
-    player->Init(*race.StartPiece(), back.position + back.up, 0, true, 2, std::nullopt, "ship_01", 0, 1.0f);
+    ship::CarController::Settings settings;
+    settings.startPosition = back.position + back.up;
+    settings.playerNumber = 0;
+    settings.totalLaps = 2;
+    settings.playerCarID = "ship_01";
+    settings.gridSlot = 0;
+    player->Init(*race.StartPiece(), settings);
 
     controller->AllCars = pack;
     controller->AllCars.push_back(player);

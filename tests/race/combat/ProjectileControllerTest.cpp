@@ -213,7 +213,7 @@ TEST_F(ProjectileControllerTest, KnocksOutTheShipItTouchesButNeverItsOwnShip) {
 
 TEST_F(ProjectileControllerTest, FiveShotsHomeOnFiveShipsAndNeverMarkASixth) {
     shooter->transform().SetPosition({0, 1, 0});
-    auto* follower = shooter->gameObject().AddComponent<ship::CurveFollowController>();
+    ship::CurveFollowController* follower = shooter->GetCurveFollowController();
     follower->Init(*piece, {0, 1, 0}, {}, {}, false);
     auto* weapons = shooter->gameObject().AddComponent<WeaponsController>();
     race->ships.clear();

@@ -108,8 +108,9 @@ TEST_F(WeaponsControllerTest, EachTypeIsLoggedAndUsedItsOwnWay) {
 
 TEST_F(WeaponsControllerTest, ACannonFiresFiveShotsTwoTenthsOfASecondApartFromTheShipsPiece) {
     auto piece = StraightPiece({0, 0, -20}, 400.0f);
-    auto* follower = player->gameObject().AddComponent<ship::CurveFollowController>();
+    ship::CurveFollowController* follower = player->GetCurveFollowController();
     follower->Init(*piece, {0, 1, 0}, {}, {}, false);
+    follower->SetEnabled(true);
     player->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 30});
     // The shots leave along the model, which banks and tilts on its own.
     engine::GameObject* model = engine::GameObject::Create("model", &player->transform());

@@ -173,7 +173,16 @@ TEST_F(RaceFlowTest, AFirstLaunchRacesTheTutorialToTheRaceSelectWithTheProfileUn
     EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
 }
 
-TEST_F(RaceFlowTest, TheDeveloperKeyEndsTheRaceAtOnce) {
+// Each case is a game of its own: started with --dev (developer) or as a player starts it.
+class DeveloperKeyTest : public RaceFlowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The next test's game is a player's again.
+    ~DeveloperKeyTest() override { game::RegisterGame(game::GameOptions{}); }
+};
+
+TEST_P(DeveloperKeyTest, TheDeveloperKeyEndsTheRaceAtOnceInADevelopersGameOnly) {
+    const bool developer = GetParam();
+    game::RegisterGame(game::GameOptions{{}, developer});
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     manager->LoadTutorial();
     ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
@@ -182,10 +191,14 @@ TEST_F(RaceFlowTest, TheDeveloperKeyEndsTheRaceAtOnce) {
     engine::Input::InjectKeyDown(engine::KeyCode::E);
     loop.RunFrame(1.0f / 60.0f);
     engine::Input::InjectKeyUp(engine::KeyCode::E);
-    EXPECT_TRUE(Race()->IsRaceOver());
+    EXPECT_EQ(Race()->IsRaceOver(), developer);
     auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
-    EXPECT_TRUE(hud->FinalPlacingHolder->activeSelf());
+    EXPECT_EQ(hud->FinalPlacingHolder->activeSelf(), developer);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, DeveloperKeyTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& game) {
+    return game.param ? "Developers" : "Players";
+});
 
 TEST_F(RaceFlowTest, QuittingFromThePausePanelLeavesTheProfileAsItWasAndTheClockRunning) {
     const game::MapArea& area = game::GameData::Current().mapAreas.front();
