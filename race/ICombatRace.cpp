@@ -1,3 +1,4 @@
+#include <engine/core/World.h>
 #include <race/ICombatRace.h>
 #include <race/RaceController.h>
 
@@ -5,7 +6,10 @@ namespace race {
 
 namespace {
 
-ICombatRace* gStandIn = nullptr;
+// A test's or a tool's race standing in for the scene's race controller; it goes with the scene.
+struct SceneStandIn {
+    ICombatRace* race = nullptr;
+};
 
 // The race controller as combat sees it.
 class RaceControllerCombat final : public ICombatRace {
@@ -21,8 +25,12 @@ public:
 } // namespace
 
 ICombatRace* ICombatRace::Current() {
-    if (gStandIn != nullptr) {
-        return gStandIn;
+    engine::World* world = engine::World::CurrentOrNull();
+    if (world == nullptr) {
+        return nullptr;
+    }
+    if (ICombatRace* standIn = world->SceneShared<SceneStandIn>().race) {
+        return standIn;
     }
     if (RaceController::Instance() == nullptr) {
         return nullptr;
@@ -32,7 +40,9 @@ ICombatRace* ICombatRace::Current() {
 }
 
 void ICombatRace::SetStandIn(ICombatRace* race) {
-    gStandIn = race;
+    if (engine::World* world = engine::World::CurrentOrNull()) {
+        world->SceneShared<SceneStandIn>().race = race;
+    }
 }
 
 } // namespace race

@@ -24,7 +24,8 @@ public:
     // The stand-in while there is one, else the race controller of the current scene, else null.
     // Cheap: projectiles ask every physics step.
     static ICombatRace* Current();
-    // Puts `race` in the race controller's place (null takes it away again).
+    // Puts `race` in the race controller's place in the current scene (null takes it away again); a scene load
+    // takes it away too.
     static void SetStandIn(ICombatRace* race);
 };
 

@@ -22,8 +22,9 @@ public:
     virtual CarController* SpawnTrafficCar(curves::CurveDefinition& piece, const curves::CurvePoint& point,
                                            const engine::Vector3& position) = 0;
 
+    // The current scene's spawner (its race controller installs itself); null without one.
     static ITrafficSpawner* Current();
-    // Null removes it.
+    // Null removes it; a scene load removes it too.
     static void SetCurrent(ITrafficSpawner* spawner);
 };
 

@@ -1,5 +1,6 @@
 #include <engine/core/ComponentRegistry.h>
 #include <engine/core/GameObject.h>
+#include <engine/core/World.h>
 #include <engine/physics/Collider.h>
 #include <engine/physics/Rigidbody.h>
 #include <ship/CarController.h>
@@ -13,15 +14,21 @@ namespace ship {
 using engine::Vector3;
 
 namespace {
-ITrafficSpawner* currentSpawner = nullptr;
+// The scene's traffic spawner (its race controller); it goes with the scene.
+struct SceneTraffic {
+    ITrafficSpawner* spawner = nullptr;
+};
 } // namespace
 
 ITrafficSpawner* ITrafficSpawner::Current() {
-    return currentSpawner;
+    engine::World* world = engine::World::CurrentOrNull();
+    return world != nullptr ? world->SceneShared<SceneTraffic>().spawner : nullptr;
 }
 
 void ITrafficSpawner::SetCurrent(ITrafficSpawner* spawner) {
-    currentSpawner = spawner;
+    if (engine::World* world = engine::World::CurrentOrNull()) {
+        world->SceneShared<SceneTraffic>().spawner = spawner;
+    }
 }
 
 void TriggerCollisionHandler::OnEnable() {
