@@ -1,4 +1,5 @@
 #include <engine/core/GameObject.h>
+#include <engine/core/World.h>
 #include <engine/math/Quaternion.h>
 #include <engine/resources/Resources.h>
 #include <mesh/MeshGeneratorTriangleStrips.h>
@@ -11,12 +12,21 @@ namespace track {
 namespace {
 
 constexpr float kPadPointSeparation = 5.0f;
-bool gAuthoringPreview = false;
+
+// Whether the scene is an authoring view rather than a race; it goes with the scene.
+struct SceneAuthoring {
+    bool preview = false;
+};
+
+bool InAuthoringPreview() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world != nullptr && world->SceneShared<SceneAuthoring>().preview;
+}
 
 } // namespace
 
 void AreaObjectPlacement::SetAuthoringPreview(bool preview) {
-    gAuthoringPreview = preview;
+    engine::World::Current().SceneShared<SceneAuthoring>().preview = preview;
 }
 
 void AreaObjectPlacement::Refresh() {
@@ -37,15 +47,16 @@ void AreaObjectPlacement::Refresh() {
                                                                       LateralPosition, Width);
     transform().SetPositionAndRotation(engine::Vector3::Zero(), engine::Quaternion::Identity());
 
+    const bool preview = InAuthoringPreview();
     const engine::GameObject* particles = nullptr;
-    if (!gAuthoringPreview) {
+    if (!preview) {
         particles = engine::Resources::Load(areaType == AreaType::Ice ? kIceParticlesPath : kBoostParticlesPath);
     }
     auto* strips = GetComponent<mesh::MeshGeneratorTriangleStrips>();
     if (strips == nullptr) {
         strips = gameObject().AddComponent<mesh::MeshGeneratorTriangleStrips>();
     }
-    strips->GenerateMesh(_areaDefinition, false, particles, kPadPointSeparation, gAuthoringPreview);
+    strips->GenerateMesh(_areaDefinition, false, particles, kPadPointSeparation, preview);
 }
 
 void AreaObjectPlacement::MarkupCurve(const curves::CurvePointList& curvePoints) {

@@ -40,7 +40,8 @@ public:
     // Authoring: a designer changed a value; the pad then refreshes every authoring frame.
     void MarkEdited() { _update = true; }
     void EditorUpdate();
-    // Authoring previews draw the strip itself instead of the race's particles.
+    // The current scene is an authoring view: its pads draw the strip itself instead of the race's particles.
+    // A scene load ends it.
     static void SetAuthoringPreview(bool preview);
 
 private:
