@@ -32,7 +32,8 @@ void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, co
     float dist = a.dist + (b.dist - a.dist) * 0.5f;
     // The middle frame is the plain average of its neighbours' (not normalised); its position is only
     // asked of the formula when the pair splits.
-    Frame middle = MakeFrame(dist, {}, (a.tangent + b.tangent) / 2.0f, (a.up + b.up) / 2.0f, rotation, width);
+    Frame middle;
+    SetFrame(middle, dist, {}, (a.tangent + b.tangent) / 2.0f, (a.up + b.up) / 2.0f, rotation, width);
     if (!ShouldSplit(a, b, middle)) {
         return;
     }

@@ -58,8 +58,8 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
     if (n == 2) {
         // A straight run: both ends face along it, unbanked up +y.
         Vector3 tangent = (end.position - start.position).Normalized();
-        base[0] = MakeFrame(0.0f, start.position, tangent, SquareTo(Vector3::Up(), tangent), rotation, width);
-        base[1] = MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width);
+        SetFrame(base[0], 0.0f, start.position, tangent, SquareTo(Vector3::Up(), tangent), rotation, width);
+        SetFrame(base[1], 1.0f, end.position, tangent, Vector3::Up(), rotation, width);
         return;
     }
     for (std::size_t k = 1; k + 1 < n; ++k) {
@@ -70,7 +70,7 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
         if (k > 1 && OppositeIsCloser(up, base[k - 1].up)) {
             up = -up;
         }
-        base[k] = MakeFrame(kept[k].s, kept[k].position, back.Normalized(), up, rotation, width);
+        SetFrame(base[k], kept[k].s, kept[k].position, back.Normalized(), up, rotation, width);
         // Cleaning can leave a sample whose later neighbour went: its chords then barely bend.
         if (BendForThreshold(back, ahead) < Utils::angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
@@ -82,8 +82,8 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
         ProbedDirection(curve.GetPrecisePositionAtDistance(1.0), curve.GetPrecisePositionAtDistance(kProbeAfterEnd));
     // The up of the first bend, made square to the start tangent: the segment is turned so that this
     // frame faces +z with up +y, and the first point keeps it.
-    base[0] = MakeFrame(0.0f, start.position, startTangent, SquareTo(base[1].up, startTangent), rotation, width);
-    base[n - 1] = MakeFrame(1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
+    SetFrame(base[0], 0.0f, start.position, startTangent, SquareTo(base[1].up, startTangent), rotation, width);
+    SetFrame(base[n - 1], 1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
 }
 
 SegmentPoints::SegmentPoints(const Frame& first, std::size_t expectedCount) : _origin(first.position) {

@@ -28,9 +28,10 @@ struct Frame {
     engine::Vector3 bankedUp;
 };
 
-inline Frame MakeFrame(float dist, const engine::Vector3& position, const engine::Vector3& tangent,
-                       const engine::Vector3& up, const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
-    Frame frame;
+// Fills in `frame` where it is kept: a frame made elsewhere and copied over would be read back in
+// wider pieces than it was just written in, and the copy would wait for those writes to land.
+inline void SetFrame(Frame& frame, float dist, const engine::Vector3& position, const engine::Vector3& tangent,
+                     const engine::Vector3& up, const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
     frame.dist = dist;
     frame.position = position;
     frame.tangent = tangent;
@@ -42,7 +43,6 @@ inline Frame MakeFrame(float dist, const engine::Vector3& position, const engine
     frame.roll = degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, tangent);
     frame.banked = !(frame.roll == engine::Quaternion::Identity());
     frame.bankedUp = frame.banked ? frame.roll * up : up;
-    return frame;
 }
 
 // The base frames of the kept samples, into `base`: each interior one from its chords back and ahead,
