@@ -29,9 +29,10 @@ struct Frame {
 };
 
 // Fills in `frame` where it is kept: a frame made elsewhere and copied over would be read back in
-// wider pieces than it was just written in, and the copy would wait for those writes to land.
-inline void SetFrame(Frame& frame, float dist, const engine::Vector3& position, const engine::Vector3& tangent,
-                     const engine::Vector3& up, const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
+// wider pieces than it was just written in, and the copy would wait for those writes to land. The
+// vectors come by value for the same reason (a reference would have them written out first).
+inline void SetFrame(Frame& frame, float dist, engine::Vector3 position, engine::Vector3 tangent, engine::Vector3 up,
+                     const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
     frame.dist = dist;
     frame.position = position;
     frame.tangent = tangent;
@@ -39,10 +40,13 @@ inline void SetFrame(Frame& frame, float dist, const engine::Vector3& position, 
     frame.leftWidth = width.GetLeftWidthAtFraction(dist);
     frame.rightWidth = width.GetRightWidthAtFraction(dist);
     frame.totalWidth = frame.leftWidth + frame.rightWidth;
+    // The profiles' answers from here on are worked with the frame's own copies of the vectors, so that
+    // none of them has to be set aside while the profiles are asked.
     float degrees = rotation.GetRotationAtFraction(dist);
-    frame.roll = degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, tangent);
+    frame.roll =
+        degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, frame.tangent);
     frame.banked = !(frame.roll == engine::Quaternion::Identity());
-    frame.bankedUp = frame.banked ? frame.roll * up : up;
+    frame.bankedUp = frame.banked ? frame.roll * frame.up : frame.up;
 }
 
 // The base frames of the kept samples, into `base`: each interior one from its chords back and ahead,
