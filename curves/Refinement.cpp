@@ -22,7 +22,7 @@ bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
     if (std::fabs(blend - middle.totalWidth) > Utils::widthChangeThreshold) {
         return true;
     }
-    return (a.position - b.position).Magnitude() > Utils::minEuclideanDistanceBetweenPoints;
+    return LongerThan(a.position - b.position, Utils::minEuclideanDistanceBetweenPoints);
 }
 
 } // namespace
