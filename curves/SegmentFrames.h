@@ -3,6 +3,7 @@
 #include <curves/AnglePass.h>
 #include <curves/CurveInterfaces.h>
 #include <curves/CurvePoint.h>
+#include <curves/SamplerLanes.h>
 #include <engine/math/Quaternion.h>
 #include <engine/math/Vector3.h>
 
@@ -67,18 +68,19 @@ public:
     std::vector<CurvePoint> Finish();
 
 private:
-    // The segment's turn as a matrix applied to v, column by column.
-    engine::Vector3 Turn(const engine::Vector3& v) const;
+    // The segment's turn as a matrix applied to v, column by column (the columns in lanes).
+    Lanes Turn(const engine::Vector3& v) const;
 
     engine::Quaternion _turn;
     engine::Vector3 _origin;
-    engine::Vector3 _right;
-    engine::Vector3 _up;
-    engine::Vector3 _forward;
+    Lanes _right;
+    Lanes _up;
+    Lanes _forward;
     std::vector<CurvePoint> _points;
-    // The edges of the last point added.
-    engine::Vector3 _leftEdge;
-    engine::Vector3 _rightEdge;
+    // The centre and edges of the last point added.
+    Lanes _lastPosition;
+    Lanes _lastLeftEdge;
+    Lanes _lastRightEdge;
 };
 
 } // namespace curves::sampling
