@@ -14,8 +14,8 @@ namespace {
 constexpr int kDeepestRefinementLevel = 6;
 
 bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
-    if (BendForThreshold(a.bankedUp, middle.bankedUp) > Utils::upAngleTheshold ||
-        BendForThreshold(b.bankedUp, middle.bankedUp) > Utils::upAngleTheshold) {
+    if (BendForThreshold(a.BankedUp(), middle.BankedUp()) > Utils::upAngleTheshold ||
+        BendForThreshold(b.BankedUp(), middle.BankedUp()) > Utils::upAngleTheshold) {
         return true;
     }
     float blend = a.totalWidth + (b.totalWidth - a.totalWidth) * 0.5f;

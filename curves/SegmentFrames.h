@@ -25,8 +25,11 @@ struct Frame {
     // unbanked.
     engine::Quaternion roll;
     bool banked = false;
+    // `up` banked by `roll`; set only where the frame is banked.
+    engine::Vector3 rolledUp;
+
     // `up` banked by `roll`.
-    engine::Vector3 bankedUp;
+    const engine::Vector3& BankedUp() const { return banked ? rolledUp : up; }
 };
 
 // Fills in `frame` where it is kept: a frame made elsewhere and copied over would be read back in
@@ -47,7 +50,9 @@ inline void SetFrame(Frame& frame, float dist, engine::Vector3 position, engine:
     frame.roll =
         degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, frame.tangent);
     frame.banked = !(frame.roll == engine::Quaternion::Identity());
-    frame.bankedUp = frame.banked ? frame.roll * frame.up : frame.up;
+    if (frame.banked) {
+        frame.rolledUp = frame.roll * frame.up;
+    }
 }
 
 // The base frames of the kept samples, into `base`: each interior one from its chords back and ahead,
