@@ -14,15 +14,15 @@ namespace {
 constexpr int kDeepestRefinementLevel = 6;
 
 bool ShouldSplit(const Frame& a, const Frame& b, const Frame& middle) {
-    if (BendForThreshold(a.bankedUp, middle.bankedUp) > Utils::upAngleTheshold ||
-        BendForThreshold(b.bankedUp, middle.bankedUp) > Utils::upAngleTheshold) {
+    if (BendForThreshold(a.BankedUp(), middle.BankedUp()) > Utils::upAngleTheshold ||
+        BendForThreshold(b.BankedUp(), middle.BankedUp()) > Utils::upAngleTheshold) {
         return true;
     }
     float blend = a.totalWidth + (b.totalWidth - a.totalWidth) * 0.5f;
     if (std::fabs(blend - middle.totalWidth) > Utils::widthChangeThreshold) {
         return true;
     }
-    return (a.position - b.position).Magnitude() > Utils::minEuclideanDistanceBetweenPoints;
+    return LongerThan(a.position - b.position, Utils::minEuclideanDistanceBetweenPoints);
 }
 
 } // namespace
@@ -32,7 +32,8 @@ void Refine(const IFormulaicCurve& curve, const IFormulaicRotation& rotation, co
     float dist = a.dist + (b.dist - a.dist) * 0.5f;
     // The middle frame is the plain average of its neighbours' (not normalised); its position is only
     // asked of the formula when the pair splits.
-    Frame middle = MakeFrame(dist, {}, (a.tangent + b.tangent) / 2.0f, (a.up + b.up) / 2.0f, rotation, width);
+    Frame middle;
+    SetFrame(middle, dist, {}, (a.tangent + b.tangent) / 2.0f, (a.up + b.up) / 2.0f, rotation, width);
     if (!ShouldSplit(a, b, middle)) {
         return;
     }

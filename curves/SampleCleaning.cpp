@@ -14,11 +14,11 @@ void CleanSamples(const std::vector<Sample>& samples, std::vector<Sample>& kept)
         engine::Vector3 back = samples[i].position - kept.back().position;
         engine::Vector3 ahead = samples[i + 1].position - samples[i].position;
         bool flat = BendForThreshold(back, ahead) < Utils::angleThreshold;
-        bool crowded = back.Magnitude() < Utils::euclideanDistanceThreshold ||
-                       ahead.Magnitude() < Utils::euclideanDistanceThreshold;
-        if (!flat && !crowded) {
-            kept.push_back(samples[i]);
+        if (flat || ShorterThan(back, Utils::euclideanDistanceThreshold) ||
+            ShorterThan(ahead, Utils::euclideanDistanceThreshold)) {
+            continue;
         }
+        kept.push_back(samples[i]);
     }
     kept.push_back(samples.back());
 }

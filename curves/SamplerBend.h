@@ -38,4 +38,30 @@ inline float BendForThreshold(const engine::Vector3& a, const engine::Vector3& b
     return ExactBend(a, b);
 }
 
+// Whether |v| < limit (or > limit) as Vector3::Magnitude decides it, from the squared length unless
+// the two are too close to call. The square root is correctly rounded, so a squared length well away
+// from the squared limit compares the same way as the length itself; most chords of a track are far
+// from the sampler's limits and need no square root.
+inline bool ShorterThan(const engine::Vector3& v, float limit) {
+    float squared = v.SqrMagnitude();
+    if (squared < 0.98f * (limit * limit)) {
+        return true;
+    }
+    if (squared > 1.02f * (limit * limit)) {
+        return false;
+    }
+    return v.Magnitude() < limit;
+}
+
+inline bool LongerThan(const engine::Vector3& v, float limit) {
+    float squared = v.SqrMagnitude();
+    if (squared > 1.02f * (limit * limit)) {
+        return true;
+    }
+    if (squared < 0.98f * (limit * limit)) {
+        return false;
+    }
+    return v.Magnitude() > limit;
+}
+
 } // namespace curves::sampling

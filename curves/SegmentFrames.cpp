@@ -58,8 +58,8 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
     if (n == 2) {
         // A straight run: both ends face along it, unbanked up +y.
         Vector3 tangent = (end.position - start.position).Normalized();
-        base[0] = MakeFrame(0.0f, start.position, tangent, SquareTo(Vector3::Up(), tangent), rotation, width);
-        base[1] = MakeFrame(1.0f, end.position, tangent, Vector3::Up(), rotation, width);
+        SetFrame(base[0], 0.0f, start.position, tangent, SquareTo(Vector3::Up(), tangent), rotation, width);
+        SetFrame(base[1], 1.0f, end.position, tangent, Vector3::Up(), rotation, width);
         return;
     }
     for (std::size_t k = 1; k + 1 < n; ++k) {
@@ -70,7 +70,7 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
         if (k > 1 && OppositeIsCloser(up, base[k - 1].up)) {
             up = -up;
         }
-        base[k] = MakeFrame(kept[k].s, kept[k].position, back.Normalized(), up, rotation, width);
+        SetFrame(base[k], kept[k].s, kept[k].position, back.Normalized(), up, rotation, width);
         // Cleaning can leave a sample whose later neighbour went: its chords then barely bend.
         if (BendForThreshold(back, ahead) < Utils::angleThreshold) {
             engine::Log::Info("failed theshold at: {0}", kept[k].s);
@@ -82,8 +82,8 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
         ProbedDirection(curve.GetPrecisePositionAtDistance(1.0), curve.GetPrecisePositionAtDistance(kProbeAfterEnd));
     // The up of the first bend, made square to the start tangent: the segment is turned so that this
     // frame faces +z with up +y, and the first point keeps it.
-    base[0] = MakeFrame(0.0f, start.position, startTangent, SquareTo(base[1].up, startTangent), rotation, width);
-    base[n - 1] = MakeFrame(1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
+    SetFrame(base[0], 0.0f, start.position, startTangent, SquareTo(base[1].up, startTangent), rotation, width);
+    SetFrame(base[n - 1], 1.0f, end.position, endTangent, base[n - 2].up, rotation, width);
 }
 
 SegmentPoints::SegmentPoints(const Frame& first, std::size_t expectedCount) : _origin(first.position) {
@@ -93,32 +93,40 @@ SegmentPoints::SegmentPoints(const Frame& first, std::size_t expectedCount) : _o
     // down, the second step is nearly a half turn and its axis swings with that lean. With a downward
     // up this is the half turn about +z.
     _turn = Quaternion::Inverse(Quaternion::LookRotation(first.tangent, first.up));
-    _right = _turn * Vector3::Right();
-    _up = _turn * Vector3::Up();
-    _forward = _turn * Vector3::Forward();
+    _right = ToLanes(_turn * Vector3::Right());
+    _up = ToLanes(_turn * Vector3::Up());
+    _forward = ToLanes(_turn * Vector3::Forward());
     _points.reserve(expectedCount);
 }
 
-Vector3 SegmentPoints::Turn(const Vector3& v) const {
+Lanes SegmentPoints::Turn(const Vector3& v) const {
     return _right * v.x + _up * v.y + _forward * v.z;
 }
 
 void SegmentPoints::Add(const Frame& frame) {
+    Lanes position = Turn(frame.position - _origin);
+    Lanes tangent = Turn(frame.tangent);
     // The roll first, about the direction of travel before the turn, then the turn.
-    Vector3 up = frame.banked ? (_turn * frame.roll) * frame.up : Turn(frame.up);
-    CurvePoint& point = _points.emplace_back(frame.dist, Turn(frame.position - _origin), Turn(frame.tangent), up,
+    Lanes up = frame.banked ? ToLanes((_turn * frame.roll) * frame.up) : Turn(frame.up);
+    // CurvePoint::SetSideTangents of the previous point towards this one, and the distance between
+    // them, from this point's centre and edges while they are at hand: left is what the point's
+    // constructor makes of tangent and up.
+    Lanes left = Cross(tangent, up);
+    Lanes leftEdge = position + left * frame.leftWidth;
+    Lanes rightEdge = position - left * frame.rightWidth;
+    CurvePoint& point = _points.emplace_back(frame.dist, ToVector(position), ToVector(tangent), ToVector(up),
                                              frame.leftWidth, frame.rightWidth, 0.0f, true, true, 0.0f);
-    // CurvePoint::SetSideTangents towards this point, with the previous point's edges at hand.
-    Vector3 leftEdge = point.position + point.left * point.leftWidth;
-    Vector3 rightEdge = point.position - point.left * point.rightWidth;
     if (_points.size() >= 2) {
         CurvePoint& previous = _points[_points.size() - 2];
-        point.cumDist = previous.cumDist + Vector3::Distance(point.position, previous.position);
-        previous.leftTangent = (leftEdge - _leftEdge).Normalized();
-        previous.rightTangent = (rightEdge - _rightEdge).Normalized();
+        Lanes leftChord = leftEdge - _lastLeftEdge;
+        Lanes rightChord = rightEdge - _lastRightEdge;
+        point.cumDist = previous.cumDist + std::sqrt(SqrMagnitude(position - _lastPosition));
+        previous.leftTangent = Normalized(leftChord, std::sqrt(SqrMagnitude(leftChord)));
+        previous.rightTangent = Normalized(rightChord, std::sqrt(SqrMagnitude(rightChord)));
     }
-    _leftEdge = leftEdge;
-    _rightEdge = rightEdge;
+    _lastPosition = position;
+    _lastLeftEdge = leftEdge;
+    _lastRightEdge = rightEdge;
 }
 
 std::vector<CurvePoint> SegmentPoints::Finish() {

@@ -3,6 +3,7 @@
 #include <curves/AnglePass.h>
 #include <curves/CurveInterfaces.h>
 #include <curves/CurvePoint.h>
+#include <curves/SamplerLanes.h>
 #include <engine/math/Quaternion.h>
 #include <engine/math/Vector3.h>
 
@@ -24,13 +25,18 @@ struct Frame {
     // unbanked.
     engine::Quaternion roll;
     bool banked = false;
+    // `up` banked by `roll`; set only where the frame is banked.
+    engine::Vector3 rolledUp;
+
     // `up` banked by `roll`.
-    engine::Vector3 bankedUp;
+    const engine::Vector3& BankedUp() const { return banked ? rolledUp : up; }
 };
 
-inline Frame MakeFrame(float dist, const engine::Vector3& position, const engine::Vector3& tangent,
-                       const engine::Vector3& up, const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
-    Frame frame;
+// Fills in `frame` where it is kept: a frame made elsewhere and copied over would be read back in
+// wider pieces than it was just written in, and the copy would wait for those writes to land. The
+// vectors come by value for the same reason (a reference would have them written out first).
+inline void SetFrame(Frame& frame, float dist, engine::Vector3 position, engine::Vector3 tangent, engine::Vector3 up,
+                     const IFormulaicRotation& rotation, const IFormulaicWidth& width) {
     frame.dist = dist;
     frame.position = position;
     frame.tangent = tangent;
@@ -38,11 +44,15 @@ inline Frame MakeFrame(float dist, const engine::Vector3& position, const engine
     frame.leftWidth = width.GetLeftWidthAtFraction(dist);
     frame.rightWidth = width.GetRightWidthAtFraction(dist);
     frame.totalWidth = frame.leftWidth + frame.rightWidth;
+    // The profiles' answers from here on are worked with the frame's own copies of the vectors, so that
+    // none of them has to be set aside while the profiles are asked.
     float degrees = rotation.GetRotationAtFraction(dist);
-    frame.roll = degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, tangent);
+    frame.roll =
+        degrees == 0.0f ? engine::Quaternion::Identity() : engine::Quaternion::AngleAxis(degrees, frame.tangent);
     frame.banked = !(frame.roll == engine::Quaternion::Identity());
-    frame.bankedUp = frame.banked ? frame.roll * up : up;
-    return frame;
+    if (frame.banked) {
+        frame.rolledUp = frame.roll * frame.up;
+    }
 }
 
 // The base frames of the kept samples, into `base`: each interior one from its chords back and ahead,
@@ -63,18 +73,19 @@ public:
     std::vector<CurvePoint> Finish();
 
 private:
-    // The segment's turn as a matrix applied to v, column by column.
-    engine::Vector3 Turn(const engine::Vector3& v) const;
+    // The segment's turn as a matrix applied to v, column by column (the columns in lanes).
+    Lanes Turn(const engine::Vector3& v) const;
 
     engine::Quaternion _turn;
     engine::Vector3 _origin;
-    engine::Vector3 _right;
-    engine::Vector3 _up;
-    engine::Vector3 _forward;
+    Lanes _right;
+    Lanes _up;
+    Lanes _forward;
     std::vector<CurvePoint> _points;
-    // The edges of the last point added.
-    engine::Vector3 _leftEdge;
-    engine::Vector3 _rightEdge;
+    // The centre and edges of the last point added.
+    Lanes _lastPosition;
+    Lanes _lastLeftEdge;
+    Lanes _lastRightEdge;
 };
 
 } // namespace curves::sampling
