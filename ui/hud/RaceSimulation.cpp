@@ -6,12 +6,14 @@
 #include <engine/scene/SceneManager.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
+#include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
 #include <track/MasterTrackBuilder.h>
+#include <track/StartPlace.h>
 #include <track/TrackValidation.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
@@ -130,6 +132,9 @@ std::optional<std::string> RaceSimulation::Options::Problem() const {
     if (laps == 0 || laps < -1) {
         return fmt::format("--laps must be at least 1, got {0}", laps);
     }
+    if (std::string problem; !startAt.empty() && !track::StartPlace::Parse(startAt, problem)) {
+        return "--start-at " + problem;
+    }
     return std::nullopt;
 }
 
@@ -147,9 +152,13 @@ std::optional<std::string> RaceSimulation::OptionsProblem(const Options& options
     return std::nullopt;
 }
 
-std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
+std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error, int* exitCode) {
+    int ignored = 0;
+    int& code = exitCode != nullptr ? *exitCode : ignored;
+    code = kExitCannotRace;
     if (std::optional<std::string> problem = OptionsProblem(options)) {
         error = *problem;
+        code = kExitBadOption;
         return std::nullopt;
     }
     // Ships standing still on the grid until the time limit are no race: without game data there are none.
@@ -173,6 +182,9 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     settings.cars = options.cars;
     settings.laps = options.laps;
     settings.raceAsAI = options.aiOnly;
+    if (!options.startAt.empty()) {
+        settings.startAt = track::StartPlace::Parse(options.startAt, error);
+    }
     race::RaceController& controller = RaceScene::Build(settings);
     // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
     controller.MovementTutorial = nullptr;
@@ -196,8 +208,15 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         ++frame;
     };
     // Until the grid stands and the start signal has gone.
-    while (race && !race->IsInPlay() && frame < frameLimit) {
+    while (race && !race->IsInPlay() && race->startAtProblem().empty() && frame < frameLimit) {
         advance();
+    }
+    if (race && !race->startAtProblem().empty()) {
+        // Said here, with this run's exit code: the program stop the race asked for is not this run's to make.
+        error = race->startAtProblem();
+        code = kExitBadOption;
+        game::GameExit::Reset();
+        return std::nullopt;
     }
     if (!race || !race->IsInPlay()) {
         error = fmt::format("the race on {0} did not start (see the log for the track's problem)", options.track);
@@ -379,11 +398,12 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
     game::RegisterGame(game::GameOptions{});
     RaceScene::Register();
     std::string error;
-    std::optional<Result> result = Run(options, error);
+    int failure = kExitCannotRace;
+    std::optional<Result> result = Run(options, error, &failure);
     engine::AudioSystem::Shutdown();
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
-        return kExitCannotRace;
+        return failure;
     }
     std::string text = json ? FormatJson(*result) : FormatText(*result);
     std::fputs(text.c_str(), stdout);
