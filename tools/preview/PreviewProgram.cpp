@@ -158,6 +158,8 @@ std::optional<std::pair<int, int>> ParsePixel(const std::string& text) {
 }
 
 int RunPreview(const PreviewOptions& options, std::ostream& out) {
+    // The track builder reports every step it takes; a designer's console keeps what needs their attention.
+    engine::Log::SetConsoleLevel(options.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
     for (const std::string& pick : options.picks) {
         if (!ParsePixel(pick)) {
             engine::Log::Error("--pick {0}: expected X,Y (pixels from the top-left of the picture)", pick);
