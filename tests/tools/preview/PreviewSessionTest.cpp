@@ -5,8 +5,10 @@
 #include <engine/render/Screen.h>
 #include <engine/resources/Resources.h>
 #include <engine/ui/UiComponents.h>
+#include <track/StartPlace.h>
 
 #include <PreviewSession.h>
+#include <RaceLauncher.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <support/OffscreenGl.h>
@@ -249,8 +251,28 @@ TEST_F(PreviewSessionTest, PickNamesTheSegmentUnderThePixel) {
     Draw(1);
     const std::string onGrid = session.Pick(kWidth * 0.5f, kHeight * 0.5f + 40.0f);
     EXPECT_NE(onGrid.find("/tutorial/Track/Grid/grid: segment grid"), std::string::npos) << onGrid;
+    // Shift+R races from there: the race finds the place the preview names on the track it builds.
+    const std::string place = session.PickedStartPlace();
+    EXPECT_EQ(place.rfind("/tutorial/Track/Grid:", 0), 0u) << place;
+    std::string error;
+    std::optional<track::StartPlace> start = track::StartPlace::Parse(place, error);
+    ASSERT_TRUE(start) << error;
+    EXPECT_NE(start->FindPiece(*session.track.root(), session.track.resource()->name, error), nullptr) << error;
     const std::string sky = session.Pick(5.0f, kHeight - 5.0f);
     EXPECT_EQ(sky, "Nothing of the track lies there");
+    EXPECT_EQ(session.PickedStartPlace(), "") << "a missed click leaves no place to race from";
+}
+
+TEST(RaceLauncher, TheRaceStartsWhereAskedOnAFolderOfItsOwn) {
+    const std::vector<std::string> fromGrid =
+        RaceLauncher::Arguments("/b/halvane", "/a/Tracks/t.json", "/a", "/tmp/race-1", "");
+    EXPECT_EQ(fromGrid, (std::vector<std::string>{"/b/halvane", "--race", "t", "--assets", "/a", "--dev", "--data-dir",
+                                                  "/tmp/race-1"}));
+    const std::vector<std::string> fromPlace =
+        RaceLauncher::Arguments("/b/halvane", "/a/Tracks/t.json", "/a", "/tmp/race-1", "/t/Track/Back:12.5");
+    ASSERT_EQ(fromPlace.size(), fromGrid.size() + 2);
+    EXPECT_EQ(fromPlace[fromGrid.size()], "--start-at");
+    EXPECT_EQ(fromPlace.back(), "/t/Track/Back:12.5");
 }
 
 } // namespace
