@@ -17,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace preview {
@@ -153,6 +155,37 @@ TEST_F(PreviewSessionTest, WholeTrackThenItsGraph) {
     // Every piece is named with its layer; the jump's landing layer is the second track object's.
     EXPECT_TRUE(HasLabel(session.hud, "Grid (layer 0, start)"));
     EXPECT_TRUE(HasLabel(session.hud, "(layer 10)"));
+}
+
+TEST_F(PreviewSessionTest, EveryPieceIsLabelledOnceWhereItCanBeRead) {
+    // The three stack lanes run side by side; the landing's last piece is renamed after a piece of the first
+    // track object.
+    std::ifstream shipped(ShippedTrack("dockside_sprint"));
+    std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"name\": \"Return\"", "\"name\": \"Wharf\""},
+                                   {"\"../Return\"", "\"../Wharf\""},
+                                   {"/dockside_sprint/Landing/Return", "/dockside_sprint/Landing/Wharf"}}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    PreviewSession& session = Open(Write(text));
+    ASSERT_TRUE(session.track.HasBuild()) << session.track.error();
+    session.overlays.Show(PreviewOverlays::Layer::Graph, true);
+    Keep(Draw(), "preview_graph_labels_apart.png");
+
+    const std::vector<std::string> labels = session.hud.LabelTexts();
+    for (const char* expected : {"StackA (layer 2)", "StackB (layer 2)", "StackC (layer 2)", "Track/Wharf (layer 3)",
+                                 "Landing/Wharf (layer 12)"}) {
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), expected), 1) << expected;
+    }
+    const std::vector<PreviewHud::LabelBox>& boxes = session.hud.labelBoxes();
+    ASSERT_EQ(boxes.size(), labels.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << labels[i] << " covers " << labels[j];
+        }
+    }
 }
 
 TEST_F(PreviewSessionTest, FindingsMarkerStandsWhereTheTrackIsTooNarrow) {
