@@ -214,6 +214,21 @@ TEST_F(PreviewSessionTest, FindingsMarkerStandsWhereTheTrackIsTooNarrow) {
         }
     }
     EXPECT_GT(red, 0) << "no marker near pixel " << at.x << ", " << at.y;
+
+    // Segments meet at their right edges and pieces meet their exits at their left edges, so the narrow first
+    // segment moves the rest of the lap sideways by the width it lost, twice: the lap no longer closes, and the
+    // join marker stands at that gap, on the piece whose end misses, naming the exit it misses.
+    auto join = std::find_if(findings.begin(), findings.end(), [](const track::TrackFinding& finding) {
+        return finding.kind == track::TrackFinding::Kind::Join;
+    });
+    ASSERT_NE(join, findings.end());
+    EXPECT_EQ(join->object, "/tutorial/Track/South");
+    EXPECT_NE(join->message.find("the exit to Grid starts"), std::string::npos) << join->message;
+    ASSERT_TRUE(join->target);
+    EXPECT_NEAR(engine::Vector3::Distance(join->position, *join->target), 36.0f - 1.5f, 0.1f);
+    EXPECT_NEAR(
+        engine::Vector3::Distance(*join->target, session.track.start().startSegment->curvePoints.front()->position),
+        0.0f, 0.01f);
 }
 
 TEST_F(PreviewSessionTest, SavedChangeIsRebuiltAndDrawn) {
