@@ -93,6 +93,7 @@ bool RaceLauncher::Running() {
     if (done == 0) {
         return true;
     }
+    _lastExitCode = done == _pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     _pid = -1;
     return false;
 }

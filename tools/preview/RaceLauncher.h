@@ -33,9 +33,12 @@ public:
                                               const std::filesystem::path& dataFolder, const std::string& startAt);
     // Whether the race started last is still running (reaps it once it is over).
     bool Running();
+    // How the race that ended last ended: its exit code, or -1 when it was killed (or none has ended).
+    int lastExitCode() const { return _lastExitCode; }
 
 private:
     int _pid = -1;
+    int _lastExitCode = -1;
     std::filesystem::path _dataFolder;
 };
 

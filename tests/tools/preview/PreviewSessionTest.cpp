@@ -14,12 +14,14 @@
 #include <support/OffscreenGl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -321,6 +323,19 @@ TEST(RaceLauncher, TheRaceStartsWhereAskedOnAFolderOfItsOwn) {
     ASSERT_EQ(fromPlace.size(), fromGrid.size() + 2);
     EXPECT_EQ(fromPlace[fromGrid.size()], "--start-at");
     EXPECT_EQ(fromPlace.back(), "/t/Track/Back:12.5");
+
+    // How the race ended reaches the preview, which says so when it was not a race run to its end.
+    const std::filesystem::path track = ShippedTrack("tutorial");
+    for (const auto& [game, code] : {std::pair<const char*, int>{"/bin/true", 0}, {"/bin/false", 1}}) {
+        SCOPED_TRACE(game);
+        RaceLauncher race;
+        std::string error;
+        ASSERT_TRUE(race.Start(game, track, "", error)) << error;
+        while (race.Running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(race.lastExitCode(), code);
+    }
 }
 
 } // namespace
