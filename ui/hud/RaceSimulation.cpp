@@ -100,6 +100,10 @@ std::optional<std::string> GridNote(const RaceSimulation::Result& result) {
     if (result.gridCars >= result.requestedCars) {
         return std::nullopt;
     }
+    if (!result.startAt.empty()) {
+        return fmt::format("the piece of {0} behind {1} holds {2} ships: {3} were asked for", result.track,
+                           result.startAt, result.gridCars, result.requestedCars);
+    }
     return fmt::format("the start piece of {0} holds {1} ships: {2} were asked for", result.track, result.gridCars,
                        result.requestedCars);
 }
@@ -198,6 +202,7 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
 
     Result result;
     result.track = options.track;
+    result.startAt = options.startAt;
     std::vector<Entry> entries;
     bool autopilotOn = false;
     long long frame = 0;

@@ -49,7 +49,10 @@ public:
         std::string track;
         // Every ship that raced: the grid and any traffic.
         int cars = 0;
-        // Ships on the grid; fewer than `requestedCars` when the start piece holds no more.
+        // Where the field lined up when not on the grid ("PIECE:DISTANCE"); empty: the grid.
+        std::string startAt;
+        // Ships on the grid; fewer than `requestedCars` when the start piece (or the piece behind the place)
+        // holds no more.
         int gridCars = 0;
         int requestedCars = 0;
         int laps = 0;

@@ -203,6 +203,16 @@ TEST_F(RaceSimulationTest, AFieldStartedPartWayRoundFinishesItsLap) {
     for (const RaceSimulation::Standing& standing : result->standings) {
         EXPECT_TRUE(standing.finished) << standing.name;
     }
+
+    // Fewer ships fit behind a place near the start of its piece than were asked for: said, and raced.
+    options.startAt = "/tutorial/Track/South:30";
+    options.cars = 12;
+    world.DestroySceneObjects();
+    result = RaceSimulation::Run(options, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_LT(result->gridCars, 12);
+    const std::string text = RaceSimulation::FormatText(*result);
+    EXPECT_NE(text.find("the piece of tutorial behind /tutorial/Track/South:30 holds"), std::string::npos) << text;
 }
 
 TEST_F(RaceSimulationTest, AStartPlaceTheTrackDoesNotHaveIsABadOption) {
