@@ -30,6 +30,7 @@
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <track/StartPlace.h>
 #include <ui/hud/GameSettings.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
@@ -276,6 +277,10 @@ public:
             // A picture is taken mid-race; a race in a window counts down as the game's races do.
             race.skipCountdown = !options.screenshot.empty();
             race.timeTrial = options.timeTrial;
+            if (!options.startAt.empty()) {
+                std::string ignored;
+                race.startAt = track::StartPlace::Parse(options.startAt, ignored);
+            }
             race::RaceController& controller = ui::RaceScene::Build(race);
             // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
             controller.MovementTutorial = nullptr;
@@ -581,6 +586,10 @@ int RunRace(const ProgramOptions& options) {
     RegisterRenderComponents();
     RegisterUiComponents();
     if (options.timeTrial) {
+        if (!options.startAt.empty()) {
+            std::fprintf(stderr, "halvane: --start-at in a headless run races the field, not a --time-trial\n");
+            return 2;
+        }
         if (!options.aiOnly) {
             std::fprintf(stderr,
                          "halvane: --time-trial in a headless run needs --ai-only: nobody holds the controls\n");
@@ -602,6 +611,7 @@ int RunRace(const ProgramOptions& options) {
     race.laps = options.laps;
     race.seed = options.seed;
     race.aiOnly = options.aiOnly;
+    race.startAt = options.startAt;
     return ui::RaceSimulation::RunProgram(race, options.json);
 #else
     return Fail("this build has no race scene");
@@ -616,6 +626,13 @@ int RunProgram(const ProgramOptions& options) {
     if (options.seed) {
         Random::Seed(*options.seed);
     }
+#ifdef HALVANE_WITH_GAME
+    // A place that is not one is refused before any window opens; whether the track has it, the race says.
+    if (std::string problem; !options.startAt.empty() && !track::StartPlace::Parse(options.startAt, problem)) {
+        std::fprintf(stderr, "halvane: --start-at %s\n", problem.c_str());
+        return 2;
+    }
+#endif
     try {
         if (!options.race.empty() && options.headless) {
             return RunRace(options);

@@ -41,6 +41,9 @@ struct ProgramOptions {
     bool aiOnly = false;
     // The --race is a time trial: the ship alone, no pickups; headless, the AI flies it and its ghost is kept.
     bool timeTrial = false;
+    // "PIECE:DISTANCE": the --race starts there (the player's ship in front, the field behind it on that piece)
+    // instead of on the grid; empty: the grid.
+    std::string startAt;
     bool json = false;
     // Prints what the last rendered frame cost (draw calls, triangles).
     bool stats = false;

@@ -20,9 +20,14 @@ int main(int argc, char** argv) {
     app.add_option("--assets", options.assetsDir, "Folder of the game's assets");
     app.add_flag("--dev", options.dev, "Run as inside the authoring editor (skips the tutorial race)");
     app.add_flag("--physics-lines", options.physicsLines, "Draw the physics colliders' outlines (F3 toggles)");
-    app.add_option("--race", options.race,
-                   "Race this track: in a window (the game quits when the race is left), with --headless print the "
-                   "standings, with --screenshot draw it");
+    auto* race =
+        app.add_option("--race", options.race,
+                       "Race this track: in a window (the game quits when the race is left), with --headless print the "
+                       "standings, with --screenshot draw it");
+    app.add_option("--start-at", options.startAt,
+                   "Start the --race part way round the lap: PIECE:DISTANCE, the piece's path as the track preview "
+                   "names it (/tutorial/Track/Back:120); the player's ship there, the AI ships behind it")
+        ->needs(race);
     app.add_option("--cars", options.cars, "Ships on the grid of the --race")->check(CLI::PositiveNumber);
     app.add_option("--laps", options.laps, "Laps of the --race")->check(CLI::PositiveNumber);
     app.add_option("--seed", options.seed, "Seed of the random generator, for a reproducible headless run");
@@ -46,7 +51,8 @@ int main(int argc, char** argv) {
     screenshot->excludes(app.get_option("--headless"));
     app.footer("Exit codes: 0 done; 1 the game cannot run (for --headless --race: no readable game data, a track\n"
                "file that does not load or that the track validator rejects, no ship on the grid); 2 a bad option or\n"
-               "an unknown track; 3 a --headless --race called at its time limit (1800 s) with ships unfinished.\n"
+               "an unknown track or a --start-at place the track does not have; 3 a --headless --race called at its "
+               "time limit (1800 s) with ships unfinished.\n"
                "A --race grid smaller than --cars asks for races and says so on stderr and in the --json standings.");
     try {
         app.parse(argc, argv);

@@ -4,6 +4,7 @@
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <engine/signals/Signals.h>
+#include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/LoadingSignal.h>
@@ -22,6 +23,8 @@
 #include <track/RaceTrackBuild.h>
 #include <track/StartFinishBannerSimple.h>
 #include <track/StartGrid.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -100,7 +103,8 @@ void RaceController::Start() {
     AllCars.clear();
     if (trackName != kBlankTrack) {
         if (engine::GameObject* trackTemplate = engine::Resources::Load("Tracks/" + trackName)) {
-            engine::Instantiate(*trackTemplate);
+            _trackRoot = engine::Instantiate(*trackTemplate);
+            _trackResourceName = trackTemplate->name;
         }
     }
     std::vector<track::MasterTrackBuilder*> masters;
@@ -153,6 +157,24 @@ engine::Routine RaceController::DelayedInit() {
     Init();
 }
 
+curves::CurveDefinition* RaceController::GridPiece() {
+    if (!startAt) {
+        return _startCurveDef;
+    }
+    engine::GameObject* root = _trackRoot.Get();
+    curves::CurveDefinition* piece =
+        root != nullptr ? startAt->FindPiece(*root, _trackResourceName, _startAtProblem) : nullptr;
+    if (piece == nullptr) {
+        if (root == nullptr) {
+            _startAtProblem = "the race has no track to start on";
+        }
+        _startAtProblem = fmt::format("--start-at {0}: {1}", startAt->Text(), _startAtProblem);
+        engine::Log::Error("{0}", _startAtProblem);
+        game::GameExit::Request(kExitBadStartPlace);
+    }
+    return piece;
+}
+
 float RaceController::AiSkill() const {
     return _raceNode ? _raceNode->ai_skill : kDefaultAiSkill;
 }
@@ -163,10 +185,15 @@ void RaceController::Init() {
         engine::Log::Error("No start piece: the race has no grid");
         return;
     }
+    curves::CurveDefinition* gridPiece = GridPiece();
+    if (gridPiece == nullptr) {
+        return;
+    }
     const track::StartGrid grid{gapBetweenRows, lateralGaps};
-    const int perRow = grid.ShipsPerRow(*_startCurveDef);
+    const int perRow = grid.ShipsPerRow(*gridPiece);
     if (perRow <= 0) {
-        engine::Log::Error("Start piece narrower than one grid column: the race has no grid");
+        engine::Log::Error("{0} narrower than one grid column: the race has no grid",
+                           startAt ? startAt->piece : std::string("Start piece"));
         return;
     }
     playerCars.assign(static_cast<std::size_t>(std::max(numPlayers, 0)), nullptr);
@@ -186,7 +213,13 @@ void RaceController::Init() {
         _isCupRace && manager != nullptr && manager->RaceDefinition() != nullptr ? &manager->RaceDefinition()->AIDrivers
                                                                                  : nullptr;
     for (int slot = 0; slot < noCars; ++slot) {
-        std::optional<track::StartGrid::Slot> place = grid.SlotAt(*_startCurveDef, slot);
+        std::optional<track::StartGrid::Slot> place =
+            startAt ? grid.SlotBehind(*gridPiece, startAt->distance, slot) : grid.SlotAt(*_startCurveDef, slot);
+        if (!place && startAt) {
+            engine::Log::Warning("{0}: {1} of {2} ships fit behind the place on its piece", startAt->Text(), slot,
+                                 noCars);
+            break;
+        }
         if (!place) {
             engine::Log::Error("Start piece too short for grid row {0}", slot / perRow);
             break;
@@ -196,14 +229,15 @@ void RaceController::Init() {
         int carNo = (!raceAsAI && slot < numPlayers) ? slot : -1;
         if (cupDrivers != nullptr && static_cast<std::size_t>(slot) < cupDrivers->size()) {
             // The cup's drivers fill the grid in their order, the player's in slot 0.
-            if (ship::CarController* car = GenerateCar(*point, gridPosition, true,
-                                                       (*cupDrivers)[static_cast<std::size_t>(slot)], carNo, slot)) {
+            if (ship::CarController* car = GenerateCarOn(*gridPiece, *point, gridPosition, !startAt,
+                                                         (*cupDrivers)[static_cast<std::size_t>(slot)], carNo, slot)) {
                 _cupDriverOfCar[car] = slot;
             }
             continue;
         }
         game::RacerDefinition driver(false, "", 1, "");
-        GenerateCar(*point, gridPosition, true, driver, carNo, slot);
+        // Launch bays stand on the grid only: part way round the lap they would be walls on the racing line.
+        GenerateCarOn(*gridPiece, *point, gridPosition, !startAt, driver, carNo, slot);
     }
     engine::StartRoutine(*this, Countdown(kCountdownFrom));
     SortCars();

@@ -16,6 +16,7 @@
 #include <race/Results.h>
 #include <ship/TrafficSpawner.h>
 #include <track/StartGrid.h>
+#include <track/StartPlace.h>
 
 #include <optional>
 #include <string>
@@ -75,6 +76,11 @@ public:
     Results* cupResults = nullptr;
     int noCars = 30;
     int noLaps = 3;
+    // A race from a place part way round the lap instead of the grid: the player's ship there, the field
+    // behind it on the same piece, no launch bays. A place the track does not have stops the program (exit
+    // code kExitBadStartPlace) with startAtProblem() saying why.
+    std::optional<track::StartPlace> startAt;
+    static constexpr int kExitBadStartPlace = 2;
     // A race alone, without pickups, on laps without end (race::TimeTrial); paid nothing. Set at race start when
     // the race select asked for one.
     bool timeTrial = false;
@@ -115,6 +121,8 @@ public:
     const std::optional<game::RaceResult>& raceResult() const { return _raceResult; }
     curves::CurveDefinition* startCurveDefinition() const { return _startCurveDef; }
     int frameCount() const { return _count; }
+    // Why the startAt place could not be raced from; empty when it could (or none was asked for).
+    const std::string& startAtProblem() const { return _startAtProblem; }
     // True when the race is a race of the running cup (the game-wide manager holds a cup and no race node).
     bool IsCupRace() const { return _isCupRace; }
     // The standings of a finished cup race, as the results screen shows them.
@@ -126,6 +134,9 @@ private:
     void Init();
     engine::Routine Countdown(int delay);
     float AiSkill() const;
+    // The piece the field lines up on: the start piece, or the startAt place's; null (with the problem kept
+    // and the program asked to stop) when the place is not on the track.
+    curves::CurveDefinition* GridPiece();
     ship::CarController* GenerateCarOn(curves::CurveDefinition& piece, const curves::CurvePoint& startPoint,
                                        const engine::Vector3& startPosition, bool generateStartBox,
                                        const game::RacerDefinition& racerDefinition, int carNo, int gridSlot);
@@ -135,6 +146,10 @@ private:
 
     curves::CurveDefinition* _startCurveDef = nullptr;
     track::TrackBuilder* _startTrackBuilder = nullptr;
+    // The live copy of the track resource, and the resource's own name (startAt paths begin with it).
+    engine::WeakRef<engine::GameObject> _trackRoot;
+    std::string _trackResourceName;
+    std::string _startAtProblem;
     bool _isInit = false;
     bool _isInPlay = false;
     bool _isRaceOver = false;

@@ -53,4 +53,24 @@ std::optional<StartGrid::Slot> StartGrid::SlotAt(const curves::CurveDefinition& 
     return place;
 }
 
+std::optional<StartGrid::Slot> StartGrid::SlotBehind(const curves::CurveDefinition& piece, float distance,
+                                                     int slot) const {
+    const int perRow = ShipsPerRow(piece);
+    if (perRow <= 0) {
+        return std::nullopt;
+    }
+    Slot place;
+    place.row = slot == 0 ? 0 : 1 + (slot - 1) / perRow;
+    const float along = distance - gapBetweenRows * static_cast<float>(place.row);
+    place.point = along >= 0.0f ? PointAtDistance(piece, along) : nullptr;
+    if (!place.point) {
+        return std::nullopt;
+    }
+    const curves::CurvePoint& p = *place.point;
+    const float lateral =
+        slot == 0 ? (p.leftWidth - p.rightWidth) * 0.5f : LateralOffset(slot - 1, perRow, lateralGaps, p);
+    place.position = p.position + p.left * lateral + p.up * kHeightAboveTrack;
+    return place;
+}
+
 } // namespace track

@@ -45,6 +45,10 @@ struct StartGrid {
     // Where grid slot `slot` lies on `startPiece`; none when the piece is too short for its row or too
     // narrow for one ship.
     std::optional<Slot> SlotAt(const curves::CurveDefinition& startPiece, int slot) const;
+    // A field lined up at a place part way along `piece` instead: slot 0 on the middle of the surface
+    // `distance` along it, the other slots in staggered rows behind it (row 1 one gap back). None when the
+    // slot's row would lie before the start of the piece or not one ship fits across.
+    std::optional<Slot> SlotBehind(const curves::CurveDefinition& piece, float distance, int slot) const;
 };
 
 } // namespace track

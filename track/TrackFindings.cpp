@@ -427,6 +427,14 @@ std::vector<TrackFinding> TrackFindings::PlaceProblems(const GameObject& root, c
         if (object != nullptr && colon != std::string::npos) {
             finding.object = PathOf(root, *object);
             finding.message = problem.substr(colon + 2);
+            if (arrow != std::string_view::npos) {
+                // The object named is the piece; which of its exits does not meet it stays in the words.
+                const std::string exitName(subject.substr(arrow + 4));
+                constexpr std::string_view kTheExit = "the exit ";
+                finding.message = finding.message.rfind(kTheExit, 0) == 0
+                                      ? "the exit to " + exitName + " " + finding.message.substr(kTheExit.size())
+                                      : "to " + exitName + ": " + finding.message;
+            }
         }
         findings.push_back(std::move(finding));
     }

@@ -62,5 +62,25 @@ TEST(StartGrid, SlotsLieSixRowsInAlongThePieceAndJustAboveIt) {
     EXPECT_NEAR(tight->point->position.z, 10.0f * (1 + StartGrid::kFirstGridRow), 1e-3f) << "five a row at most";
 }
 
+TEST(StartGrid, AFieldBehindAPlaceHasItsFirstShipInFrontOnTheMiddle) {
+    const StartGrid grid;
+    curves::CurveDefinition piece = StraightPiece(400.0f);
+    struct Row {
+        int slot;
+        Vector3 position;
+    };
+    // Slot 0 alone at the place; the rest four a row behind it, staggered as on the grid.
+    for (Row row : {Row{0, {0.0f, 0.3f, 250.0f}}, Row{1, {8.75f, 0.3f, 230.0f}}, Row{4, {-12.25f, 0.3f, 230.0f}},
+                    Row{5, {12.25f, 0.3f, 210.0f}}}) {
+        SCOPED_TRACE(row.slot);
+        std::optional<StartGrid::Slot> place = grid.SlotBehind(piece, 250.0f, row.slot);
+        ASSERT_TRUE(place);
+        EXPECT_NEAR((place->position - row.position).Magnitude(), 0.0f, 1e-3f);
+    }
+    EXPECT_TRUE(grid.SlotBehind(piece, 0.0f, 0)) << "the first ship may stand at the very start of the piece";
+    EXPECT_FALSE(grid.SlotBehind(piece, 30.0f, 5)) << "the second row behind would lie before the piece";
+    EXPECT_FALSE(grid.SlotBehind(piece, 400.0f, 0)) << "past the end of the piece";
+}
+
 } // namespace
 } // namespace track

@@ -180,7 +180,7 @@ TEST_F(TrackFindingsTest, ValidationLinesArePlacedOnTheObjectsTheyName) {
     EXPECT_LT(Vector3::Distance(placed[0].position, {0.0f, 0.0f, 200.0f}), 0.01f);
     ASSERT_TRUE(placed[0].target.has_value());
     EXPECT_LT(Vector3::Distance(*placed[0].target, {0.0f, 0.0f, 0.0f}), 0.01f);
-    EXPECT_EQ(placed[0].message.rfind("the exit starts", 0), 0u) << placed[0].message;
+    EXPECT_EQ(placed[0].message.rfind("the exit to S starts", 0), 0u) << placed[0].message;
 
     EXPECT_EQ(placed[1].object, "/t/Track/S/straight0");
     EXPECT_EQ(placed[1].message, "a made-up problem");

@@ -37,6 +37,8 @@ public:
                 return ParsePixel(text) ? std::string{} : std::string("expected X,Y such as 640,360");
             });
         _command->add_option("--game", _options.game, "The game program R races in (default: halvane of this build)");
+        _command->add_flag("--verbose", _options.verbose,
+                           "Show every log line of the track build on the console, not only warnings and errors");
     }
 
     bool parsed() const { return _command->parsed(); }

@@ -16,6 +16,8 @@ namespace {
 constexpr float kMargin = 12.0f;
 constexpr float kLabelWidth = 520.0f;
 constexpr float kLabelHeight = 40.0f;
+// The height one line of label text takes.
+constexpr float kLabelLine = 18.0f;
 
 engine::RectTransform& Rect(engine::Component& component) {
     return *component.gameObject().GetComponent<engine::RectTransform>();
@@ -90,8 +92,13 @@ const std::string& PreviewHud::pickText() const {
     return _pick->text;
 }
 
+bool PreviewHud::LabelBox::Overlaps(const LabelBox& other) const {
+    return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+}
+
 void PreviewHud::BeginLabels() {
     _labelsUsed = 0;
+    _boxes.clear();
 }
 
 void PreviewHud::Label(engine::Vector2 screenPoint, const std::string& text, engine::Color color) {
@@ -109,7 +116,20 @@ void PreviewHud::Label(engine::Vector2 screenPoint, const std::string& text, eng
     // A label near the right edge moves left rather than running off the screen.
     const float right = _canvas->referenceResolution.x - kMargin;
     const float x = std::max(kMargin, std::min(screenPoint.x + 6.0f, right - label->preferredWidth()));
-    Pin(Rect(*label), {0.0f, 0.0f}, {x, screenPoint.y + 4.0f}, {std::max(kLabelWidth, right - x), kLabelHeight});
+    // Pieces side by side (the lanes of a fork) have their middles a few pixels apart: a label that would
+    // cover one already placed goes on the line below it, so that each stays readable.
+    LabelBox box{x, screenPoint.y + 4.0f, label->preferredWidth(), kLabelLine};
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const LabelBox& placed : _boxes) {
+            if (box.Overlaps(placed)) {
+                box.y = placed.y - kLabelLine;
+                moved = true;
+            }
+        }
+    }
+    _boxes.push_back(box);
+    Pin(Rect(*label), {0.0f, 0.0f}, {x, box.y}, {std::max(kLabelWidth, right - x), kLabelHeight});
 }
 
 std::vector<std::string> PreviewHud::LabelTexts() const {

@@ -40,6 +40,15 @@ public:
     void EndLabels();
     // The labels of the last frame, in the order they were placed.
     std::vector<std::string> LabelTexts() const;
+    // Where they stand on the screen (pixels from the bottom-left), in the same order.
+    struct LabelBox {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        bool Overlaps(const LabelBox& other) const;
+    };
+    const std::vector<LabelBox>& labelBoxes() const { return _boxes; }
     const std::string& errorText() const;
 
     // Fits the layout to the screen (one canvas unit per pixel) and shows or hides the parts.
@@ -57,6 +66,7 @@ private:
     engine::Text* _pick = nullptr;
     std::vector<engine::Text*> _labels;
     std::size_t _labelsUsed = 0;
+    std::vector<LabelBox> _boxes;
     bool _helpShown = true;
 };
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace preview {
@@ -73,9 +74,17 @@ bool OnScreen(const engine::Camera& camera, const Vector3& world, engine::Vector
     return point.z > 0.0f;
 }
 
-std::string ShortName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The last `names` names of an object path ("Landing/Return" for two of "/dock/Landing/Return").
+std::string ShortName(const std::string& path, int names = 1) {
+    std::size_t start = path.size();
+    for (int i = 0; i < names && start > 0; ++i) {
+        const std::size_t slash = path.rfind('/', start - 1);
+        if (slash == std::string::npos) {
+            return path;
+        }
+        start = slash;
+    }
+    return path.substr(start + 1);
 }
 
 } // namespace
@@ -242,6 +251,11 @@ void PreviewOverlays::Draw(const PreviewTrack& track, const engine::Camera& came
 
 void PreviewOverlays::DrawGraph(const engine::Camera& camera, PreviewHud& hud) const {
     const Vector3 lift = Vector3::Up() * (kLift * 3.0f);
+    // Two track objects may each have a piece of one name: those are named with their track object.
+    std::map<std::string, int> named;
+    for (const track::TrackGraphOverlay::Piece& piece : _graph.pieces) {
+        ++named[ShortName(piece.object)];
+    }
     for (const track::TrackGraphOverlay::Piece& piece : _graph.pieces) {
         const Color colour = LayerColour(piece.layer);
         for (std::size_t i = 1; i < piece.line.size(); ++i) {
@@ -253,9 +267,9 @@ void PreviewOverlays::DrawGraph(const engine::Camera& camera, PreviewHud& hud) c
         const Vector3 middle = piece.line[piece.line.size() / 2] + lift;
         engine::Vector2 screen;
         if (OnScreen(camera, middle, screen)) {
-            hud.Label(screen,
-                      ShortName(piece.object) + " (layer " + std::to_string(piece.layer) +
-                          (piece.isStart ? ", start)" : ")"),
+            const std::string name =
+                named[ShortName(piece.object)] > 1 ? ShortName(piece.object, 2) : ShortName(piece.object);
+            hud.Label(screen, name + " (layer " + std::to_string(piece.layer) + (piece.isStart ? ", start)" : ")"),
                       colour);
         }
     }

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace preview {
 
@@ -132,7 +133,11 @@ int RunWindowed(const PreviewOptions& options) {
         }
         if (racing) {
             racing = false;
-            session.hud.SetPick("Back from the race");
+            // A race that could not start (a place no longer on the track) says why on the console.
+            session.hud.SetPick(race.lastExitCode() == 0
+                                    ? std::string("Back from the race")
+                                    : "The race stopped with exit code " + std::to_string(race.lastExitCode()) +
+                                          ": the console says why");
         }
         engine::Screen::SetSize(window->width(), window->height());
         Input::SetScreenSize(window->width(), window->height());
@@ -158,6 +163,8 @@ std::optional<std::pair<int, int>> ParsePixel(const std::string& text) {
 }
 
 int RunPreview(const PreviewOptions& options, std::ostream& out) {
+    // The track builder reports every step it takes; a designer's console keeps what needs their attention.
+    engine::Log::SetConsoleLevel(options.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
     for (const std::string& pick : options.picks) {
         if (!ParsePixel(pick)) {
             engine::Log::Error("--pick {0}: expected X,Y (pixels from the top-left of the picture)", pick);

@@ -23,6 +23,8 @@ struct PreviewOptions {
     std::vector<std::string> picks;
     // Windowed: the game program that R starts a race in; empty: `halvane` beside this program's build.
     std::string game;
+    // Every log line on the console, not only warnings, errors and what the preview says itself.
+    bool verbose = false;
 };
 
 // A "X,Y" pixel; nothing when the text is not one.

@@ -9,7 +9,6 @@
 #include <engine/render/Screen.h>
 #include <engine/time/Time.h>
 
-#include <TrackPicking.h>
 #include <fmt/core.h>
 
 #include <algorithm>
@@ -74,9 +73,14 @@ void PreviewSession::HandleKeys(RaceLauncher& race, const std::string& game) {
         hud.SetPick(Pick(mouse.x, static_cast<float>(engine::Screen::height()) - mouse.y));
     }
     if (Input::GetKeyDown(KeyCode::R)) {
+        const bool fromPick = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+        const std::string place = fromPick ? PickedStartPlace() : std::string{};
         std::string error;
-        if (race.Start(RaceLauncher::GameProgram(game), track.file(), error)) {
-            hud.SetPick("Racing " + track.file() + ": the preview carries on when the race window closes");
+        if (fromPick && place.empty()) {
+            hud.SetPick("Click the track first: Shift+R races from the place picked");
+        } else if (race.Start(RaceLauncher::GameProgram(game), track.file(), place, error)) {
+            hud.SetPick("Racing " + track.file() + (place.empty() ? std::string{} : " from " + place) +
+                        ": the preview carries on when the race window closes");
         } else {
             hud.SetPick(error);
         }
@@ -95,10 +99,15 @@ std::string PreviewSession::Pick(float x, float y) {
     if (!pick) {
         return "Nothing of the track lies there";
     }
-    _picked = pick->point;
+    _picked = pick;
     return fmt::format("{}: segment {}, {:.1f} along it; piece {}, {:.1f} along it; {:.1f} {} of the centre",
                        pick->object, pick->segment, pick->distanceAlongSegment, pick->piece, pick->distanceAlongPiece,
                        std::abs(pick->lateral), pick->lateral >= 0.0f ? "right" : "left");
+}
+
+std::string PreviewSession::PickedStartPlace() const {
+    // The race puts the ship on the middle of the surface there, whatever the side picked.
+    return _picked ? fmt::format("{}:{:.1f}", _picked->piece, _picked->distanceAlongPiece) : std::string{};
 }
 
 void PreviewSession::Frame(float seconds, bool interactive) {
@@ -119,11 +128,12 @@ void PreviewSession::Frame(float seconds, bool interactive) {
     overlays.Draw(track, camera.camera(), hud);
     hud.EndLabels();
     if (_picked) {
+        const engine::Vector3& at = _picked->point;
         const float size =
-            std::max(1.5f, 0.01f * engine::Vector3::Distance(camera.camera().transform().Position(), *_picked));
+            std::max(1.5f, 0.01f * engine::Vector3::Distance(camera.camera().transform().Position(), at));
         for (const engine::Vector3& axis :
              {engine::Vector3::Right(), engine::Vector3::Up(), engine::Vector3::Forward()}) {
-            engine::DebugLines::DrawLine(*_picked - axis * size, *_picked + axis * size, kPickColour);
+            engine::DebugLines::DrawLine(at - axis * size, at + axis * size, kPickColour);
         }
     }
     loop.RunFrame(seconds);

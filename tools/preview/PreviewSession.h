@@ -10,6 +10,8 @@
 #include <engine/time/FrameLoop.h>
 #include <engine/ui/UiSystem.h>
 
+#include <TrackPicking.h>
+
 #include <optional>
 #include <string>
 
@@ -27,7 +29,8 @@ class RaceLauncher;
 class PreviewSession {
 public:
     static constexpr const char* kHelp =
-        "H help   1 orbit   2 fly   3 ride   F frame the whole track   R race this track   Esc quit\n"
+        "H help   1 orbit   2 fly   3 ride   F frame the whole track   R race this track   Shift+R race from the "
+        "picked place   Esc quit\n"
         "orbit: right-drag turns, W/S in and out, A/D spin   fly: WASD, Q/E down and up, right-drag looks, "
         "Shift fast   ride: Up/Down speed\n"
         "X wireframe   G track graph   B trigger boxes   V findings   click: what lies there";
@@ -43,6 +46,9 @@ public:
     // What lies under the screen point (pixels from the bottom-left), in words; the place is marked in
     // the picture until the next pick or rebuild.
     std::string Pick(float x, float y);
+    // The place picked last as `halvane --race --start-at` takes it ("/track/Track/Piece:123.4"); empty when
+    // nothing is picked (or the track was rebuilt since).
+    std::string PickedStartPlace() const;
     // One frame: a rebuild when a watched file changed, the view (moved by keys and mouse when
     // `interactive`), the overlays and the picture.
     void Frame(float seconds, bool interactive);
@@ -57,7 +63,7 @@ public:
     TrackWatch watch;
 
 private:
-    std::optional<engine::Vector3> _picked;
+    std::optional<tools::TrackPick> _picked;
 };
 
 } // namespace preview

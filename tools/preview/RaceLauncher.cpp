@@ -36,8 +36,20 @@ RaceLauncher::~RaceLauncher() {
     }
 }
 
+std::vector<std::string> RaceLauncher::Arguments(const std::filesystem::path& game,
+                                                 const std::filesystem::path& trackFile,
+                                                 const std::filesystem::path& assets,
+                                                 const std::filesystem::path& dataFolder, const std::string& startAt) {
+    std::vector<std::string> words{game.string(), "--race",     trackFile.stem().string(), "--assets", assets.string(),
+                                   "--dev",       "--data-dir", dataFolder.string()};
+    if (!startAt.empty()) {
+        words.insert(words.end(), {"--start-at", startAt});
+    }
+    return words;
+}
+
 bool RaceLauncher::Start(const std::filesystem::path& game, const std::filesystem::path& trackFile,
-                         std::string& error) {
+                         const std::string& startAt, std::string& error) {
     if (Running()) {
         error = "a race is already running";
         return false;
@@ -47,8 +59,17 @@ bool RaceLauncher::Start(const std::filesystem::path& game, const std::filesyste
         error = trackFile.string() + ": a race needs the track in a Tracks folder of an assets folder";
         return false;
     }
-    std::vector<std::string> words{game.string(), "--race",        trackFile.stem().string(),
-                                   "--assets",    assets.string(), "--dev"};
+    if (_dataFolder.empty()) {
+        // Made by mkdtemp: a fresh folder only this user can enter, kept for the races of this preview.
+        std::error_code noTemp;
+        std::string pattern = (std::filesystem::temp_directory_path(noTemp) / "halvane-preview-race-XXXXXX").string();
+        if (noTemp || mkdtemp(pattern.data()) == nullptr) {
+            error = "no folder for the race's progress in the temporary folder: " + std::string(std::strerror(errno));
+            return false;
+        }
+        _dataFolder = pattern;
+    }
+    std::vector<std::string> words = Arguments(game, trackFile, assets, _dataFolder, startAt);
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -72,6 +93,7 @@ bool RaceLauncher::Running() {
     if (done == 0) {
         return true;
     }
+    _lastExitCode = done == _pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     _pid = -1;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace preview {
 
@@ -22,13 +23,22 @@ public:
     RaceLauncher(const RaceLauncher&) = delete;
     RaceLauncher& operator=(const RaceLauncher&) = delete;
 
-    // Starts the race; false with `error` set when it cannot.
-    bool Start(const std::filesystem::path& game, const std::filesystem::path& trackFile, std::string& error);
+    // Starts the race, from the grid or, when `startAt` is a place ("PIECE:DISTANCE"), from there; false with
+    // `error` set when it cannot.
+    bool Start(const std::filesystem::path& game, const std::filesystem::path& trackFile, const std::string& startAt,
+               std::string& error);
+    // The game's command line for that race (the program first).
+    static std::vector<std::string> Arguments(const std::filesystem::path& game, const std::filesystem::path& trackFile,
+                                              const std::filesystem::path& assets,
+                                              const std::filesystem::path& dataFolder, const std::string& startAt);
     // Whether the race started last is still running (reaps it once it is over).
     bool Running();
+    // How the race that ended last ended: its exit code, or -1 when it was killed (or none has ended).
+    int lastExitCode() const { return _lastExitCode; }
 
 private:
     int _pid = -1;
+    int _lastExitCode = -1;
     std::filesystem::path _dataFolder;
 };
 

@@ -175,6 +175,7 @@ race::RaceController& RaceScene::Build(const Settings& settings) {
         controller->noLaps = settings.laps;
     }
     controller->raceAsAI = settings.raceAsAI;
+    controller->startAt = settings.startAt;
     controller->skipCountdown = settings.skipCountdown;
     controller->timeTrial = settings.timeTrial;
     if (game::GameSetup::Options().insideEditor) {

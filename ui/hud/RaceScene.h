@@ -1,5 +1,8 @@
 #pragma once
 
+#include <track/StartPlace.h>
+
+#include <optional>
 #include <string>
 
 namespace race {
@@ -26,6 +29,8 @@ public:
         bool skipCountdown = false;
         // A time trial: the race alone, no pickups, laps without end.
         bool timeTrial = false;
+        // The field lined up part way round the lap, the player's ship in front (race::RaceController::startAt).
+        std::optional<track::StartPlace> startAt;
     };
 
     // Builds the scene into the current world.

@@ -6,6 +6,7 @@
 #include <engine/scene/SceneManager.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
+#include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
@@ -13,6 +14,7 @@
 #include <ship/CarController.h>
 #include <ship/HeadlessRaceLoop.h>
 #include <track/MasterTrackBuilder.h>
+#include <track/StartPlace.h>
 #include <track/TrackValidation.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/RaceScene.h>
@@ -97,6 +99,10 @@ std::optional<std::string> GridNote(const RaceSimulation::Result& result) {
     if (result.gridCars >= result.requestedCars) {
         return std::nullopt;
     }
+    if (!result.startAt.empty()) {
+        return fmt::format("the piece of {0} behind {1} holds {2} ships: {3} were asked for", result.track,
+                           result.startAt, result.gridCars, result.requestedCars);
+    }
     return fmt::format("the start piece of {0} holds {1} ships: {2} were asked for", result.track, result.gridCars,
                        result.requestedCars);
 }
@@ -129,6 +135,9 @@ std::optional<std::string> RaceSimulation::Options::Problem() const {
     if (laps == 0 || laps < -1) {
         return fmt::format("--laps must be at least 1, got {0}", laps);
     }
+    if (std::string problem; !startAt.empty() && !track::StartPlace::Parse(startAt, problem)) {
+        return "--start-at " + problem;
+    }
     return std::nullopt;
 }
 
@@ -156,9 +165,13 @@ std::optional<std::string> RaceSimulation::GameDataProblem() {
     return std::nullopt;
 }
 
-std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error) {
+std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options, std::string& error, int* exitCode) {
+    int ignored = 0;
+    int& code = exitCode != nullptr ? *exitCode : ignored;
+    code = kExitCannotRace;
     if (std::optional<std::string> problem = OptionsProblem(options)) {
         error = *problem;
+        code = kExitBadOption;
         return std::nullopt;
     }
     if (std::optional<std::string> problem = GameDataProblem()) {
@@ -179,6 +192,9 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     settings.cars = options.cars;
     settings.laps = options.laps;
     settings.raceAsAI = options.aiOnly;
+    if (!options.startAt.empty()) {
+        settings.startAt = track::StartPlace::Parse(options.startAt, error);
+    }
     race::RaceController& controller = RaceScene::Build(settings);
     // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
     controller.MovementTutorial = nullptr;
@@ -192,13 +208,21 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
 
     Result result;
     result.track = options.track;
+    result.startAt = options.startAt;
     long long frame = 0;
     // Frames as well as game seconds bound the run, so that nothing that stops the clock can hold it.
     const auto frameLimit = static_cast<long long>(options.maxSeconds / engine::Time::kHeadlessFrameTime) + 600;
     // Until the grid stands and the start signal has gone.
-    while (race && !race->IsInPlay() && frame < frameLimit) {
+    while (race && !race->IsInPlay() && race->startAtProblem().empty() && frame < frameLimit) {
         loop->RunFrame(engine::Time::kHeadlessFrameTime);
         ++frame;
+    }
+    if (race && !race->startAtProblem().empty()) {
+        // Said here, with this run's exit code: the program stop the race asked for is not this run's to make.
+        error = race->startAtProblem();
+        code = kExitBadOption;
+        game::GameExit::Reset();
+        return std::nullopt;
     }
     if (!race || !race->IsInPlay()) {
         error = fmt::format("the race on {0} did not start (see the log for the track's problem)", options.track);
@@ -356,11 +380,12 @@ int RaceSimulation::RunProgram(const Options& options, bool json) {
         return kExitBadOption;
     }
     std::string error;
+    int failure = kExitCannotRace;
     std::optional<Result> result;
-    RunInHeadlessWorld([&] { result = Run(options, error); });
+    RunInHeadlessWorld([&] { result = Run(options, error, &failure); });
     if (!result) {
         std::fprintf(stderr, "halvane: %s\n", error.c_str());
-        return kExitCannotRace;
+        return failure;
     }
     std::string text = json ? FormatJson(*result) : FormatText(*result);
     std::fputs(text.c_str(), stdout);

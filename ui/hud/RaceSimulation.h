@@ -23,6 +23,9 @@ public:
         bool aiOnly = false;
         // Game seconds after which the race is called and the ships still racing are listed as not finished.
         float maxSeconds = 1800.0f;
+        // "PIECE:DISTANCE": the field lined up there, the first ship in front, instead of on the grid; empty:
+        // the grid.
+        std::string startAt;
 
         // A problem with the options as one line, or none.
         std::optional<std::string> Problem() const;
@@ -47,7 +50,10 @@ public:
         std::string track;
         // Every ship that raced: the grid and any traffic.
         int cars = 0;
-        // Ships on the grid; fewer than `requestedCars` when the start piece holds no more.
+        // Where the field lined up when not on the grid ("PIECE:DISTANCE"); empty: the grid.
+        std::string startAt;
+        // Ships on the grid; fewer than `requestedCars` when the start piece (or the piece behind the place)
+        // holds no more.
         int gridCars = 0;
         int requestedCars = 0;
         int laps = 0;
@@ -70,8 +76,9 @@ public:
 
     // Runs in the current world and frame loop (which must have a physics world); the components and
     // scenes must be registered (RaceScene::Register). None, with `error` set, when the options are bad,
-    // the track is unknown, or nothing could race (see kExitCannotRace).
-    static std::optional<Result> Run(const Options& options, std::string& error);
+    // the track is unknown, or nothing could race (see kExitCannotRace); `exitCode`, when given, is then
+    // set to the program's exit code for it.
+    static std::optional<Result> Run(const Options& options, std::string& error, int* exitCode = nullptr);
     // The options' problem, or the unknown track's, as one line; none when the race can be tried.
     static std::optional<std::string> OptionsProblem(const Options& options);
     // Why no race can be run in this process (no game-wide manager, or game data it could not read), or none.

@@ -5,18 +5,24 @@
 #include <engine/render/Screen.h>
 #include <engine/resources/Resources.h>
 #include <engine/ui/UiComponents.h>
+#include <track/StartPlace.h>
 
 #include <PreviewSession.h>
+#include <RaceLauncher.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <support/OffscreenGl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace preview {
@@ -153,6 +159,37 @@ TEST_F(PreviewSessionTest, WholeTrackThenItsGraph) {
     EXPECT_TRUE(HasLabel(session.hud, "(layer 10)"));
 }
 
+TEST_F(PreviewSessionTest, EveryPieceIsLabelledOnceWhereItCanBeRead) {
+    // The three stack lanes run side by side; the landing's last piece is renamed after a piece of the first
+    // track object.
+    std::ifstream shipped(ShippedTrack("dockside_sprint"));
+    std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"name\": \"Return\"", "\"name\": \"Wharf\""},
+                                   {"\"../Return\"", "\"../Wharf\""},
+                                   {"/dockside_sprint/Landing/Return", "/dockside_sprint/Landing/Wharf"}}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    PreviewSession& session = Open(Write(text));
+    ASSERT_TRUE(session.track.HasBuild()) << session.track.error();
+    session.overlays.Show(PreviewOverlays::Layer::Graph, true);
+    Keep(Draw(), "preview_graph_labels_apart.png");
+
+    const std::vector<std::string> labels = session.hud.LabelTexts();
+    for (const char* expected : {"StackA (layer 2)", "StackB (layer 2)", "StackC (layer 2)", "Track/Wharf (layer 3)",
+                                 "Landing/Wharf (layer 12)"}) {
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), expected), 1) << expected;
+    }
+    const std::vector<PreviewHud::LabelBox>& boxes = session.hud.labelBoxes();
+    ASSERT_EQ(boxes.size(), labels.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << labels[i] << " covers " << labels[j];
+        }
+    }
+}
+
 TEST_F(PreviewSessionTest, FindingsMarkerStandsWhereTheTrackIsTooNarrow) {
     PreviewSession& session = Open(WriteTutorial([](nlohmann::json& t) { SetWidth(t, "Back", "backStraight", 1.5f); }));
     ASSERT_TRUE(session.track.HasBuild()) << session.track.error();
@@ -179,6 +216,21 @@ TEST_F(PreviewSessionTest, FindingsMarkerStandsWhereTheTrackIsTooNarrow) {
         }
     }
     EXPECT_GT(red, 0) << "no marker near pixel " << at.x << ", " << at.y;
+
+    // Segments meet at their right edges and pieces meet their exits at their left edges, so the narrow first
+    // segment moves the rest of the lap sideways by the width it lost, twice: the lap no longer closes, and the
+    // join marker stands at that gap, on the piece whose end misses, naming the exit it misses.
+    auto join = std::find_if(findings.begin(), findings.end(), [](const track::TrackFinding& finding) {
+        return finding.kind == track::TrackFinding::Kind::Join;
+    });
+    ASSERT_NE(join, findings.end());
+    EXPECT_EQ(join->object, "/tutorial/Track/South");
+    EXPECT_NE(join->message.find("the exit to Grid starts"), std::string::npos) << join->message;
+    ASSERT_TRUE(join->target);
+    EXPECT_NEAR(engine::Vector3::Distance(join->position, *join->target), 36.0f - 1.5f, 0.1f);
+    EXPECT_NEAR(
+        engine::Vector3::Distance(*join->target, session.track.start().startSegment->curvePoints.front()->position),
+        0.0f, 0.01f);
 }
 
 TEST_F(PreviewSessionTest, SavedChangeIsRebuiltAndDrawn) {
@@ -249,8 +301,41 @@ TEST_F(PreviewSessionTest, PickNamesTheSegmentUnderThePixel) {
     Draw(1);
     const std::string onGrid = session.Pick(kWidth * 0.5f, kHeight * 0.5f + 40.0f);
     EXPECT_NE(onGrid.find("/tutorial/Track/Grid/grid: segment grid"), std::string::npos) << onGrid;
+    // Shift+R races from there: the race finds the place the preview names on the track it builds.
+    const std::string place = session.PickedStartPlace();
+    EXPECT_EQ(place.rfind("/tutorial/Track/Grid:", 0), 0u) << place;
+    std::string error;
+    std::optional<track::StartPlace> start = track::StartPlace::Parse(place, error);
+    ASSERT_TRUE(start) << error;
+    EXPECT_NE(start->FindPiece(*session.track.root(), session.track.resource()->name, error), nullptr) << error;
     const std::string sky = session.Pick(5.0f, kHeight - 5.0f);
     EXPECT_EQ(sky, "Nothing of the track lies there");
+    EXPECT_EQ(session.PickedStartPlace(), "") << "a missed click leaves no place to race from";
+}
+
+TEST(RaceLauncher, TheRaceStartsWhereAskedOnAFolderOfItsOwn) {
+    const std::vector<std::string> fromGrid =
+        RaceLauncher::Arguments("/b/halvane", "/a/Tracks/t.json", "/a", "/tmp/race-1", "");
+    EXPECT_EQ(fromGrid, (std::vector<std::string>{"/b/halvane", "--race", "t", "--assets", "/a", "--dev", "--data-dir",
+                                                  "/tmp/race-1"}));
+    const std::vector<std::string> fromPlace =
+        RaceLauncher::Arguments("/b/halvane", "/a/Tracks/t.json", "/a", "/tmp/race-1", "/t/Track/Back:12.5");
+    ASSERT_EQ(fromPlace.size(), fromGrid.size() + 2);
+    EXPECT_EQ(fromPlace[fromGrid.size()], "--start-at");
+    EXPECT_EQ(fromPlace.back(), "/t/Track/Back:12.5");
+
+    // How the race ended reaches the preview, which says so when it was not a race run to its end.
+    const std::filesystem::path track = ShippedTrack("tutorial");
+    for (const auto& [game, code] : {std::pair<const char*, int>{"/bin/true", 0}, {"/bin/false", 1}}) {
+        SCOPED_TRACE(game);
+        RaceLauncher race;
+        std::string error;
+        ASSERT_TRUE(race.Start(game, track, "", error)) << error;
+        while (race.Running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(race.lastExitCode(), code);
+    }
 }
 
 } // namespace

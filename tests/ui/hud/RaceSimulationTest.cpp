@@ -9,11 +9,15 @@
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
+#include <ship/CarController.h>
+#include <track/StartGrid.h>
+#include <track/StartPlace.h>
 #include <ui/hud/RaceScene.h>
 #include <ui/hud/RaceSimulation.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +148,98 @@ TEST_F(RaceSimulationTest, UnknownTracksAndBadOptionsAreOneClearLine) {
         bad.laps = row.laps;
         ASSERT_TRUE(bad.Problem());
         EXPECT_NE(bad.Problem()->find(row.problem), std::string::npos) << *bad.Problem();
+    }
+}
+
+TEST_F(RaceSimulationTest, AStartPlaceLinesTheFieldUpBehindTheFirstShipOnThatPiece) {
+    RaceScene::Settings settings;
+    settings.trackName = "tutorial";
+    settings.cars = 7;
+    settings.startAt = track::StartPlace{"/tutorial/Track/Back", 300.0f};
+    race::RaceController& controller = RaceScene::Build(settings);
+    controller.MovementTutorial = nullptr;
+    controller.WeaponTutorial = nullptr;
+    for (int frame = 0; frame < 60 && !controller.IsInit(); ++frame) {
+        loop.RunFrame(engine::Time::kHeadlessFrameTime);
+    }
+    ASSERT_TRUE(controller.IsInit());
+    ASSERT_EQ(controller.startAtProblem(), "");
+    ASSERT_EQ(controller.AllCars.size(), 7u);
+    ASSERT_FALSE(controller.playerCars.empty());
+    ASSERT_NE(controller.playerCars.front(), nullptr);
+
+    engine::GameObject* trackObject = engine::GameObject::FindWithTag("racetrack");
+    ASSERT_NE(trackObject, nullptr);
+    std::string error;
+    curves::CurveDefinition* back =
+        settings.startAt->FindPiece(trackObject->transform().Root().gameObject(), "tutorial", error);
+    ASSERT_NE(back, nullptr) << error;
+    const curves::CurvePointPtr place = track::StartGrid::PointAtDistance(*back, 300.0f);
+    const engine::Vector3 player = controller.playerCars.front()->transform().Position();
+    EXPECT_LT((player - place->position).Magnitude(), 3.0f) << "the player's ship is not at the place";
+    for (const ship::CarController* car : controller.AllCars) {
+        if (car != controller.playerCars.front()) {
+            // Every AI ship at least a row behind, and on the track's width.
+            const engine::Vector3 offset = car->transform().Position() - place->position;
+            EXPECT_LT(engine::Vector3::Dot(offset, place->tangent), -15.0f);
+            EXPECT_LT(std::abs(engine::Vector3::Dot(offset, place->left)), place->leftWidth + place->rightWidth);
+        }
+    }
+}
+
+TEST_F(RaceSimulationTest, AFieldStartedPartWayRoundFinishesItsLap) {
+    RaceSimulation::Options options;
+    options.track = "tutorial";
+    options.cars = 3;
+    options.laps = 1;
+    options.seed = 5;
+    options.aiOnly = true;
+    options.maxSeconds = 300.0f;
+    options.startAt = "/tutorial/Track/South:40";
+    std::string error;
+    std::optional<RaceSimulation::Result> result = RaceSimulation::Run(options, error);
+    ASSERT_TRUE(result) << error;
+    ASSERT_EQ(result->standings.size(), 3u);
+    for (const RaceSimulation::Standing& standing : result->standings) {
+        EXPECT_TRUE(standing.finished) << standing.name;
+    }
+
+    // Fewer ships fit behind a place near the start of its piece than were asked for: said, and raced.
+    options.startAt = "/tutorial/Track/South:30";
+    options.cars = 12;
+    world.DestroySceneObjects();
+    result = RaceSimulation::Run(options, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_LT(result->gridCars, 12);
+    const std::string text = RaceSimulation::FormatText(*result);
+    EXPECT_NE(text.find("the piece of tutorial behind /tutorial/Track/South:30 holds"), std::string::npos) << text;
+}
+
+TEST_F(RaceSimulationTest, AStartPlaceTheTrackDoesNotHaveIsABadOption) {
+    struct Row {
+        const char* place;
+        const char* problem;
+    };
+    for (Row row :
+         {Row{"/tutorial/Track/Back", "is not PIECE:DISTANCE"}, Row{"/tutorial/Track/Back:-4", "a number from 0 up"},
+          Row{"/tutorial/Track/Back:12m", "a number from 0 up"}, Row{"Track/Back:12", "its path from the track's root"},
+          Row{"/tutorial/Track/Nowhere:12", "the track tutorial has no object /tutorial/Track/Nowhere"},
+          Row{"/elsewhere/Track/Back:12", "has no object /elsewhere/Track/Back"},
+          Row{"/tutorial/Pickups:12", "/tutorial/Pickups is not a piece"},
+          Row{"/tutorial/Track/Back:5000", "/tutorial/Track/Back is 875.5 long"}}) {
+        SCOPED_TRACE(row.place);
+        RaceSimulation::Options options;
+        options.track = "tutorial";
+        options.cars = 2;
+        options.laps = 1;
+        options.startAt = row.place;
+        std::string error;
+        int code = 0;
+        EXPECT_FALSE(RaceSimulation::Run(options, error, &code));
+        EXPECT_EQ(code, RaceSimulation::kExitBadOption);
+        EXPECT_NE(error.find(row.problem), std::string::npos) << error;
+        EXPECT_FALSE(game::GameExit::RequestedCode()) << "the headless run reports it with its own exit code";
+        world.DestroySceneObjects();
     }
 }
 
