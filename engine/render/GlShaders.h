@@ -33,9 +33,10 @@ enum ScreenSlot : unsigned {
     kLineUvSlot = 2,
 };
 
-// The mesh program for one shading, with or without a main texture: each look is a program of its own,
-// so that a fragment pays only for the look it has (a software rasteriser runs both sides of every
-// branch). The sources start with the defines that pick the look and name the slots.
+// The mesh program for one shading, with or without a main texture. Each look is a program of its own so
+// that a pixel pays only for the look it has: one program that branched on the look and on the texture
+// made every pixel of a race frame cost nearly all of them on the software rasteriser. The sources start
+// with the defines that pick the look and name the slots.
 std::string MeshVertexSource(Material::Shading shading, bool textured);
 std::string MeshFragmentSource(Material::Shading shading, bool textured);
 
