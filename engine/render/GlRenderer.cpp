@@ -1,5 +1,6 @@
 #include <engine/log/Log.h>
 #include <engine/render/DebugLines.h>
+#include <engine/render/GlPrograms.h>
 #include <engine/render/GlShaders.h>
 #include <engine/render/GlSpace.h>
 #include <engine/render/ParticleSystem.h>
@@ -11,6 +12,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -24,53 +27,9 @@ const void* ByteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
 
-GLuint CompileStage(GLenum stage, const char* source, const char* programName) {
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        throw std::runtime_error(std::string("shader ") + programName + " does not compile: " + log);
-    }
-    return shader;
-}
+constexpr int kShadingCount = 4;
 
-GLuint LinkProgram(const char* vertex, const char* fragment, const char* programName) {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, programName);
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, programName);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        throw std::runtime_error(std::string("shader ") + programName + " does not link: " + log);
-    }
-    return program;
-}
-
-// Where texture-coordinate set `set` of a mesh reaches the mesh program (locations 4 to 8 hold the
-// per-instance attributes).
-GLuint UvLocation(int set) {
-    return set == 0 ? 3u : static_cast<GLuint>(8 + set);
-}
-
-struct MeshProgram {
-    GLuint id = 0;
-    GLint viewProjection, uvTransform, shading, blend, color, tint, emission, baseColor, amount, hitPosition,
-        hasTexture, texture, cameraPosition, sunDirection, sunColor, ambient, fogOn, fogColor, fogRange, wireColor,
-        wireColorSide, wireWidth;
-};
-
-// One draw's per-instance attributes (locations 4–8 of the mesh program).
+// One draw's per-instance attributes (the model matrix and tint slots of the mesh program).
 struct InstanceData {
     float model[16];
     float tint[4];
@@ -95,16 +54,27 @@ private:
     void BindTexture(const Texture& texture);
     void PrepareRenderTexture(const RenderTexture& texture);
     void BindMesh(const Mesh& mesh);
+    gl::MeshProgram& ProgramFor(const Material& material);
+    void UsePassUniforms(gl::MeshProgram& program, const CameraPass& pass);
+    void BindTarget(const RenderTexture* target);
     void DrawPass(const CameraPass& pass, const RenderTexture* screenTarget);
+    void ClearPass(const Camera& camera);
+    void UploadInstances(const CameraPass& pass);
+    void DrawItems(const CameraPass& pass, std::size_t begin, std::size_t end);
+    void PointInstanceAttributes(std::size_t firstInstance);
     void DrawSky(const CameraPass& pass);
-    void ApplyMaterial(const Material& material);
+    void ApplyMaterial(const Material& material, const CameraPass& pass);
     void DrawParticles(const CameraPass& pass);
     void DrawLines(const CameraPass& pass);
     void DrawOverlay(int width, int height);
     void SetBlend(Material::BlendMode mode);
     void EndFrame();
 
-    MeshProgram _mesh{};
+    // By shading, untextured then textured.
+    gl::MeshProgram _meshPrograms[kShadingCount * 2]{};
+    const gl::MeshProgram* _activeMesh = nullptr;
+    std::uint64_t _passSerial = 0;
+    Color _passFogColor;
     GLuint _sky = 0;
     GLint _skyInverse = -1, _skyTop = -1, _skyHorizon = -1, _skyGround = -1;
     GLuint _sprite = 0;
@@ -126,43 +96,25 @@ GlRenderer::GlRenderer() {
                                  "." + std::to_string(epoxy_gl_version() % 10));
     }
     GpuSlot::BeginGeneration();
-    _mesh.id = LinkProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh");
-    auto u = [this](const char* name) { return glGetUniformLocation(_mesh.id, name); };
-    _mesh.viewProjection = u("uViewProjection");
-    _mesh.uvTransform = u("uUvTransform");
-    _mesh.shading = u("uShading");
-    _mesh.blend = u("uBlend");
-    _mesh.color = u("uColor");
-    _mesh.tint = u("uTint");
-    _mesh.emission = u("uEmission");
-    _mesh.baseColor = u("uBaseColor");
-    _mesh.amount = u("uAmount");
-    _mesh.hitPosition = u("uHitPosition");
-    _mesh.hasTexture = u("uHasTexture");
-    _mesh.texture = u("uTexture");
-    _mesh.cameraPosition = u("uCameraPosition");
-    _mesh.sunDirection = u("uSunDirection");
-    _mesh.sunColor = u("uSunColor");
-    _mesh.ambient = u("uAmbient");
-    _mesh.fogOn = u("uFogOn");
-    _mesh.fogColor = u("uFogColor");
-    _mesh.fogRange = u("uFogRange");
-    _mesh.wireColor = u("uWireColor");
-    _mesh.wireColorSide = u("uWireColorSide");
-    _mesh.wireWidth = u("uWireWidth");
+    for (int shading = 0; shading < kShadingCount; ++shading) {
+        for (bool textured : {false, true}) {
+            _meshPrograms[shading * 2 + (textured ? 1 : 0)] =
+                gl::LinkMeshProgram(static_cast<Material::Shading>(shading), textured);
+        }
+    }
 
-    _sky = LinkProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
+    _sky = gl::LinkProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
     _skyInverse = glGetUniformLocation(_sky, "uInverseViewProjection");
     _skyTop = glGetUniformLocation(_sky, "uTop");
     _skyHorizon = glGetUniformLocation(_sky, "uHorizon");
     _skyGround = glGetUniformLocation(_sky, "uGround");
 
-    _sprite = LinkProgram(gl::kSpriteVertex, gl::kSpriteFragment, "sprite");
+    _sprite = gl::LinkProgram(gl::kSpriteVertex, gl::kSpriteFragment, "sprite");
     _spriteScreen = glGetUniformLocation(_sprite, "uScreenSize");
     _spriteHasTexture = glGetUniformLocation(_sprite, "uHasTexture");
     _spriteTexture = glGetUniformLocation(_sprite, "uTexture");
 
-    _line = LinkProgram(gl::kLineVertex, gl::kLineFragment, "line");
+    _line = gl::LinkProgram(gl::kLineVertex, gl::kLineFragment, "line");
     _lineViewProjection = glGetUniformLocation(_line, "uViewProjection");
     _lineSoftDisc = glGetUniformLocation(_line, "uSoftDisc");
 
@@ -173,12 +125,15 @@ GlRenderer::GlRenderer() {
     glGenBuffers(1, &_dynamicVbo);
     glBindVertexArray(_dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), ByteOffset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), ByteOffset(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), ByteOffset(7 * sizeof(float)));
+    glEnableVertexAttribArray(gl::kLinePositionSlot);
+    glVertexAttribPointer(gl::kLinePositionSlot, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          ByteOffset(offsetof(LineVertex, x)));
+    glEnableVertexAttribArray(gl::kLineColorSlot);
+    glVertexAttribPointer(gl::kLineColorSlot, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          ByteOffset(offsetof(LineVertex, r)));
+    glEnableVertexAttribArray(gl::kLineUvSlot);
+    glVertexAttribPointer(gl::kLineUvSlot, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          ByteOffset(offsetof(LineVertex, u)));
 
     glGenVertexArrays(1, &_spriteVao);
     glGenBuffers(1, &_spriteVbo);
@@ -187,12 +142,15 @@ GlRenderer::GlRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, _spriteVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _spriteEbo);
     using SpriteVertex = SpriteBatch::Vertex;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), ByteOffset(offsetof(SpriteVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), ByteOffset(offsetof(SpriteVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), ByteOffset(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(gl::kSpritePositionSlot);
+    glVertexAttribPointer(gl::kSpritePositionSlot, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          ByteOffset(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(gl::kSpriteUvSlot);
+    glVertexAttribPointer(gl::kSpriteUvSlot, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          ByteOffset(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(gl::kSpriteColorSlot);
+    glVertexAttribPointer(gl::kSpriteColorSlot, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          ByteOffset(offsetof(SpriteVertex, color)));
     glBindVertexArray(0);
 }
 
@@ -201,7 +159,9 @@ GlRenderer::~GlRenderer() {
         glDeleteSync(_frameInFlight);
     }
     DeletePending();
-    glDeleteProgram(_mesh.id);
+    for (const gl::MeshProgram& program : _meshPrograms) {
+        glDeleteProgram(program.id);
+    }
     glDeleteProgram(_sky);
     glDeleteProgram(_sprite);
     glDeleteProgram(_line);
@@ -299,8 +259,7 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
     bool hasNormals = !mesh.normals().empty();
     bool hasColors = !mesh.colors().empty();
     const std::size_t count = mesh.vertices().size();
-    // Every texture-coordinate set that holds one entry per vertex goes up: set 0 to location 3, sets
-    // 1 to 3 to locations 9 to 11.
+    // Every texture-coordinate set that holds one entry per vertex goes up, each to its own slot.
     bool hasUvs[Mesh::kMaxUvSets];
     std::size_t uvBytes = 0;
     for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
@@ -330,8 +289,8 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
         for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
             uvAt[set] = put(hasUvs[set] ? count * sizeof(Vector2) : 0, mesh.uv(set).data());
         }
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), ByteOffset(positionAt));
+        glEnableVertexAttribArray(gl::kPositionSlot);
+        glVertexAttribPointer(gl::kPositionSlot, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), ByteOffset(positionAt));
         auto optional = [](GLuint location, bool present, GLint size, GLsizei stride, std::size_t at) {
             if (present) {
                 glEnableVertexAttribArray(location);
@@ -340,10 +299,10 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
                 glDisableVertexAttribArray(location);
             }
         };
-        optional(1, hasNormals, 3, sizeof(Vector3), normalAt);
-        optional(2, hasColors, 4, sizeof(Color), colorAt);
+        optional(gl::kNormalSlot, hasNormals, 3, sizeof(Vector3), normalAt);
+        optional(gl::kColorSlot, hasColors, 4, sizeof(Color), colorAt);
         for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
-            optional(UvLocation(set), hasUvs[set], 2, sizeof(Vector2), uvAt[set]);
+            optional(gl::UvSlot(set), hasUvs[set], 2, sizeof(Vector2), uvAt[set]);
         }
         std::vector<std::uint32_t> indices;
         for (int subMesh = 0; subMesh < mesh.subMeshCount(); ++subMesh) {
@@ -358,16 +317,16 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
     }
     // Missing attributes read these constants (generic attribute state is not part of the vertex array).
     if (!hasNormals) {
-        glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+        glVertexAttrib3f(gl::kNormalSlot, 0.0f, 1.0f, 0.0f);
     }
     if (!hasColors) {
-        glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+        glVertexAttrib4f(gl::kColorSlot, 1.0f, 1.0f, 1.0f, 1.0f);
     }
     for (int set = 0; set < Mesh::kMaxUvSets; ++set) {
         if (!hasUvs[set]) {
             // Without edge data (set 3) the wireframe look reads the middle of a triangle: no edges.
             float missing = set == 3 ? 1.0f / 3.0f : 0.0f;
-            glVertexAttrib2f(UvLocation(set), missing, missing);
+            glVertexAttrib2f(gl::UvSlot(set), missing, missing);
         }
     }
 }
@@ -391,53 +350,92 @@ void GlRenderer::SetBlend(Material::BlendMode mode) {
     }
 }
 
-void GlRenderer::ApplyMaterial(const Material& material) {
+gl::MeshProgram& GlRenderer::ProgramFor(const Material& material) {
+    bool textured = material.mainTexture() != nullptr;
+    return _meshPrograms[static_cast<int>(material.shading) * 2 + (textured ? 1 : 0)];
+}
+
+void GlRenderer::UsePassUniforms(gl::MeshProgram& program, const CameraPass& pass) {
+    if (program.pass == _passSerial) {
+        return;
+    }
+    program.pass = _passSerial;
+    const RenderSettings& settings = RenderSettings::Current();
+    glm::mat4 viewProjection = pass.projection * pass.view;
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(program.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    Vector3 sun = settings.sunDirection.Normalized();
+    glUniform3f(program.sunDirection, sun.x, sun.y, sun.z);
+    glUniform3f(program.sunColor, settings.sunColor.r, settings.sunColor.g, settings.sunColor.b);
+    glUniform3f(program.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+    // Linear fog: its share is (distance − start) / (end − start), clamped; none at all without fog.
+    float scale = 0.0f;
+    float offset = 0.0f;
+    if (settings.fog) {
+        scale = 1.0f / std::max(settings.fogEndDistance - settings.fogStartDistance, 0.001f);
+        offset = -settings.fogStartDistance * scale;
+    }
+    glUniform2f(program.fog, scale, offset);
+}
+
+void GlRenderer::ApplyMaterial(const Material& material, const CameraPass& pass) {
     SetBlend(material.blendMode);
     if (material.doubleSided) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
     }
-    glUniform1i(_mesh.shading, static_cast<int>(material.shading));
-    glUniform1i(_mesh.blend, static_cast<int>(material.blendMode));
-    Color color = material.color();
-    glUniform4f(_mesh.color, color.r, color.g, color.b, color.a);
-    Color tint = material.HasProperty("_TintColor") ? material.GetColor("_TintColor") : Color::White();
-    glUniform4f(_mesh.tint, tint.r, tint.g, tint.b, tint.a);
+    gl::MeshProgram& program = ProgramFor(material);
+    if (&program != _activeMesh) {
+        glUseProgram(program.id);
+        _activeMesh = &program;
+    }
+    UsePassUniforms(program, pass);
+    Color albedo = material.color();
+    if (material.HasProperty("_TintColor")) {
+        albedo = albedo * material.GetColor("_TintColor");
+    }
+    if (material.shading == Material::Shading::Neon) {
+        albedo = albedo * material.GetColor("Base Color");
+        glUniform1f(program.amount, material.GetFloat("_Ammount"));
+        glUniform1f(program.hitPosition, material.GetFloat("_Position"));
+    }
+    glUniform4f(program.albedo, albedo.r, albedo.g, albedo.b, albedo.a);
     Color emission = material.HasProperty("_EmissionColor") ? material.GetColor("_EmissionColor") : Color::Black();
-    glUniform4f(_mesh.emission, emission.r, emission.g, emission.b, emission.a);
-    Color base = material.GetColor("Base Color");
-    glUniform4f(_mesh.baseColor, base.r, base.g, base.b, base.a);
-    glUniform1f(_mesh.amount, material.GetFloat("_Ammount"));
-    glUniform1f(_mesh.hitPosition, material.GetFloat("_Position"));
+    glUniform3f(program.emission, emission.r, emission.g, emission.b);
+    // Light that is added fades to nothing in the fog; surfaces fade into the horizon colour.
+    Color fog = material.blendMode == Material::BlendMode::Additive ? Color::Black() : _passFogColor;
+    glUniform3f(program.fogColor, fog.r, fog.g, fog.b);
     if (material.shading == Material::Shading::Wireframe) {
         Color wire = material.GetColor(Material::kWireColor);
         Color side =
             material.HasProperty(Material::kWireColorSide) ? material.GetColor(Material::kWireColorSide) : wire;
-        glUniform4f(_mesh.wireColor, wire.r, wire.g, wire.b, wire.a);
-        glUniform4f(_mesh.wireColorSide, side.r, side.g, side.b, side.a);
+        glUniform4f(program.wireColor, wire.r, wire.g, wire.b, wire.a);
+        glUniform4f(program.wireColorSide, side.r, side.g, side.b, side.a);
         float width = material.GetFloat(Material::kWireWidth);
-        glUniform1f(_mesh.wireWidth, width > 0.0f ? width : Material::kDefaultWireWidth);
+        glUniform1f(program.wireWidth, width > 0.0f ? width : Material::kDefaultWireWidth);
     }
-    std::shared_ptr<Texture> texture = material.mainTexture();
-    glUniform1i(_mesh.hasTexture, texture != nullptr ? 1 : 0);
-    if (texture != nullptr) {
+    if (std::shared_ptr<Texture> texture = material.mainTexture()) {
         glActiveTexture(GL_TEXTURE0);
         BindTexture(*texture);
+        Vector2 scale = material.GetTextureScale(Material::kMainTexture);
+        Vector2 offset = material.GetTextureOffset(Material::kMainTexture);
+        glUniform4f(program.uvTransform, scale.x, scale.y, offset.x, offset.y);
     }
-    Vector2 scale = material.GetTextureScale(Material::kMainTexture);
-    Vector2 offset = material.GetTextureOffset(Material::kMainTexture);
-    glUniform4f(_mesh.uvTransform, scale.x, scale.y, offset.x, offset.y);
 }
 
 void GlRenderer::DrawSky(const CameraPass& pass) {
     const RenderSettings& settings = RenderSettings::Current();
     glm::mat4 rotationOnly = glm::mat4(glm::mat3(pass.view));
     glm::mat4 inverse = glm::inverse(pass.projection * rotationOnly);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind what the opaque surfaces left: depth-tested, writing no depth.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sky);
+    _activeMesh = nullptr;
     glUniformMatrix4fv(_skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3f(_skyTop, settings.skyTopColor.r, settings.skyTopColor.g, settings.skyTopColor.b);
     glUniform3f(_skyHorizon, settings.skyHorizonColor.r, settings.skyHorizonColor.g, settings.skyHorizonColor.b);
@@ -447,55 +445,66 @@ void GlRenderer::DrawSky(const CameraPass& pass) {
     ++_stats.drawCalls;
 }
 
-void GlRenderer::DrawPass(const CameraPass& pass, const RenderTexture* screenTarget) {
-    const Camera& camera = *pass.camera;
-    const RenderTexture* target = camera.targetTexture != nullptr ? camera.targetTexture.get() : screenTarget;
+void GlRenderer::BindTarget(const RenderTexture* target) {
     if (target != nullptr) {
         PrepareRenderTexture(*target);
         glBindFramebuffer(GL_FRAMEBUFFER, target->gpu().names[1]);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+}
+
+void GlRenderer::DrawPass(const CameraPass& pass, const RenderTexture* screenTarget) {
+    const Camera& camera = *pass.camera;
+    BindTarget(camera.targetTexture != nullptr ? camera.targetTexture.get() : screenTarget);
     glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.width, pass.viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.width, pass.viewport.height);
+    ClearPass(camera);
+    ++_passSerial;
+    _activeMesh = nullptr;
+    _passFogColor = camera.clearFlags == Camera::ClearFlags::Sky ? RenderSettings::Current().skyHorizonColor
+                                                                 : camera.backgroundColor;
+    UploadInstances(pass);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GlSpace::kFrontFacesClockwise ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
+    const std::vector<DrawItem>& items = pass.items;
+    std::size_t firstBlended = 0;
+    while (firstBlended < items.size() && items[firstBlended].material->blendMode == Material::BlendMode::Opaque) {
+        ++firstBlended;
+    }
+    DrawItems(pass, 0, firstBlended);
+    if (camera.clearFlags == Camera::ClearFlags::Sky) {
+        // Behind the opaque surfaces and under everything that blends.
+        DrawSky(pass);
+    }
+    DrawItems(pass, firstBlended, items.size());
+    DrawParticles(pass);
+    DrawLines(pass);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::ClearPass(const Camera& camera) {
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
     case Camera::ClearFlags::Sky:
+    case Camera::ClearFlags::Depth:
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(pass);
         break;
     case Camera::ClearFlags::SolidColor:
         glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b,
                      camera.backgroundColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case Camera::ClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        break;
     case Camera::ClearFlags::Nothing:
         break;
     }
+}
 
-    const RenderSettings& settings = RenderSettings::Current();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GlSpace::kFrontFacesClockwise ? GL_CW : GL_CCW);
-    glCullFace(GL_BACK);
-    glUseProgram(_mesh.id);
-    glUniform1i(_mesh.texture, 0);
-    glm::mat4 viewProjection = pass.projection * pass.view;
-    glUniformMatrix4fv(_mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(_mesh.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
-    Vector3 sun = settings.sunDirection.Normalized();
-    glUniform3f(_mesh.sunDirection, sun.x, sun.y, sun.z);
-    glUniform3f(_mesh.sunColor, settings.sunColor.r, settings.sunColor.g, settings.sunColor.b);
-    glUniform3f(_mesh.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-    glUniform1i(_mesh.fogOn, settings.fog ? 1 : 0);
-    Color fogColor = camera.clearFlags == Camera::ClearFlags::Sky ? settings.skyHorizonColor : camera.backgroundColor;
-    glUniform3f(_mesh.fogColor, fogColor.r, fogColor.g, fogColor.b);
-    glUniform2f(_mesh.fogRange, settings.fogStartDistance, settings.fogEndDistance);
-
+void GlRenderer::UploadInstances(const CameraPass& pass) {
     _instances.resize(pass.items.size());
     for (std::size_t i = 0; i < pass.items.size(); ++i) {
         const DrawItem& item = pass.items[i];
@@ -506,19 +515,23 @@ void GlRenderer::DrawPass(const CameraPass& pass, const RenderTexture* screenTar
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(InstanceData)), _instances.data(),
                  GL_STREAM_DRAW);
+}
 
+// Draws items [begin, end) of the pass, each run of items that share material, mesh and sub-mesh as
+// one instanced call.
+void GlRenderer::DrawItems(const CameraPass& pass, std::size_t begin, std::size_t end) {
     const Material* lastMaterial = nullptr;
     const Mesh* lastMesh = nullptr;
     const std::vector<DrawItem>& items = pass.items;
-    for (std::size_t first = 0; first < items.size();) {
+    for (std::size_t first = begin; first < end;) {
         const DrawItem& item = items[first];
-        std::size_t end = first + 1;
-        while (end < items.size() && items[end].material == item.material && items[end].mesh == item.mesh &&
-               items[end].subMesh == item.subMesh) {
-            ++end;
+        std::size_t last = first + 1;
+        while (last < end && items[last].material == item.material && items[last].mesh == item.mesh &&
+               items[last].subMesh == item.subMesh) {
+            ++last;
         }
         if (item.material != lastMaterial) {
-            ApplyMaterial(*item.material);
+            ApplyMaterial(*item.material, pass);
             lastMaterial = item.material;
             ++_stats.materialChanges;
         }
@@ -527,37 +540,39 @@ void GlRenderer::DrawPass(const CameraPass& pass, const RenderTexture* screenTar
             lastMesh = item.mesh;
             ++_stats.meshChanges;
         }
-        // Point the instance attributes of this mesh's vertex array at the run.
-        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        std::size_t base = first * sizeof(InstanceData);
-        for (GLuint column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(4 + column);
-            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                                  ByteOffset(base + column * 4 * sizeof(float)));
-            glVertexAttribDivisor(4 + column, 1);
-        }
-        glEnableVertexAttribArray(8);
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              ByteOffset(base + offsetof(InstanceData, tint)));
-        glVertexAttribDivisor(8, 1);
+        PointInstanceAttributes(first);
 
         std::size_t firstIndex = 0;
         for (int subMesh = 0; subMesh < item.subMesh; ++subMesh) {
             firstIndex += item.mesh->GetTriangles(subMesh).size();
         }
         auto count = static_cast<GLsizei>(item.mesh->GetTriangles(item.subMesh).size());
-        auto instances = static_cast<GLsizei>(end - first);
+        auto instances = static_cast<GLsizei>(last - first);
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, ByteOffset(firstIndex * sizeof(std::uint32_t)),
                                 instances);
         ++_stats.drawCalls;
         ++_stats.meshDrawCalls;
         _stats.meshDraws += static_cast<int>(instances);
         _stats.triangles += static_cast<long long>(count / 3) * instances;
-        first = end;
+        first = last;
     }
-    DrawParticles(pass);
-    DrawLines(pass);
-    glDisable(GL_SCISSOR_TEST);
+}
+
+// Points the bound mesh's instance slots at the instances of the run that starts at `firstInstance`.
+void GlRenderer::PointInstanceAttributes(std::size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    std::size_t base = firstInstance * sizeof(InstanceData);
+    for (GLuint column = 0; column < gl::kModelColumns; ++column) {
+        GLuint slot = gl::kModelSlot + column;
+        glEnableVertexAttribArray(slot);
+        glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              ByteOffset(base + column * 4 * sizeof(float)));
+        glVertexAttribDivisor(slot, 1);
+    }
+    glEnableVertexAttribArray(gl::kInstanceTintSlot);
+    glVertexAttribPointer(gl::kInstanceTintSlot, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          ByteOffset(base + offsetof(InstanceData, tint)));
+    glVertexAttribDivisor(gl::kInstanceTintSlot, 1);
 }
 
 void GlRenderer::DrawParticles(const CameraPass& pass) {
@@ -586,6 +601,7 @@ void GlRenderer::DrawParticles(const CameraPass& pass) {
         }
     }
     glUseProgram(_line);
+    _activeMesh = nullptr;
     glm::mat4 viewProjection = pass.projection * pass.view;
     glUniformMatrix4fv(_lineViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(_lineSoftDisc, 1);
@@ -611,6 +627,7 @@ void GlRenderer::DrawLines(const CameraPass& pass) {
         _lineVertices.push_back({line.to.x, line.to.y, line.to.z, c.r, c.g, c.b, c.a, 0, 0});
     }
     glUseProgram(_line);
+    _activeMesh = nullptr;
     glm::mat4 viewProjection = pass.projection * pass.view;
     glUniformMatrix4fv(_lineViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(_lineSoftDisc, 0);
@@ -660,12 +677,7 @@ void GlRenderer::Render(const RenderTexture* screenTarget) {
     _queue.Build();
     int width = screenTarget != nullptr ? screenTarget->width() : Screen::width();
     int height = screenTarget != nullptr ? screenTarget->height() : Screen::height();
-    if (screenTarget != nullptr) {
-        PrepareRenderTexture(*screenTarget);
-        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget->gpu().names[1]);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    BindTarget(screenTarget);
     // Screen areas no camera covers stay black.
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -675,11 +687,7 @@ void GlRenderer::Render(const RenderTexture* screenTarget) {
         DrawPass(pass, screenTarget);
         ++_stats.passes;
     }
-    if (screenTarget != nullptr) {
-        glBindFramebuffer(GL_FRAMEBUFFER, screenTarget->gpu().names[1]);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    BindTarget(screenTarget);
     DrawOverlay(width, height);
     _overlay.Clear();
     glBindVertexArray(0);

@@ -2,148 +2,202 @@
 
 namespace engine::gl {
 
+namespace {
+
 // Per-instance model matrix and tint: runs of draws that share mesh and material go out as one
 // instanced call. Normals use the model's rotation and scale directly, exact for the uniform scales
-// the game uses.
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in mat4 aModel;
-layout(location = 8) in vec4 aInstanceTint;
-layout(location = 9) in vec2 aUv1;
-layout(location = 10) in vec2 aUv2;
-layout(location = 11) in vec2 aUv3;
+// the game uses. vTint carries whatever multiplies the material's colour in that look: the instance
+// tint, and for the lit, unlit and wireframe looks the vertex colour too.
+const char* const kMeshVertex = R"(
+layout(location = POSITION_SLOT) in vec3 aPosition;
+layout(location = NORMAL_SLOT) in vec3 aNormal;
+layout(location = COLOR_SLOT) in vec4 aColor;
+layout(location = UV_SLOT) in vec2 aUv;
+layout(location = MODEL_SLOT) in mat4 aModel;
+layout(location = INSTANCE_TINT_SLOT) in vec4 aInstanceTint;
+layout(location = CORNER_SLOT) in vec2 aCorner;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
 out vec3 vWorld;
+out vec4 vTint;
+#if SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
 out vec3 vNormal;
-out vec4 vColor;
+#endif
+#if TEXTURED
 out vec2 vUv;
-out vec2 vRawUv;
-out vec2 vUv3;
-out vec4 vInstanceTint;
+#endif
+#if SHADING == SHADING_NEON
+out float vAcross;
+out float vHitPlace;
+#endif
+#if SHADING == SHADING_WIREFRAME
+out vec2 vCorner;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+#if SHADING == SHADING_NEON
+    vTint = aInstanceTint;
+    vAcross = aUv.y;
+    vHitPlace = aColor.r;
+#elif SHADING == SHADING_WIREFRAME
+    // The vertex colour tints the body only; the alpha is the material's and the instance's.
+    vTint = vec4(aColor.rgb * aInstanceTint.rgb, aInstanceTint.a);
+    vCorner = aCorner;
+#else
+    vTint = aColor * aInstanceTint;
+#endif
+#if SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
     vNormal = mat3(aModel) * aNormal;
-    vColor = aColor;
-    vRawUv = aUv;
-    vUv3 = aUv3;
+#endif
+#if TEXTURED
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    vInstanceTint = aInstanceTint;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Shading 0 lit, 1 unlit, 2 neon ribbon, 3 wireframe; blend 0 opaque, 1 alpha, 2 additive.
-const char* const kMeshFragment = R"(#version 330 core
+// uAlbedo is the material's colour times its "_TintColor" (and for the neon look its "Base Color");
+// uFog turns the distance from the camera into the fog's share (scale, offset; both 0 without fog).
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
+in vec4 vTint;
+#if SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
 in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-in vec2 vRawUv;
-in vec2 vUv3;
-in vec4 vInstanceTint;
-uniform int uShading;
-uniform int uBlend;
-uniform vec4 uColor;
-uniform vec4 uTint;
-uniform vec4 uEmission;
-uniform vec4 uBaseColor;
-uniform float uAmount;
-uniform float uHitPosition;
-uniform int uHasTexture;
-uniform sampler2D uTexture;
-uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uFogOn;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+#endif
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if SHADING == SHADING_NEON
+in float vAcross;
+in float vHitPlace;
+uniform float uAmount;
+uniform float uHitPosition;
+#endif
+#if SHADING == SHADING_WIREFRAME
+in vec2 vCorner;
 uniform vec4 uWireColor;
 uniform vec4 uWireColorSide;
 uniform float uWireWidth;
+#endif
+uniform vec4 uAlbedo;
+uniform vec3 uEmission;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 texel = uHasTexture == 1 ? texture(uTexture, vUv) : vec4(1.0);
-    vec4 albedo = uColor * uTint * vInstanceTint * texel;
-    vec3 rgb;
-    float alpha;
-    if (uShading == 2) {
-        // Bright rims along both long edges of the ribbon, and a hit pulse that spreads from the
-        // place along the track ("_Position", compared with the vertex colour's red channel).
-        float rim = abs(vRawUv.y * 2.0 - 1.0);
-        float glow = 0.45 + 0.55 * pow(rim, 4.0);
-        float pulse = uAmount * max(0.0, 1.0 - abs(vColor.r - uHitPosition) / 40.0);
-        rgb = uBaseColor.rgb * albedo.rgb * (glow + pulse * 2.5);
-        alpha = uBaseColor.a * albedo.a;
-    } else if (uShading == 3) {
-        // The lit body, seen from whichever side faces the camera.
-        vec3 n = length(vNormal) > 1e-5 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
-        n = gl_FrontFacing ? n : -n;
-        float sun = max(dot(n, -uSunDirection), 0.0);
-        vec3 body = albedo.rgb * vColor.rgb * (uAmbient + uSunColor * sun);
-        // Barycentric coordinates over their change per pixel are distances to the three edges in
-        // pixels: a sharp core of uWireWidth pixels and a soft halo around it, whatever the distance.
-        vec3 corner = vec3(vUv3, 1.0 - vUv3.x - vUv3.y);
-        vec3 change = max(fwidth(corner), vec3(1e-6));
-        vec3 pixels = corner / change;
-        float edge = min(pixels.x, min(pixels.y, pixels.z));
-        float core = 1.0 - smoothstep(uWireWidth - 0.75, uWireWidth + 0.75, edge);
-        float halo = 0.4 * exp(-edge / (2.0 * uWireWidth + 1.0));
-        // Far away, where facets shrink to a few pixels, the edges dim instead of washing into one glare.
-        float facetPixels = 1.0 / max(change.x, max(change.y, change.z));
-        float dim = mix(0.3, 1.0, smoothstep(3.0, 14.0, facetPixels));
-        vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
-        rgb = body + wire * (core + halo) * dim + uEmission.rgb;
-        alpha = albedo.a;
-    } else {
-        albedo *= vColor;
-        if (uShading == 0) {
-            vec3 n = normalize(vNormal);
-            float sun = max(dot(n, -uSunDirection), 0.0);
-            rgb = albedo.rgb * (uAmbient + uSunColor * sun);
-        } else {
-            rgb = albedo.rgb;
-        }
-        rgb += uEmission.rgb;
-        alpha = albedo.a;
-    }
-    float fog = 0.0;
-    if (uFogOn == 1) {
-        fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    }
-    // Light that is added fades to nothing in the fog; surfaces fade into the horizon colour.
-    rgb = uBlend == 2 ? rgb * (1.0 - fog) : mix(rgb, uFogColor, fog);
-    fragColor = vec4(rgb, alpha);
+#if TEXTURED
+    vec4 albedo = uAlbedo * vTint * texture(uTexture, vUv);
+#else
+    vec4 albedo = uAlbedo * vTint;
+#endif
+#if SHADING == SHADING_NEON
+    // Bright rims along both long edges of the ribbon, and a hit pulse that spreads from the
+    // place along the track ("_Position", compared with the vertex colour's red channel).
+    float rim = abs(vAcross * 2.0 - 1.0);
+    float rim2 = rim * rim;
+    float glow = 0.45 + 0.55 * rim2 * rim2;
+    float pulse = uAmount * max(0.0, 1.0 - abs(vHitPlace - uHitPosition) / 40.0);
+    vec3 rgb = albedo.rgb * (glow + pulse * 2.5);
+#elif SHADING == SHADING_WIREFRAME
+    // The lit body, seen from whichever side faces the camera.
+    vec3 n = length(vNormal) > 1e-5 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    n = gl_FrontFacing ? n : -n;
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 body = albedo.rgb * (uAmbient + uSunColor * sun);
+    // Barycentric coordinates over their change per pixel are distances to the three edges in
+    // pixels: a sharp core of uWireWidth pixels and a soft halo around it, whatever the distance.
+    vec3 corner = vec3(vCorner, 1.0 - vCorner.x - vCorner.y);
+    vec3 change = max(fwidth(corner), vec3(1e-6));
+    vec3 pixels = corner / change;
+    float edge = min(pixels.x, min(pixels.y, pixels.z));
+    float core = 1.0 - smoothstep(uWireWidth - 0.75, uWireWidth + 0.75, edge);
+    float halo = 0.4 * exp(-edge / (2.0 * uWireWidth + 1.0));
+    // Far away, where facets shrink to a few pixels, the edges dim instead of washing into one glare.
+    float facetPixels = 1.0 / max(change.x, max(change.y, change.z));
+    float dim = mix(0.3, 1.0, smoothstep(3.0, 14.0, facetPixels));
+    vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
+    vec3 rgb = body + wire * (core + halo) * dim + uEmission;
+#elif SHADING == SHADING_LIT
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    vec3 rgb = albedo.rgb * (uAmbient + uSunColor * sun) + uEmission;
+#else
+    vec3 rgb = albedo.rgb + uEmission;
+#endif
+    // Surfaces fade into the horizon colour; light that is added fades to nothing (its uFogColor is black).
+    float fog = clamp(distance(vWorld, uCameraPosition) * uFog.x + uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
 }
 )";
 
+// The defines that pick a mesh program's look and name its attribute slots.
+std::string MeshDefines(Material::Shading shading, bool textured) {
+    auto define = [](const char* name, unsigned value) {
+        return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+    };
+    std::string defines = "#version 330 core\n";
+    defines += define("SHADING_LIT", static_cast<unsigned>(Material::Shading::Lit));
+    defines += define("SHADING_UNLIT", static_cast<unsigned>(Material::Shading::Unlit));
+    defines += define("SHADING_NEON", static_cast<unsigned>(Material::Shading::Neon));
+    defines += define("SHADING_WIREFRAME", static_cast<unsigned>(Material::Shading::Wireframe));
+    defines += define("SHADING", static_cast<unsigned>(shading));
+    defines += define("TEXTURED", textured ? 1 : 0);
+    defines += define("POSITION_SLOT", kPositionSlot);
+    defines += define("NORMAL_SLOT", kNormalSlot);
+    defines += define("COLOR_SLOT", kColorSlot);
+    defines += define("UV_SLOT", kUvSlot);
+    defines += define("MODEL_SLOT", kModelSlot);
+    defines += define("INSTANCE_TINT_SLOT", kInstanceTintSlot);
+    defines += define("CORNER_SLOT", UvSlot(3));
+    return defines;
+}
+
+} // namespace
+
+unsigned UvSlot(int set) {
+    return set == 0 ? kUvSlot : kUv1Slot + static_cast<unsigned>(set - 1);
+}
+
+std::string MeshVertexSource(Material::Shading shading, bool textured) {
+    return MeshDefines(shading, textured) + kMeshVertex;
+}
+
+std::string MeshFragmentSource(Material::Shading shading, bool textured) {
+    return MeshDefines(shading, textured) + kMeshFragment;
+}
+
+// One triangle over the whole screen at the far plane, drawn after the opaque surfaces so that only the
+// pixels they leave open are shaded. The ray through each corner is interpolated: the triangle lies at
+// w = 1, so the screen-linear blend of the corners' rays is the exact ray of every pixel.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    vRay = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
+// Above the horizon the colour climbs to uTop, below it falls to uGround, each at its own rate.
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w);
-    vec3 rgb = direction.y >= 0.0 ? mix(uHorizon, uTop, pow(direction.y, 0.55))
-                                  : mix(uHorizon, uGround, pow(-direction.y, 0.35));
-    fragColor = vec4(rgb, 1.0);
+    vec3 direction = normalize(vRay.xyz / vRay.w);
+    bool above = direction.y >= 0.0;
+    float rise = pow(abs(direction.y), above ? 0.55 : 0.35);
+    fragColor = vec4(mix(uHorizon, above ? uTop : uGround, rise), 1.0);
 }
 )";
 
