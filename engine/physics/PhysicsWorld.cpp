@@ -95,6 +95,9 @@ Rigidbody* NearestRigidbody(const GameObject& object) {
 } // namespace detail
 
 PhysicsWorld::Impl::Impl() {
+    // New pairs are found once per step, tree against tree, instead of by a tree query for every body
+    // that moved: in a big field every ship moves every step, and the one pass costs less than the many.
+    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, 0, 0));
     // Static colliders never move by themselves; moved ones get their bounds refreshed when synced.
     world.setForceUpdateAllAabbs(false);
