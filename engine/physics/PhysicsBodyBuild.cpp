@@ -61,6 +61,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider) {
         shape = std::make_unique<btSphereShape>(radius);
     }
     shape->setUserIndex(collider.gameObject().layer());
+    shape->setUserIndex2(collider.IsTrigger() ? detail::kTriggerChild : 0);
     return shape;
 }
 
@@ -104,8 +105,7 @@ float VolumeOf(const btCollisionShape& shape) {
 // The inertia of the solid colliders (all of them when there are only triggers), the mass spread by
 // volume, about the body's origin and axes; a unit cube's when there is no volume to go by.
 btVector3 InertiaOf(const detail::PhysicsBody& body, float mass) {
-    const bool anySolid = std::any_of(body.colliders.begin(), body.colliders.end(),
-                                      [](const Collider* collider) { return !collider->IsTrigger(); });
+    const bool anySolid = body.anySolid;
     const btCompoundShape& compound = *body.compound;
     auto counts = [&](int child) { return !anySolid || !body.colliders[static_cast<std::size_t>(child)]->IsTrigger(); };
     float totalVolume = 0.0f;
@@ -157,8 +157,6 @@ void MakeOrUpdateSolverBody(detail::PhysicsBody& body, float mass, const btVecto
 // neither, and no body ever sleeps.
 void SetSolverFlags(detail::PhysicsBody& body) {
     btRigidBody& solverBody = *body.body;
-    const bool allTriggers =
-        std::all_of(body.colliders.begin(), body.colliders.end(), [](const Collider* c) { return c->IsTrigger(); });
     int flags = solverBody.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -167,7 +165,7 @@ void SetSolverFlags(detail::PhysicsBody& body) {
     } else if (body.rigidbody->IsKinematic()) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     }
-    if (allTriggers) {
+    if (!body.anySolid) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     solverBody.setCollisionFlags(flags);
@@ -224,6 +222,10 @@ void PhysicsWorld::Impl::Build(detail::PhysicsBody& body) {
         body.shapeDirty = false;
         BuildShape(body, ownerPosition, ownerRotation);
     }
+    body.anySolid = std::any_of(body.colliders.begin(), body.colliders.end(),
+                                [](const Collider* collider) { return !collider->IsTrigger(); });
+    body.anyTrigger = std::any_of(body.colliders.begin(), body.colliders.end(),
+                                  [](const Collider* collider) { return collider->IsTrigger(); });
     body.dynamic = body.rigidbody != nullptr && !body.rigidbody->IsKinematic();
     const float mass = body.dynamic ? body.rigidbody->Mass() : 0.0f;
     const btVector3 inertia = body.dynamic ? InertiaOf(body, mass) : btVector3(0, 0, 0);

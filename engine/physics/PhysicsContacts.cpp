@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 // Resting solid contacts hover around zero distance; a small slack keeps them from flickering between
-// enter and exit. Triggers count only real overlap.
+// enter and exit.
 constexpr float kSolidTouchSlack = 0.01f;
 
 enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
@@ -76,17 +76,12 @@ void PhysicsWorld::Impl::CollectContacts() {
         const auto* object1 = static_cast<const btRigidBody*>(manifold->getBody1());
         const auto* body0 = static_cast<const detail::PhysicsBody*>(object0->getUserPointer());
         const auto* body1 = static_cast<const detail::PhysicsBody*>(object1->getUserPointer());
-        bool anyTrigger = false;
+        // Only solid pairs make manifolds; trigger touches were noted as the pairs were dispatched.
         for (int c = 0; c < contacts; ++c) {
             const btManifoldPoint& point = manifold->getContactPoint(c);
             Collider* collider0 = body0->ChildCollider(point.m_index0);
             Collider* collider1 = body1->ChildCollider(point.m_index1);
-            if (collider0 == nullptr || collider1 == nullptr) {
-                continue;
-            }
-            bool trigger = collider0->IsTrigger() || collider1->IsTrigger();
-            anyTrigger = anyTrigger || trigger;
-            if (point.getDistance() > (trigger ? 0.0f : kSolidTouchSlack)) {
+            if (collider0 == nullptr || collider1 == nullptr || point.getDistance() > kSolidTouchSlack) {
                 continue;
             }
             detail::Touch touch;
@@ -95,7 +90,7 @@ void PhysicsWorld::Impl::CollectContacts() {
             touch.b = swap ? collider0 : collider1;
             touch.idA = touch.a->GetInstanceID();
             touch.idB = touch.b->GetInstanceID();
-            touch.trigger = trigger;
+            touch.trigger = false;
             // Bullet's normal points from body 1 to body 0.
             btVector3 position = point.getPositionWorldOnB();
             Vector3 normalTowards0 = detail::FromBullet(point.m_normalWorldOnB);
@@ -105,11 +100,6 @@ void PhysicsWorld::Impl::CollectContacts() {
             touch.normal = swap ? -normalTowards0 : normalTowards0;
             touch.relativeVelocity = swap ? velocity1 - velocity0 : velocity0 - velocity1;
             current.push_back(touch);
-        }
-        // Trigger contacts must not reach the solver; clearing them also makes the next step's overlap
-        // test start afresh, so an exit is seen on the first step without overlap.
-        if (anyTrigger) {
-            manifold->clearManifold();
         }
     }
 }

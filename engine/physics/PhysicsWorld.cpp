@@ -16,20 +16,19 @@ namespace {
 
 PhysicsWorld* gCurrentPhysics = nullptr;
 
-// Compound children carry their collider's layer, so that two bodies whose broadphase proxies meet
-// still pair only the children the layer matrix lets meet.
-bool ChildShapesMeet(const btCollisionShape* shape0, const btCollisionShape* shape1) {
-    int layer0 = shape0->getUserIndex();
-    int layer1 = shape1->getUserIndex();
-    if (layer0 < 0 || layer1 < 0) {
-        return true;
-    }
-    return (Physics::LayerCollisionMask(layer0) & (1u << layer1)) != 0;
-}
-
 } // namespace
 
 namespace detail {
+
+// Compound children carry their collider's layer, so that two bodies whose broadphase proxies meet
+// still pair only the children the layer matrix lets meet. Trigger children never reach Bullet's contact
+// generation (see TouchingDispatcher).
+bool ChildShapesMeet(const btCollisionShape* shape0, const btCollisionShape* shape1) {
+    if (shape0->getUserIndex2() == kTriggerChild || shape1->getUserIndex2() == kTriggerChild) {
+        return false;
+    }
+    return LayersMeet(shape0->getUserIndex(), shape1->getUserIndex());
+}
 
 bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
     if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
@@ -65,8 +64,9 @@ PhysicsWorld::Impl::Impl() {
     // Static colliders never move by themselves; moved ones get their bounds refreshed when synced.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    gCompoundChildShapePairCallback = ChildShapesMeet;
-    gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
+    gCompoundChildShapePairCallback = detail::ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = detail::ChildShapesMeet;
+    dispatcher.triggerTouches = &current;
     seenLayerChanges = Layers::ChangeCount();
     seenMatrixChanges = Physics::MatrixChangeCount();
 }
