@@ -79,8 +79,8 @@ struct PhysicsBody {
     }
 };
 
-// The dynamics world with one hook: contacts are read (and trigger contacts removed) after the
-// narrowphase and before the solver, so that an impact is seen with its speed before it is resolved.
+// The dynamics world with one hook: solid contacts are read after the narrowphase and before the
+// solver, so that an impact is seen with its speed before it is resolved.
 class SteppingWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
