@@ -28,7 +28,9 @@ Vector3 PointVelocity(const btRigidBody& body, const btVector3& point) {
 }
 
 // The objects that hear about a collider's contacts: its own, and its body's when that is another one.
-void ForEachListener(Collider& collider, const std::function<void(Component&)>& call) {
+// `listeners` is room for the snapshot of an object's components, kept between calls.
+void ForEachListener(Collider& collider, std::vector<WeakRef<Component>>& listeners,
+                     const std::function<void(Component&)>& call) {
     GameObject* objects[2] = {&collider.gameObject(), nullptr};
     if (Rigidbody* rigidbody = collider.AttachedRigidbody();
         rigidbody != nullptr && &rigidbody->gameObject() != objects[0]) {
@@ -39,7 +41,7 @@ void ForEachListener(Collider& collider, const std::function<void(Component&)>& 
             continue;
         }
         // Snapshot: a hook may add or destroy components.
-        std::vector<WeakRef<Component>> listeners;
+        listeners.clear();
         for (const auto& component : object->Components()) {
             listeners.emplace_back(component.get());
         }
@@ -159,6 +161,7 @@ void PhysicsWorld::Impl::DeliverEvents() {
     previous.swap(current);
     current.clear();
 
+    std::vector<WeakRef<Component>> listeners;
     for (const Event& event : events) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? event.a : event.b).Get();
@@ -169,22 +172,22 @@ void PhysicsWorld::Impl::DeliverEvents() {
             bool selfIsA = side == 0;
             switch (event.kind) {
             case EventKind::TriggerEnter:
-                ForEachListener(*self, [&](Component& listener) { listener.OnTriggerEnter(*other); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnTriggerEnter(*other); });
                 break;
             case EventKind::TriggerStay:
-                ForEachListener(*self, [&](Component& listener) { listener.OnTriggerStay(*other); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnTriggerStay(*other); });
                 break;
             case EventKind::TriggerExit:
-                ForEachListener(*self, [&](Component& listener) { listener.OnTriggerExit(*other); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnTriggerExit(*other); });
                 break;
             case EventKind::CollisionEnter: {
                 Collision collision = MakeCollision(*self, *other, event.touch, selfIsA);
-                ForEachListener(*self, [&](Component& listener) { listener.OnCollisionEnter(collision); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnCollisionEnter(collision); });
                 break;
             }
             case EventKind::CollisionExit: {
                 Collision collision = MakeCollision(*self, *other, event.touch, selfIsA);
-                ForEachListener(*self, [&](Component& listener) { listener.OnCollisionExit(collision); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnCollisionExit(collision); });
                 break;
             }
             }
