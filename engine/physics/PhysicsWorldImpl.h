@@ -91,6 +91,23 @@ public:
         }
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     }
+
+protected:
+    // Bullet's prediction of where each moving body goes, without its damping step for bodies that have
+    // no damping: the engine applies drag itself, and Bullet would still raise 1 to the power of the step
+    // twice per body and step to scale the velocities by one.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.isStaticOrKinematicObject()) {
+                continue;
+            }
+            if (body.getLinearDamping() != 0.0f || body.getAngularDamping() != 0.0f) {
+                body.applyDamping(timeStep);
+            }
+            body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+        }
+    }
 };
 
 // Pairs meet when the layer matrix lets some collider of one meet some collider of the other (the
