@@ -19,8 +19,12 @@ void SlipstreamController::Update() {
     if (SlipstreamIndicator != nullptr && SlipstreamIndicator->activeSelf()) {
         SlipstreamIndicator->SetActive(false);
     }
-    if (_material != nullptr) {
+    // The colour changes only when the flag does; rewriting it every frame would make every ship's
+    // material look changed to the renderer every frame.
+    if (_material != nullptr && (!_colourShown || _shownInSlipStream != _isInSlipStream)) {
         _material->SetColor(_isInSlipStream ? engine::Color::Red() : engine::Color::White());
+        _colourShown = true;
+        _shownInSlipStream = _isInSlipStream;
     }
 }
 

@@ -29,6 +29,9 @@ public:
 private:
     bool _isInSlipStream = false;
     engine::Material* _material = nullptr;
+    // What the indicator's colour shows, once it has been set.
+    bool _colourShown = false;
+    bool _shownInSlipStream = false;
 };
 
 } // namespace ship

@@ -100,9 +100,9 @@ void Refile() {
     filing.filed = true;
 }
 
-void Keep(const Entry& entry, const CurveFollowController& ship) {
+void Keep(Filing& filing, const Entry& entry, const CurveFollowController& ship) {
     if (entry.ship != &ship && entry.ship->gameObject().activeInHierarchy()) {
-        State().found.emplace_back(entry.order, entry.ship);
+        filing.found.emplace_back(entry.order, entry.ship);
     }
 }
 
@@ -113,7 +113,7 @@ void Collect(int layer, float from, float to, const CurveFollowController& ship)
     low.distance = from;
     auto at = std::lower_bound(filing.entries.begin(), filing.entries.end(), low, Before);
     for (; at != filing.entries.end() && at->layer == layer && at->distance <= to; ++at) {
-        Keep(*at, ship);
+        Keep(filing, *at, ship);
     }
 }
 
@@ -151,19 +151,21 @@ const std::vector<CurveFollowController*>& TrackNeighbours::Near(const CurveFoll
     filing.found.clear();
     filing.result.clear();
     for (const Entry& entry : filing.airborne) {
-        Keep(entry, ship);
+        Keep(filing, entry, ship);
     }
     if (!IsOnTrack(ship)) {
         // Off the track itself, the ship has no place along it to search from: every ship is near.
         for (const Entry& entry : filing.entries) {
-            Keep(entry, ship);
+            Keep(filing, entry, ship);
         }
     } else {
         CollectAlongTrack(ship, behind, ahead);
     }
     // A ship met twice (reached over two exits into one layer) counts once; results in registry order.
-    std::sort(filing.found.begin(), filing.found.end());
-    filing.found.erase(std::unique(filing.found.begin(), filing.found.end()), filing.found.end());
+    if (filing.found.size() > 1) {
+        std::sort(filing.found.begin(), filing.found.end());
+        filing.found.erase(std::unique(filing.found.begin(), filing.found.end()), filing.found.end());
+    }
     for (const auto& entry : filing.found) {
         filing.result.push_back(entry.second);
     }

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 // Resting solid contacts hover around zero distance; a small slack keeps them from flickering between
-// enter and exit. Triggers count only real overlap.
+// enter and exit.
 constexpr float kSolidTouchSlack = 0.01f;
 
 enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
@@ -28,7 +28,9 @@ Vector3 PointVelocity(const btRigidBody& body, const btVector3& point) {
 }
 
 // The objects that hear about a collider's contacts: its own, and its body's when that is another one.
-void ForEachListener(Collider& collider, const std::function<void(Component&)>& call) {
+// `listeners` is room for the snapshot of an object's components, kept between calls.
+void ForEachListener(Collider& collider, std::vector<WeakRef<Component>>& listeners,
+                     const std::function<void(Component&)>& call) {
     GameObject* objects[2] = {&collider.gameObject(), nullptr};
     if (Rigidbody* rigidbody = collider.AttachedRigidbody();
         rigidbody != nullptr && &rigidbody->gameObject() != objects[0]) {
@@ -39,7 +41,7 @@ void ForEachListener(Collider& collider, const std::function<void(Component&)>& 
             continue;
         }
         // Snapshot: a hook may add or destroy components.
-        std::vector<WeakRef<Component>> listeners;
+        listeners.clear();
         for (const auto& component : object->Components()) {
             listeners.emplace_back(component.get());
         }
@@ -76,17 +78,12 @@ void PhysicsWorld::Impl::CollectContacts() {
         const auto* object1 = static_cast<const btRigidBody*>(manifold->getBody1());
         const auto* body0 = static_cast<const detail::PhysicsBody*>(object0->getUserPointer());
         const auto* body1 = static_cast<const detail::PhysicsBody*>(object1->getUserPointer());
-        bool anyTrigger = false;
+        // Only solid pairs make manifolds; trigger touches were noted as the pairs were dispatched.
         for (int c = 0; c < contacts; ++c) {
             const btManifoldPoint& point = manifold->getContactPoint(c);
             Collider* collider0 = body0->ChildCollider(point.m_index0);
             Collider* collider1 = body1->ChildCollider(point.m_index1);
-            if (collider0 == nullptr || collider1 == nullptr) {
-                continue;
-            }
-            bool trigger = collider0->IsTrigger() || collider1->IsTrigger();
-            anyTrigger = anyTrigger || trigger;
-            if (point.getDistance() > (trigger ? 0.0f : kSolidTouchSlack)) {
+            if (collider0 == nullptr || collider1 == nullptr || point.getDistance() > kSolidTouchSlack) {
                 continue;
             }
             detail::Touch touch;
@@ -95,7 +92,7 @@ void PhysicsWorld::Impl::CollectContacts() {
             touch.b = swap ? collider0 : collider1;
             touch.idA = touch.a->GetInstanceID();
             touch.idB = touch.b->GetInstanceID();
-            touch.trigger = trigger;
+            touch.trigger = false;
             // Bullet's normal points from body 1 to body 0.
             btVector3 position = point.getPositionWorldOnB();
             Vector3 normalTowards0 = detail::FromBullet(point.m_normalWorldOnB);
@@ -105,11 +102,6 @@ void PhysicsWorld::Impl::CollectContacts() {
             touch.normal = swap ? -normalTowards0 : normalTowards0;
             touch.relativeVelocity = swap ? velocity1 - velocity0 : velocity0 - velocity1;
             current.push_back(touch);
-        }
-        // Trigger contacts must not reach the solver; clearing them also makes the next step's overlap
-        // test start afresh, so an exit is seen on the first step without overlap.
-        if (anyTrigger) {
-            manifold->clearManifold();
         }
     }
 }
@@ -169,6 +161,7 @@ void PhysicsWorld::Impl::DeliverEvents() {
     previous.swap(current);
     current.clear();
 
+    std::vector<WeakRef<Component>> listeners;
     for (const Event& event : events) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? event.a : event.b).Get();
@@ -179,22 +172,22 @@ void PhysicsWorld::Impl::DeliverEvents() {
             bool selfIsA = side == 0;
             switch (event.kind) {
             case EventKind::TriggerEnter:
-                ForEachListener(*self, [&](Component& listener) { listener.OnTriggerEnter(*other); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnTriggerEnter(*other); });
                 break;
             case EventKind::TriggerStay:
-                ForEachListener(*self, [&](Component& listener) { listener.OnTriggerStay(*other); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnTriggerStay(*other); });
                 break;
             case EventKind::TriggerExit:
-                ForEachListener(*self, [&](Component& listener) { listener.OnTriggerExit(*other); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnTriggerExit(*other); });
                 break;
             case EventKind::CollisionEnter: {
                 Collision collision = MakeCollision(*self, *other, event.touch, selfIsA);
-                ForEachListener(*self, [&](Component& listener) { listener.OnCollisionEnter(collision); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnCollisionEnter(collision); });
                 break;
             }
             case EventKind::CollisionExit: {
                 Collision collision = MakeCollision(*self, *other, event.touch, selfIsA);
-                ForEachListener(*self, [&](Component& listener) { listener.OnCollisionExit(collision); });
+                ForEachListener(*self, listeners, [&](Component& listener) { listener.OnCollisionExit(collision); });
                 break;
             }
             }

@@ -9,7 +9,6 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -17,56 +16,19 @@ namespace {
 
 PhysicsWorld* gCurrentPhysics = nullptr;
 
-// Compound children carry their collider's layer, so that two bodies whose broadphase proxies meet
-// still pair only the children the layer matrix lets meet.
-bool ChildShapesMeet(const btCollisionShape* shape0, const btCollisionShape* shape1) {
-    int layer0 = shape0->getUserIndex();
-    int layer1 = shape1->getUserIndex();
-    if (layer0 < 0 || layer1 < 0) {
-        return true;
-    }
-    return (Physics::LayerCollisionMask(layer0) & (1u << layer1)) != 0;
-}
-
-// Compounds with more children than this get them in a spread-out order (below).
-constexpr int kRebalanceChildCount = 16;
-
-// Boxes made along the track arrive in track order, and inserting them in that order builds the
-// compound's bounding-volume tree as a long lopsided chain (quadratic to build, slow to query). Taken by
-// creation order with the index bits reversed, every insertion lands far from the previous ones and
-// the tree stays shallow. The order is a pure function of the colliders, so rebuilds are repeatable.
-void SpreadInsertionOrder(std::vector<Collider*>& colliders) {
-    std::sort(colliders.begin(), colliders.end(),
-              [](const Collider* x, const Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
-    unsigned bits = 0;
-    while ((1u << bits) < colliders.size()) {
-        ++bits;
-    }
-    std::vector<Collider*> spread;
-    spread.reserve(colliders.size());
-    for (unsigned i = 0; i < (1u << bits); ++i) {
-        unsigned reversed = 0;
-        for (unsigned bit = 0; bit < bits; ++bit) {
-            reversed |= ((i >> bit) & 1u) << (bits - 1 - bit);
-        }
-        if (reversed < colliders.size()) {
-            spread.push_back(colliders[reversed]);
-        }
-    }
-    colliders.swap(spread);
-}
-
-Vector3 Abs(const Vector3& v) {
-    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-}
-
-float MaxComponent(const Vector3& v) {
-    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
-}
-
 } // namespace
 
 namespace detail {
+
+// Compound children carry their collider's layer, so that two bodies whose broadphase proxies meet
+// still pair only the children the layer matrix lets meet. Trigger children never reach Bullet's contact
+// generation (see TouchingDispatcher).
+bool ChildShapesMeet(const btCollisionShape* shape0, const btCollisionShape* shape1) {
+    if (shape0->getUserIndex2() == kTriggerChild || shape1->getUserIndex2() == kTriggerChild) {
+        return false;
+    }
+    return LayersMeet(shape0->getUserIndex(), shape1->getUserIndex());
+}
 
 bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
     if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
@@ -95,12 +57,16 @@ Rigidbody* NearestRigidbody(const GameObject& object) {
 } // namespace detail
 
 PhysicsWorld::Impl::Impl() {
+    // New pairs are found once per step, tree against tree, instead of by a tree query for every body
+    // that moved: in a big field every ship moves every step, and the one pass costs less than the many.
+    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, 0, 0));
     // Static colliders never move by themselves; moved ones get their bounds refreshed when synced.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    gCompoundChildShapePairCallback = ChildShapesMeet;
-    gCompoundCompoundChildShapePairCallback = ChildShapesMeet;
+    gCompoundChildShapePairCallback = detail::ChildShapesMeet;
+    gCompoundCompoundChildShapePairCallback = detail::ChildShapesMeet;
+    dispatcher.triggerTouches = &current;
     seenLayerChanges = Layers::ChangeCount();
     seenMatrixChanges = Physics::MatrixChangeCount();
 }
@@ -212,164 +178,6 @@ void PhysicsWorld::Impl::RefreshFilter(detail::PhysicsBody& body) {
         world.removeRigidBody(body.body.get());
         world.addRigidBody(body.body.get(), body.group, body.mask);
     }
-}
-
-void PhysicsWorld::Impl::Build(detail::PhysicsBody& body) {
-    body.queuedForBuild = false;
-    if (body.inWorld) {
-        world.removeRigidBody(body.body.get());
-        body.inWorld = false;
-    }
-    Transform& ownerTransform = body.owner->transform();
-    Vector3 ownerPosition = ownerTransform.Position();
-    Quaternion ownerRotation = ownerTransform.Rotation();
-    Quaternion toOwner = Quaternion::Inverse(ownerRotation);
-
-    bool allTriggers = !body.colliders.empty();
-    bool anySolid = false;
-    for (const Collider* collider : body.colliders) {
-        allTriggers = allTriggers && collider->IsTrigger();
-        anySolid = anySolid || !collider->IsTrigger();
-    }
-
-    if (body.shapeDirty || body.compound == nullptr) {
-        body.shapeDirty = false;
-        int count = static_cast<int>(body.colliders.size());
-        if (count > kRebalanceChildCount) {
-            SpreadInsertionOrder(body.colliders);
-        }
-        auto compound = std::make_unique<btCompoundShape>(true, count);
-        std::vector<std::unique_ptr<btCollisionShape>> shapes;
-        shapes.reserve(body.colliders.size());
-        for (const Collider* collider : body.colliders) {
-            const Transform& placement = collider->transform();
-            Vector3 scale = placement.LossyScale();
-            Quaternion rotation = placement.Rotation();
-            Vector3 worldCenter = placement.Position() + rotation * Vector3::Scale(collider->Center(), scale);
-            std::unique_ptr<btCollisionShape> shape;
-            if (collider->ShapeType() == Collider::Shape::Box) {
-                Vector3 size = Abs(Vector3::Scale(static_cast<const BoxCollider*>(collider)->Size(), scale));
-                shape = std::make_unique<btBoxShape>(detail::ToBullet(size * 0.5f));
-            } else {
-                float radius = static_cast<const SphereCollider*>(collider)->Radius() * MaxComponent(scale);
-                shape = std::make_unique<btSphereShape>(radius);
-            }
-            shape->setUserIndex(collider->gameObject().layer());
-            btTransform local(detail::ToBullet(toOwner * rotation),
-                              detail::ToBullet(toOwner * (worldCenter - ownerPosition)));
-            compound->addChildShape(local, shape.get());
-            shapes.push_back(std::move(shape));
-        }
-        if (body.body != nullptr) {
-            body.body->setCollisionShape(compound.get());
-        }
-        body.compound = std::move(compound);
-        body.shapes = std::move(shapes);
-    }
-
-    Rigidbody* rigidbody = body.rigidbody;
-    body.dynamic = rigidbody != nullptr && !rigidbody->IsKinematic();
-    float mass = body.dynamic ? rigidbody->Mass() : 0.0f;
-    btVector3 inertia(0, 0, 0);
-    if (body.dynamic) {
-        // Inertia of the solid colliders (all of them when there are only triggers), the mass spread by volume,
-        // about the body's origin and axes.
-        btMatrix3x3 tensor;
-        tensor.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
-        float totalVolume = 0.0f;
-        auto volumeOf = [](const btCollisionShape& shape) {
-            if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-                return 8.0f * half.x() * half.y() * half.z();
-            }
-            float radius = static_cast<const btSphereShape&>(shape).getRadius();
-            return 4.18879f * radius * radius * radius;
-        };
-        for (int i = 0; i < body.compound->getNumChildShapes(); ++i) {
-            if (anySolid && body.colliders[static_cast<std::size_t>(i)]->IsTrigger()) {
-                continue;
-            }
-            totalVolume += volumeOf(*body.compound->getChildShape(i));
-        }
-        for (int i = 0; i < body.compound->getNumChildShapes() && totalVolume > 0.0f; ++i) {
-            if (anySolid && body.colliders[static_cast<std::size_t>(i)]->IsTrigger()) {
-                continue;
-            }
-            const btCollisionShape& shape = *body.compound->getChildShape(i);
-            float childMass = mass * volumeOf(shape) / totalVolume;
-            btVector3 childInertia;
-            shape.calculateLocalInertia(childMass, childInertia);
-            const btTransform& local = body.compound->getChildTransform(i);
-            btMatrix3x3 rotated = local.getBasis().scaled(childInertia) * local.getBasis().transpose();
-            btVector3 d = local.getOrigin();
-            btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
-                              d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
-                              d.dot(d) - d.z() * d.z());
-            for (int r = 0; r < 3; ++r) {
-                tensor[r] += rotated[r] + shift[r] * childMass;
-            }
-        }
-        inertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
-        if (totalVolume <= 0.0f || inertia.x() <= 0.0f || inertia.y() <= 0.0f || inertia.z() <= 0.0f) {
-            // No volume to go by: a unit cube's inertia.
-            inertia = btVector3(mass / 6.0f, mass / 6.0f, mass / 6.0f);
-        }
-    }
-
-    if (body.body == nullptr) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body.compound.get(), inertia);
-        body.body = std::make_unique<btRigidBody>(info);
-        body.body->setUserPointer(&body);
-    } else {
-        body.body->setMassProps(mass, inertia);
-    }
-    btRigidBody& solverBody = *body.body;
-    int flags = solverBody.getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    if (rigidbody == nullptr) {
-        flags |= btCollisionObject::CF_STATIC_OBJECT;
-    } else if (rigidbody->IsKinematic()) {
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    }
-    if (allTriggers || body.colliders.empty()) {
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    }
-    solverBody.setCollisionFlags(flags);
-    // The engine integrates gravity and drag itself (see Rigidbody); Bullet adds neither.
-    solverBody.setGravity(btVector3(0, 0, 0));
-    solverBody.setDamping(0, 0);
-    solverBody.setFlags(solverBody.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-    solverBody.setActivationState(DISABLE_DEACTIVATION);
-    if (rigidbody != nullptr && rigidbody->CollisionDetection() == Rigidbody::CollisionDetectionMode::Continuous &&
-        body.compound->getNumChildShapes() > 0) {
-        // Sweep when a step moves the body by half its thinnest extent.
-        btVector3 min, max;
-        body.compound->getAabb(btTransform::getIdentity(), min, max);
-        btVector3 extent = max - min;
-        btScalar smallest = extent[extent.minAxis()];
-        solverBody.setCcdMotionThreshold(smallest * 0.5f);
-        solverBody.setCcdSweptSphereRadius(smallest * 0.4f);
-    } else {
-        solverBody.setCcdMotionThreshold(0);
-    }
-
-    btTransform pose(detail::ToBullet(ownerRotation), detail::ToBullet(ownerPosition));
-    solverBody.setWorldTransform(pose);
-    solverBody.setInterpolationWorldTransform(pose);
-    solverBody.setLinearVelocity(btVector3(0, 0, 0));
-    solverBody.setAngularVelocity(btVector3(0, 0, 0));
-    solverBody.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    solverBody.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    solverBody.updateInertiaTensor();
-    body.syncedPosition = ownerPosition;
-    body.syncedRotation = ownerRotation;
-
-    body.group = -1; // forces RefreshFilter to compute
-    body.mask = -1;
-    RefreshFilter(body);
-    world.addRigidBody(&solverBody, body.group, body.mask);
-    body.inWorld = true;
 }
 
 void PhysicsWorld::Impl::Flush() {

@@ -7,6 +7,7 @@
 #include <engine/math/Vector3.h>
 #include <engine/physics/BoxCollider.h>
 #include <engine/physics/Collider.h>
+#include <engine/physics/Physics.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/physics/Rigidbody.h>
 #include <engine/physics/SphereCollider.h>
@@ -37,6 +38,12 @@ inline Quaternion FromBullet(const btQuaternion& q) {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
+// World bounds of one compound child, a little generous (see TouchingDispatcher).
+struct ChildBounds {
+    btVector3 min;
+    btVector3 max;
+};
+
 // One body in the solver: a Rigidbody with its colliders, or a single static collider. Its shape is
 // always a compound whose child i is colliders[i].
 struct PhysicsBody {
@@ -51,6 +58,12 @@ struct PhysicsBody {
     bool shapeDirty = true;
     bool queuedForBuild = false;
     bool dynamic = false;
+    // Whether some collider is solid, and whether some is a trigger (see TouchingDispatcher).
+    bool anySolid = false;
+    bool anyTrigger = false;
+    // The children's bounds in the dispatch they were last worked out for.
+    mutable std::vector<ChildBounds> childBounds;
+    mutable std::uint64_t boundsDispatch = 0;
     // Index in PhysicsWorld::Impl::bodies.
     std::size_t slot = 0;
     int group = 0;
@@ -66,8 +79,8 @@ struct PhysicsBody {
     }
 };
 
-// The dynamics world with one hook: contacts are read (and trigger contacts removed) after the
-// narrowphase and before the solver, so that an impact is seen with its speed before it is resolved.
+// The dynamics world with one hook: solid contacts are read after the narrowphase and before the
+// solver, so that an impact is seen with its speed before it is resolved.
 class SteppingWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -77,6 +90,23 @@ public:
             beforeSolve();
         }
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    }
+
+protected:
+    // Bullet's prediction of where each moving body goes, without its damping step for bodies that have
+    // no damping: the engine applies drag itself, and Bullet would still raise 1 to the power of the step
+    // twice per body and step to scale the velocities by one.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody& body = *m_nonStaticRigidBodies[i];
+            if (body.isStaticOrKinematicObject()) {
+                continue;
+            }
+            if (body.getLinearDamping() != 0.0f || body.getAngularDamping() != 0.0f) {
+                body.applyDamping(timeStep);
+            }
+            body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+        }
     }
 };
 
@@ -103,6 +133,38 @@ struct Touch {
     bool SamePair(const Touch& other) const { return idA == other.idA && idB == other.idB; }
 };
 
+// Pairs of bodies go to Bullet's contact generation only for their solid colliders; where a trigger
+// takes part, the overlap of the two shapes is tested here and noted as a touch. A trigger needs no
+// contact points, and Bullet would make, keep and clear a manifold for every overlapping trigger pair
+// of every step.
+class TouchingDispatcher final : public btCollisionDispatcher {
+public:
+    explicit TouchingDispatcher(btCollisionConfiguration* configuration);
+    // Where the trigger touches of the step go.
+    std::vector<Touch>* triggerTouches = nullptr;
+
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+
+private:
+    // Counts the dispatches, so that each body's child bounds are worked out once in each.
+    std::uint64_t _dispatch = 0;
+
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+};
+
+// A compound child's user index is its collider's layer; its second user index says whether the
+// collider is a trigger.
+inline constexpr int kTriggerChild = 1;
+
+// Whether the layer matrix lets colliders on these layers meet (a child without a layer meets all).
+inline bool LayersMeet(int layer0, int layer1) {
+    return layer0 < 0 || layer1 < 0 || (Physics::LayerCollisionMask(layer0) & (1u << layer1)) != 0;
+}
+
+// The filter of Bullet's compound contact generation: solid children whose layers meet.
+bool ChildShapesMeet(const btCollisionShape* shape0, const btCollisionShape* shape1);
+
 } // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -110,7 +172,7 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    detail::TouchingDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     detail::SteppingWorld world{&dispatcher, &broadphase, &solver, &configuration};

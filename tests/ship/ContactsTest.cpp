@@ -1,7 +1,12 @@
 #include "ShipFixture.h"
 
+#include <engine/physics/BoxCollider.h>
+#include <engine/physics/Physics.h>
 #include <engine/physics/Rigidbody.h>
 #include <engine/physics/SphereCollider.h>
+#include <engine/render/Material.h>
+#include <engine/render/MeshRenderer.h>
+#include <ship/SlipstreamController.h>
 #include <ship/SphericalConstraint.h>
 #include <ship/TriggerCollisionHandler.h>
 
@@ -51,6 +56,35 @@ TEST_F(ContactsTest, CoincidentShipsAreNotPushed) {
     Steps(3);
     EXPECT_EQ(a->Velocity(), Vector3::Zero());
     EXPECT_EQ(b->Velocity(), Vector3::Zero());
+}
+
+// The wake indicator shows red while a ship sits in the wake and white otherwise, and its material is
+// written only when that changes. The wake here is on a layer the contact ball meets.
+TEST_F(ContactsTest, TheWakeIndicatorChangesColourOnlyWhenAShipEntersOrLeaves) {
+    engine::Physics::IgnoreLayerCollision(ShipLayers::kSlipstream, ShipLayers::kShipContact, false);
+    engine::GameObject* wake = engine::GameObject::Create("wake");
+    wake->SetLayer(ShipLayers::kSlipstream);
+    auto* box = wake->AddComponent<engine::BoxCollider>();
+    box->SetSize({2.0f, 1.5f, 10.0f});
+    box->SetIsTrigger(true);
+    engine::GameObject* indicator = engine::GameObject::Create("indicator", &wake->transform());
+    auto* renderer = indicator->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(std::make_shared<engine::Material>("Indicator"));
+    auto stream = std::make_unique<SlipstreamController>();
+    stream->SlipstreamIndicator = indicator;
+    wake->AddComponent(std::move(stream));
+    engine::Material* material = renderer->material();
+
+    Rigidbody* ship = ContactShip({0.0f, 0.0f, 3.0f});
+    Steps(2);
+    EXPECT_EQ(material->color(), engine::Color::Red());
+    const auto version = material->version();
+    Steps(5);
+    EXPECT_EQ(material->version(), version);
+
+    ship->transform().SetPosition({0.0f, 0.0f, 30.0f});
+    Steps(2);
+    EXPECT_EQ(material->color(), engine::Color::White());
 }
 
 TEST_F(ContactsTest, SphericalConstraintHoldsABodyOnItsSphere) {

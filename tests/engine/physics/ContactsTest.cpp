@@ -67,6 +67,58 @@ TEST_F(ContactsTest, PassingThroughATriggerReportsEnterOnceStayEveryStepInsideAn
     EXPECT_NEAR(body->Velocity().z, 5.0f, 1e-5f);
 }
 
+// A trigger reports the shapes it really overlaps, not those whose bounds it overlaps: a ball by the
+// corner of a box and a box turned 45° beside another box have meeting bounds and no overlap.
+TEST_F(ContactsTest, ATriggerMeetsWhatItsShapeOverlaps) {
+    enum class Shape { Ball, Cube };
+    struct Row {
+        const char* name;
+        Shape trigger;
+        Shape visitor;
+        Vector3 position;
+        float turn; // degrees about the z axis
+        bool meets;
+    };
+    const Row rows[] = {
+        {"balls 1.9 apart", Shape::Ball, Shape::Ball, {1.9f, 0, 0}, 0, true},
+        {"balls 2.1 apart", Shape::Ball, Shape::Ball, {2.1f, 0, 0}, 0, false},
+        {"ball against a face", Shape::Cube, Shape::Ball, {1.9f, 0.5f, 0}, 0, true},
+        {"ball by a corner", Shape::Cube, Shape::Ball, {1.8f, 1.8f, 0}, 0, false},
+        {"ball over a corner", Shape::Cube, Shape::Ball, {1.6f, 1.6f, 0}, 0, true},
+        {"cube on a ball", Shape::Ball, Shape::Cube, {0, 1.9f, 0}, 0, true},
+        {"cubes side by side", Shape::Cube, Shape::Cube, {1.9f, 0.3f, 0.2f}, 0, true},
+        {"cubes apart", Shape::Cube, Shape::Cube, {2.1f, 0, 0}, 0, false},
+        {"turned cube beside a corner", Shape::Cube, Shape::Cube, {2.2f, 2.2f, 0}, 45, false},
+        {"turned cube over a corner", Shape::Cube, Shape::Cube, {1.6f, 1.6f, 0}, 45, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto make = [](const char* name, Shape shape, bool trigger) {
+            GameObject* object = GameObject::Create(name);
+            if (shape == Shape::Cube) {
+                auto* box = object->AddComponent<BoxCollider>();
+                box->SetSize({2, 2, 2});
+                box->SetIsTrigger(trigger);
+            } else {
+                auto* ball = object->AddComponent<SphereCollider>();
+                ball->SetRadius(1.0f);
+                ball->SetIsTrigger(trigger);
+            }
+            return object;
+        };
+        GameObject* trigger = make("trigger", row.trigger, true);
+        GameObject* visitor = make("visitor", row.visitor, false);
+        visitor->transform().SetPosition(row.position);
+        visitor->transform().SetRotation(Quaternion::AngleAxis(row.turn, Vector3::Forward()));
+        Body(visitor);
+        auto* log = visitor->AddComponent<ContactLog>();
+        Steps(1);
+        EXPECT_EQ(log->Count("TriggerEnter"), row.meets ? 1 : 0);
+        DestroyImmediate(trigger);
+        DestroyImmediate(visitor);
+    }
+}
+
 TEST_F(ContactsTest, TheLayerMatrixDecidesWhichShipsReportTrackBoxes) {
     UseGameLayerMatrix();
     struct Case {
