@@ -245,8 +245,11 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
 }
 
 void BuildControls(RaceUI& hud, engine::Transform& root) {
+    GameObject& touch = MakeFill("TouchControls", root);
+    hud.TouchControls = &touch;
+
     // Bottom left: the steering buttons (touch mode); both together fire the held pickup.
-    GameObject& steering = MakeFill("ButtonControlContainer", root);
+    GameObject& steering = MakeFill("ButtonControlContainer", touch.transform());
     hud.ButtonControlContainer = &steering;
     engine::Button& left = MakeButton("LeftButton", steering.transform(), kBottomLeft, kBottomLeft, {20.0f, 20.0f},
                                       {kThumbButton, kThumbButton}, "<", 84.0f);
@@ -265,10 +268,10 @@ void BuildControls(RaceUI& hud, engine::Transform& root) {
 
     // Bottom right: boost under the right thumb, brake beside it.
     engine::Button& boost =
-        MakeButton("BoostButton", root, kBottomRight, kBottomRight, {-20.0f, 20.0f}, {kThumbButton, kThumbButton},
-                   "BOOST", 30.0f, Color{0.25f, 0.02f, 0.2f, 0.6f}, kMagenta);
-    engine::Button& brake = MakeButton("BrakeButton", root, kBottomRight, kBottomRight, {-30.0f - kThumbButton, 20.0f},
-                                       {120.0f, 100.0f}, "BRAKE", 24.0f);
+        MakeButton("BoostButton", touch.transform(), kBottomRight, kBottomRight, {-20.0f, 20.0f},
+                   {kThumbButton, kThumbButton}, "BOOST", 30.0f, Color{0.25f, 0.02f, 0.2f, 0.6f}, kMagenta);
+    engine::Button& brake = MakeButton("BrakeButton", touch.transform(), kBottomRight, kBottomRight,
+                                       {-30.0f - kThumbButton, 20.0f}, {120.0f, 100.0f}, "BRAKE", 24.0f);
     boost.onPress.AddListener([&hud] { hud.OnBoostDown(); });
     boost.onRelease.AddListener([&hud] { hud.OnBoostUp(); });
     brake.onPress.AddListener([&hud] { hud.OnBrakeDown(); });
