@@ -131,6 +131,9 @@ public:
     void OnBoostUp() { _isBoostDown = false; }
     void OnBrakeDown() { _isBrakeDown = true; }
     void OnBrakeUp() { _isBrakeDown = false; }
+    // A click or tap on the pickup slot fires what it holds: a mouse has one pointer, so it cannot hold
+    // both arrows at once.
+    void OnPickupSlotClicked() { Fire(); }
     void TiltControlsSelected();
     void ButtonControlsSelected();
     void TogglePause();

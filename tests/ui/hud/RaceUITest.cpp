@@ -158,6 +158,22 @@ TEST_F(RaceUITest, OnADesktopTheTouchControlsComeUpWithTheFirstClickAndStay) {
     EXPECT_TRUE(hud.ButtonControlContainer->activeSelf());
 }
 
+TEST_F(RaceUITest, AClickOnThePickupSlotFiresForAMouseThatCannotHoldBothArrows) {
+    int fired = 0;
+    hud.WeaponFired.AddListener([&fired] { ++fired; });
+    engine::Transform* slot = hud.transform().Find("PickupSlot");
+    ASSERT_NE(slot, nullptr);
+    ui.ProcessInput(); // lays the HUD out
+    auto corners = slot->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners();
+    // Input counts y from the top, the UI from the bottom.
+    engine::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, 720.0f - (corners[0].y + corners[2].y) / 2.0f};
+    FrameWith([&] { engine::Input::InjectPointerDown(centre); });
+    ui.ProcessInput();
+    FrameWith([&] { engine::Input::InjectPointerUp(centre); });
+    ui.ProcessInput();
+    EXPECT_EQ(fired, 1);
+}
+
 // A race entered from the menus: what the player last used there decides how the race starts.
 class DesktopTouchControlsTest : public testing::HudFixture {
 protected:
