@@ -324,6 +324,25 @@ TEST_F(RaceSelectSceneTest, AnUpgradeIsBoughtWithTheKeyboardAlone) {
 
 // Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
 // when every area it races is unlocked.
+TEST_F(RaceSelectSceneTest, TheHeaderTitleFitsLeftOfTheTopBarButtonsForEveryCupAndTrack) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    engine::Transform* settings = hub->CupTitle->transform().Parent()->Find("Settings");
+    ASSERT_NE(settings, nullptr);
+    float buttonsLeft = settings->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners()[0].x;
+    engine::RectTransform* title = hub->CupTitle->rectTransform();
+    EXPECT_LE(title->GetWorldCorners()[2].x, buttonsLeft) << "the title's box stops short of SETTINGS";
+    const std::vector<game::CupData>& cups = game::GameData::Current().cups;
+    for (int cup = 0; cup < static_cast<int>(cups.size()); ++cup) {
+        for (int track = -1; track < 4; ++track) {
+            hub->CupTitle->text = RaceSelectUtils::BuildTitleString(cups, cup, track);
+            SCOPED_TRACE(hub->CupTitle->text);
+            EXPECT_LE(hub->CupTitle->preferredWidth(), title->rect().width);
+        }
+    }
+}
+
 TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
     HubSession session;
     session.OpenHub();
