@@ -343,6 +343,29 @@ TEST_F(RaceSelectSceneTest, TheHeaderTitleFitsLeftOfTheTopBarButtonsForEveryCupA
     }
 }
 
+TEST_F(RaceSelectSceneTest, StartOnAFreshHubRacesTheCupItShowsChosenOrSaysWhyNot) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    const game::GameData& data = game::GameData::Current();
+    const game::MapArea& second = data.mapAreas[1];
+    engine::Button* start = hub->StartButtonText->GetComponentInParent<engine::Button>();
+    ASSERT_EQ(hub->TrackSelect->currentIndex(), -1) << "the chooser opens on the whole cup";
+    // Nothing chosen by hand yet: the hint already says what the cup waits for, and START does not go silent.
+    EXPECT_EQ(hub->CupHint->text, "Unlock " + second.name + " on the map to race this cup.");
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect");
+
+    game::SaveLoad::GetUser().Wallet.trophyCount = second.unlockRequirement;
+    hub->MapAreas[1]->TryToUnlock();
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    ASSERT_NE(session.Manager().RaceDefinition(), nullptr);
+    EXPECT_EQ(session.Manager().RaceDefinition()->CupName, data.cups.front().name);
+}
+
 TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
     HubSession session;
     session.OpenHub();
