@@ -242,6 +242,11 @@ public:
             renderer.Render(target);
         });
     }
+    // The render phase of a run without a picture: the UI is laid out (keys and pad move the focus by where the
+    // buttons are) but nothing is drawn, filled or painted.
+    void AddLayoutOnly() {
+        loop.AddSystem(FrameLoop::Phase::Render, [this] { ui.Layout(); });
+    }
     // Films the race thumbnails the cache in the data folder lacks, before any scene shows them. A run without
     // a data folder (a screenshot on memory preferences) films them into a folder of its own, gone at exit.
     void PrepareThumbnails([[maybe_unused]] Renderer& renderer) {
@@ -405,8 +410,7 @@ int RunHeadless(const ProgramOptions& options) {
     ui::GlassPanels::NoPainting noPainting;
 #endif
     Session session(options, AudioSystem::Device::Null, false);
-    NullRenderer renderer;
-    session.AddRenderer(renderer, nullptr);
+    session.AddLayoutOnly();
     session.OpenScene(options);
     return session.RunHeadless(options.frames, options.presses);
 }

@@ -138,6 +138,9 @@ public:
     // The keyboard, a gamepad or the mouse/touch screen, whichever pressed something last (the pointer
     // before anything was pressed).
     static InputDevice LastUsedDevice();
+    // Whether a mouse button or a finger has gone down since the start: a desktop player who has only used
+    // keys or a pad has no use for controls drawn for the pointer.
+    static bool PointerEverUsed();
     // Whether tilt steering can be offered: an accelerometer is open, or a test stands one in.
     static bool TiltSensorPresent();
     static void SetTiltSensorEmulated(bool present);

@@ -193,6 +193,9 @@ const std::vector<Touch>& Input::Touches() {
 InputDevice Input::LastUsedDevice() {
     return S().lastDevice;
 }
+bool Input::PointerEverUsed() {
+    return S().pointerEverUsed;
+}
 
 bool Input::TiltSensorPresent() {
     return S().accelerometer != nullptr || S().tiltSensorEmulated;
@@ -224,6 +227,7 @@ void Input::InjectMouseButtonDown(int button, Vector2 position) {
     }
     InjectMouseMove(position);
     S().lastDevice = InputDevice::Pointer;
+    S().pointerEverUsed = true;
     S().mouse[button].Set(true);
     if (button == 0) {
         ContactDown(true, 0, position);
@@ -253,6 +257,7 @@ void Input::InjectPointerUp(Vector2 position) {
 
 void Input::InjectTouchDown(long long finger, Vector2 position) {
     S().lastDevice = InputDevice::Pointer;
+    S().pointerEverUsed = true;
     ContactDown(false, finger, position);
     Refresh();
 }

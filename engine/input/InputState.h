@@ -96,6 +96,7 @@ struct State {
     Vector3 sensorAcceleration;
     bool ownsControllerSubsystem = false;
     InputDevice lastDevice = InputDevice::Pointer;
+    bool pointerEverUsed = false;
     bool tiltSensorEmulated = false;
     bool ownsSensorSubsystem = false;
 };

@@ -155,6 +155,25 @@ void MenuNavigator::Confirm() {
     }
 }
 
+bool MenuNavigator::DirectionWentDown(Vector2 direction) {
+    using engine::GamepadButton;
+    using engine::Input;
+    using engine::KeyCode;
+    auto wentDown = [](KeyCode key, GamepadButton button) {
+        return Input::GetKeyDown(key) || Input::GetGamepadButtonDown(button);
+    };
+    if (direction.x < 0.0f) {
+        return wentDown(KeyCode::LeftArrow, GamepadButton::DPadLeft);
+    }
+    if (direction.x > 0.0f) {
+        return wentDown(KeyCode::RightArrow, GamepadButton::DPadRight);
+    }
+    if (direction.y > 0.0f) {
+        return wentDown(KeyCode::UpArrow, GamepadButton::DPadUp);
+    }
+    return direction.y < 0.0f && wentDown(KeyCode::DownArrow, GamepadButton::DPadDown);
+}
+
 engine::Vector2 MenuNavigator::ReadDirection() {
     using engine::GamepadButton;
     using engine::Input;
@@ -219,7 +238,7 @@ void MenuNavigator::Update() {
     engine::Vector2 direction = ReadDirection();
     bool held = direction.x != 0.0f || direction.y != 0.0f;
     if (held) {
-        bool fresh = direction.x != _heldDirection.x || direction.y != _heldDirection.y;
+        bool fresh = direction.x != _heldDirection.x || direction.y != _heldDirection.y || DirectionWentDown(direction);
         _repeatTimer -= engine::Time::UnscaledDeltaTime();
         if (fresh || _repeatTimer <= 0.0f) {
             Move(direction);

@@ -61,6 +61,9 @@ public:
 
 private:
     Vector2 ReadDirection();
+    // Whether the key or d-pad button of that direction went down in this frame: taps quicker than a
+    // frame reach the navigator as a direction held without a break, and each still moves once.
+    static bool DirectionWentDown(Vector2 direction);
     // With a modal shown, keeps the focus inside it.
     void FocusModal(const Modal& modal);
 

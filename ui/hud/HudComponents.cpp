@@ -35,6 +35,7 @@ void RegisterHudComponents() {
         .Field("ButtonControlGraphic", &RaceUI::ButtonControlGraphic)
         .Field("TiltControlGraphic", &RaceUI::TiltControlGraphic)
         .Field("ButtonControlContainer", &RaceUI::ButtonControlContainer)
+        .Field("TouchControls", &RaceUI::TouchControls)
         .Field("LeftTutorialThumb", &RaceUI::LeftTutorialThumb)
         .Field("RightTutorialThumb", &RaceUI::RightTutorialThumb)
         .Field("BoostIndicator", &RaceUI::BoostIndicator)

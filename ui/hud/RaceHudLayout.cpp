@@ -194,7 +194,8 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
     // Beside the lap panel: the pickup slot with the held pickup's icon and the roulette (the top centre
     // stays free for the currency bar of the results).
     GameObject& slot = MakeRect("PickupSlot", root, kTopLeft, kTopLeft, {298.0f, -16.0f}, {96.0f, 96.0f});
-    AddGlass(slot);
+    AddGlass(slot, kGlass, kRim, true);
+    slot.AddComponent<engine::Button>()->onClick.AddListener([&hud] { hud.OnPickupSlotClicked(); });
     // The icons are painted once per HUD at twice their reference size, so they stay sharp on large screens.
     constexpr int kIconPixels = 128;
     std::shared_ptr<engine::Texture> boostIcon = PickupIcons::Boost(kIconPixels);
@@ -242,8 +243,11 @@ void BuildReadouts(RaceUI& hud, engine::Transform& root) {
 }
 
 void BuildControls(RaceUI& hud, engine::Transform& root) {
+    GameObject& touch = MakeFill("TouchControls", root);
+    hud.TouchControls = &touch;
+
     // Bottom left: the steering buttons (touch mode); both together fire the held pickup.
-    GameObject& steering = MakeFill("ButtonControlContainer", root);
+    GameObject& steering = MakeFill("ButtonControlContainer", touch.transform());
     hud.ButtonControlContainer = &steering;
     engine::Button& left = MakeButton("LeftButton", steering.transform(), kBottomLeft, kBottomLeft, {20.0f, 20.0f},
                                       {kThumbButton, kThumbButton}, "<", 84.0f);
@@ -262,10 +266,10 @@ void BuildControls(RaceUI& hud, engine::Transform& root) {
 
     // Bottom right: boost under the right thumb, brake beside it.
     engine::Button& boost =
-        MakeButton("BoostButton", root, kBottomRight, kBottomRight, {-20.0f, 20.0f}, {kThumbButton, kThumbButton},
-                   "BOOST", 30.0f, Color{0.25f, 0.02f, 0.2f, 0.6f}, kMagenta);
-    engine::Button& brake = MakeButton("BrakeButton", root, kBottomRight, kBottomRight, {-30.0f - kThumbButton, 20.0f},
-                                       {120.0f, 100.0f}, "BRAKE", 24.0f);
+        MakeButton("BoostButton", touch.transform(), kBottomRight, kBottomRight, {-20.0f, 20.0f},
+                   {kThumbButton, kThumbButton}, "BOOST", 30.0f, Color{0.25f, 0.02f, 0.2f, 0.6f}, kMagenta);
+    engine::Button& brake = MakeButton("BrakeButton", touch.transform(), kBottomRight, kBottomRight,
+                                       {-30.0f - kThumbButton, 20.0f}, {120.0f, 100.0f}, "BRAKE", 24.0f);
     boost.onPress.AddListener([&hud] { hud.OnBoostDown(); });
     boost.onRelease.AddListener([&hud] { hud.OnBoostUp(); });
     brake.onPress.AddListener([&hud] { hud.OnBrakeDown(); });
@@ -479,13 +483,14 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     results->CreditsText = &MakeText("CreditsText", credits.transform(), {0.0f, 0.5f}, {0.0f, 0.5f}, {160.0f, 0.0f},
                                      {220.0f, 60.0f}, "0", 52.0f, Align::MiddleLeft);
     results->CreditsHolder = &credits;
-    // After the tutorial race the card says what it taught in place of the rewards.
+    // After the tutorial race the card says what it taught in place of the rewards, below the record line
+    // (a first tutorial race always sets the track's records).
     GameObject& lesson =
-        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 213.0f}, {640.0f, 190.0f});
+        MakeRect("TutorialMessage", card.transform(), kBottomCentre, kCentre, {0.0f, 210.0f}, {640.0f, 176.0f});
     MakeText("TutorialTitle", lesson.transform(), kTopCentre, kTopCentre, {0.0f, 0.0f}, {640.0f, 50.0f},
              "Tutorial complete!", 40.0f, Align::MiddleCenter, kCyan);
     engine::Text& lessonBody =
-        MakeText("TutorialBody", lesson.transform(), kTopCentre, kTopCentre, {0.0f, -56.0f}, {620.0f, 130.0f},
+        MakeText("TutorialBody", lesson.transform(), kTopCentre, kTopCentre, {0.0f, -52.0f}, {620.0f, 120.0f},
                  "You can steer, boost, brake and fire pickups. Now race the map: trophies open new areas and "
                  "ships, credits buy upgrades.",
                  26.0f, Align::MiddleCenter);

@@ -84,6 +84,12 @@ void RaceUI::SetUpOnce() {
     if (SettingsButton != nullptr) {
         SettingsButton->gameObject().SetActive(static_cast<bool>(onOpenSettings));
     }
+    // A touch screen or a phone always shows them; a desktop only once the player reaches for the mouse
+    // (already in the menus before this race, or with the first click in it).
+    bool touchDevice = engine::Input::TouchSupported() || tiltSensor;
+    bool onPointer =
+        engine::Input::PointerEverUsed() && engine::Input::LastUsedDevice() == engine::InputDevice::Pointer;
+    ShowTouchControls(touchDevice || onPointer);
     engine::Signals::Get<race::PickupChangedSignal>().AddListener(
         *this, [this](const std::optional<race::PickupDefinition>& pickup) { SetPickupIcon(pickup); });
     SetThumbTutorialVisibility(false);
@@ -96,7 +102,15 @@ void RaceUI::OnDestroy() {
     }
 }
 
+void RaceUI::ShowTouchControls(bool shown) {
+    _touchControlsShown = shown;
+    SetActive(TouchControls, shown);
+}
+
 void RaceUI::Update() {
+    if (!_touchControlsShown && engine::Input::GetPointerDown()) {
+        ShowTouchControls(true);
+    }
     if (_isButtonMode) {
         // Per frame, not per second: the ramp was tuned at the 60 fps cap.
         float step = kButtonTurnStep * GameSettings::Current().steeringSensitivity;

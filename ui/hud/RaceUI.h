@@ -82,6 +82,9 @@ public:
     engine::RectTransform* ButtonControlGraphic = nullptr;
     engine::RectTransform* TiltControlGraphic = nullptr;
     engine::GameObject* ButtonControlContainer = nullptr;
+    // Everything drawn for a finger or the mouse to press: the steering arrows and BOOST / BRAKE. A desktop
+    // player on keys or a pad races with a clear view; the first click or touch brings them up for the race.
+    engine::GameObject* TouchControls = nullptr;
     // The BUTTONS/TILT choice of the pause panel, shown only where a tilt sensor exists.
     engine::GameObject* ControlChoice = nullptr;
     engine::Button* ResumeButton = nullptr;
@@ -128,6 +131,9 @@ public:
     void OnBoostUp() { _isBoostDown = false; }
     void OnBrakeDown() { _isBrakeDown = true; }
     void OnBrakeUp() { _isBrakeDown = false; }
+    // A click or tap on the pickup slot fires what it holds: a mouse has one pointer, so it cannot hold
+    // both arrows at once.
+    void OnPickupSlotClicked() { Fire(); }
     void TiltControlsSelected();
     void ButtonControlsSelected();
     void TogglePause();
@@ -141,6 +147,8 @@ public:
     // The quit path with the player's standing: 0-based race position and completed laps.
     void QuitRace(int position, int completedLaps);
     void ShowTiltIcon();
+    // Shows or hides the steering arrows and BOOST / BRAKE (the steering mode still decides the arrows).
+    void ShowTouchControls(bool shown);
     void CheckForWeaponFire();
     void SetThumbTutorialVisibility(bool active);
 
@@ -160,6 +168,7 @@ public:
 
     // --- Read by the player's driver ---
     bool IsButtonMode() const override { return _isButtonMode; }
+    bool TouchControlsShown() const { return _touchControlsShown; }
     float ButtonTurnDirection() const override { return _buttonTurnDirection; }
     bool IsBrakeDown() const override { return _isBrakeDown; }
     bool IsBoostDown() const override { return _isBoostDown; }
@@ -219,6 +228,7 @@ private:
     bool _isLeftDown = false;
     bool _isRightDown = false;
     bool _isButtonMode = true;
+    bool _touchControlsShown = true;
     float _buttonTurnDirection = 0.0f;
     bool _isAudioOn = true;
     bool _setUp = false;

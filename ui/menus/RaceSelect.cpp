@@ -204,6 +204,17 @@ std::string RaceSelect::TrackModeTitle() const {
     return _carData[static_cast<std::size_t>(std::clamp(_carNo, 0, static_cast<int>(_carData.size()) - 1))].car_name;
 }
 
+std::optional<int> RaceSelect::ChosenTrackIndex() const {
+    if (auto chosen = CupToTrackIndex.find(_cupNo); chosen != CupToTrackIndex.end()) {
+        return chosen->second;
+    }
+    // The chooser opens with the whole cup shown as chosen: START races what the player sees chosen.
+    if (TrackSelect != nullptr && TrackSelect->currentIndex() >= -1) {
+        return TrackSelect->currentIndex();
+    }
+    return std::nullopt;
+}
+
 void RaceSelect::TransitionUi(bool carSelect) {
     engine::Sequence sequence = engine::Tweens::NewSequence();
     bool first = true;
@@ -324,12 +335,11 @@ void RaceSelect::RefreshCupLocks() {
     if (CupHint == nullptr) {
         return;
     }
-    auto chosen = CupToTrackIndex.find(_cupNo);
-    const game::MapArea* locking =
-        chosen != CupToTrackIndex.end() ? RaceSelectUtils::LockingArea(data, cup, chosen->second, user) : nullptr;
+    std::optional<int> chosen = ChosenTrackIndex();
+    const game::MapArea* locking = chosen ? RaceSelectUtils::LockingArea(data, cup, *chosen, user) : nullptr;
     if (locking != nullptr) {
-        CupHint->text = fmt::format("Unlock {0} on the map to race {1}.", locking->name,
-                                    chosen->second < 0 ? "this cup" : "this track");
+        CupHint->text =
+            fmt::format("Unlock {0} on the map to race {1}.", locking->name, *chosen < 0 ? "this cup" : "this track");
         CupHint->color = kLockedHintColor;
     } else {
         CupHint->text = kCupHint;
@@ -351,13 +361,13 @@ void RaceSelect::StartRace() {
         }
     }
     engine::Log::Info("Cup Selected: {0}", _cupNo);
-    auto chosen = CupToTrackIndex.find(_cupNo);
-    if (chosen == CupToTrackIndex.end()) {
+    std::optional<int> chosen = ChosenTrackIndex();
+    if (!chosen) {
         engine::Log::Info("Track Selected: none");
         return;
     }
-    engine::Log::Info("Track Selected: {0}", chosen->second);
-    int trackIndex = chosen->second;
+    engine::Log::Info("Track Selected: {0}", *chosen);
+    int trackIndex = *chosen;
     const std::vector<game::CupData>& cups = game::GameData::Current().cups;
     // Cups race the map's tracks: a track of a locked area waits for that area (the hint says which).
     if (_cupNo >= 0 && _cupNo < static_cast<int>(cups.size()) &&

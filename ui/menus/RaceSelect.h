@@ -106,6 +106,9 @@ private:
     void RefreshCupLocks();
     // The header of the track chooser: the chosen cup or track of the shown cup, else the shown ship's name.
     std::string TrackModeTitle() const;
+    // The choice of the current cup START races: the one made, else the one the chooser shows as chosen
+    // (the whole cup on a fresh hub); none when there is neither.
+    std::optional<int> ChosenTrackIndex() const;
 
     SelectMode _selectMode = SelectMode::Track;
     int _cupNo = 0;

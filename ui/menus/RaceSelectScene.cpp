@@ -82,7 +82,8 @@ Hud* BuildTopBar(GameObject* root, RaceSelect& screen) {
              {36.0f, Align::MiddleLeft, MenuArt::kCyan, W::Weight::Bold});
     W::Label(bar, "Tagline", {30.0f, 2.0f, 260.0f, 18.0f}, "HOVER LEAGUE",
              {12.0f, Align::MiddleLeft, MenuArt::kMagenta, W::Weight::Bold});
-    screen.CupTitle = W::Label(bar, "Title", {340.0f, 14.0f, 600.0f, 44.0f}, "",
+    // Between the logo and the SETTINGS / QUIT buttons, which a long cup and track title must not run under.
+    screen.CupTitle = W::Label(bar, "Title", {300.0f, 14.0f, 430.0f, 44.0f}, "",
                                {28.0f, Align::MiddleCenter, MenuArt::kText, W::Weight::Bold});
 
     // The currency bar: the wallet's counts, and the tokens that fly when an upgrade spends credits.

@@ -132,6 +132,12 @@ TEST_P(RaceHudRenderTest, TheResultsCardHidesTheFinalBannerUnderIt) {
     Texture tutorial = Render(width, height, "race_results_tutorial_" + size + ".png");
     EXPECT_TRUE(results.TutorialMessage->activeInHierarchy());
     EXPECT_FALSE(results.CreditsHolder->activeInHierarchy());
+    // A first tutorial race always sets records: their line sits above the lesson's title, not across it.
+    Transform* title = results.TutorialMessage->transform().Find("TutorialTitle");
+    ASSERT_NE(title, nullptr);
+    float titleTop = title->gameObject().GetComponent<RectTransform>()->GetWorldCorners()[1].y;
+    float recordBottom = results.RecordText->rectTransform()->GetWorldCorners()[0].y;
+    EXPECT_GE(recordBottom, titleTop);
     game::SaveLoad::GetUser() = game::User();
 }
 

@@ -222,6 +222,29 @@ TEST_F(RaceKeysTest, PauseRestartRacesTheSameRaceAgainFromTheGrid) {
     EXPECT_FALSE(Hud()->IsPaused());
 }
 
+TEST_F(RaceKeysTest, QuickTapsWithinOneFrameEachMoveThePauseFocusOnce) {
+    StartMapRace();
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(Hud()->IsPaused());
+    // Three taps of Down, then of Up on the pad, all inside one frame each (a fast hand on a slow frame).
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "d-pad" : "keys");
+        Input::BeginFrame(1.0f / 60.0f);
+        for (int tap = 0; tap < 3; ++tap) {
+            if (pad) {
+                Input::InjectGamepadButton(kPad, GamepadButton::DPadUp, true);
+                Input::InjectGamepadButton(kPad, GamepadButton::DPadUp, false);
+            } else {
+                Input::InjectKeyDown(KeyCode::DownArrow);
+                Input::InjectKeyUp(KeyCode::DownArrow);
+            }
+        }
+        loop.RunFrame(1.0f / 60.0f);
+        Frames(8);
+        EXPECT_EQ(Focused(), pad ? "Resume" : "Quit");
+    }
+}
+
 TEST_F(RaceKeysTest, PauseQuitByTheDPadLeavesForTheRaceSelect) {
     StartMapRace();
     PressPad(GamepadButton::Start);

@@ -5,7 +5,9 @@
 #include <ui/hud/RaceHudLayout.h>
 #include <ui/hud/RaceUI.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -70,6 +72,7 @@ TEST_F(PhoneRaceUITest, StartsInButtonModeAndStoresTheChoiceWhenNoneWasMade) {
     ASSERT_TRUE(Prefs::HasKey("tilt_control"));
     EXPECT_EQ(Prefs::GetInt("tilt_control"), 0);
     EXPECT_TRUE(hud.ButtonControlContainer->activeSelf());
+    EXPECT_TRUE(hud.TouchControls->activeSelf()) << "a phone shows its controls before the first touch";
     EXPECT_EQ(hud.CountdownText->text, "3");
     EXPECT_EQ(hud.LapCount->text, "Lap 1");
     EXPECT_FALSE(hud.FinalPlacingHolder->activeSelf());
@@ -135,6 +138,70 @@ TEST_F(RaceUITest, KeysPressTheSameButtons) {
     EXPECT_FALSE(hud.IsLeftDown());
     EXPECT_FALSE(hud.IsRightDown());
     EXPECT_FALSE(hud.IsBoosting());
+}
+
+TEST_F(RaceUITest, OnADesktopTheTouchControlsComeUpWithTheFirstClickAndStay) {
+    EXPECT_FALSE(hud.TouchControls->activeSelf()) << "nothing has touched the mouse yet";
+    engine::Input::InjectKeyDown(engine::KeyCode::UpArrow);
+    Frames(2);
+    EXPECT_TRUE(hud.IsBoosting()) << "keys drive the race with the controls hidden";
+    EXPECT_FALSE(hud.TouchControls->activeSelf());
+    engine::Input::InjectKeyUp(engine::KeyCode::UpArrow);
+    Frames(1);
+
+    FrameWith([] { engine::Input::InjectPointerDown({640.0f, 360.0f}); });
+    EXPECT_TRUE(hud.TouchControls->activeSelf()) << "the click's own frame brings them up";
+    FrameWith([] { engine::Input::InjectPointerUp({640.0f, 360.0f}); });
+    engine::Input::InjectKeyDown(engine::KeyCode::LeftArrow);
+    Frames(2);
+    EXPECT_TRUE(hud.TouchControls->activeSelf()) << "going back to the keys keeps them for the race";
+    EXPECT_TRUE(hud.ButtonControlContainer->activeSelf());
+}
+
+TEST_F(RaceUITest, AClickOnThePickupSlotFiresForAMouseThatCannotHoldBothArrows) {
+    int fired = 0;
+    hud.WeaponFired.AddListener([&fired] { ++fired; });
+    engine::Transform* slot = hud.transform().Find("PickupSlot");
+    ASSERT_NE(slot, nullptr);
+    ui.ProcessInput(); // lays the HUD out
+    auto corners = slot->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners();
+    // Input counts y from the top, the UI from the bottom.
+    engine::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, 720.0f - (corners[0].y + corners[2].y) / 2.0f};
+    FrameWith([&] { engine::Input::InjectPointerDown(centre); });
+    ui.ProcessInput();
+    FrameWith([&] { engine::Input::InjectPointerUp(centre); });
+    ui.ProcessInput();
+    EXPECT_EQ(fired, 1);
+}
+
+// A race entered from the menus: what the player last used there decides how the race starts.
+class DesktopTouchControlsTest : public testing::HudFixture {
+protected:
+    RaceUI& RaceAfter(const std::vector<std::function<void()>>& menuInput) {
+        for (const std::function<void()>& input : menuInput) {
+            engine::Input::BeginFrame(1.0f / 60.0f);
+            input();
+        }
+        RaceUI& hud = RaceHudLayout::BuildRaceUI();
+        Frames(1);
+        return hud;
+    }
+    static void Click() {
+        engine::Input::InjectPointerDown({100.0f, 100.0f});
+        engine::Input::InjectPointerUp({100.0f, 100.0f});
+    }
+    static void Key() {
+        engine::Input::InjectKeyDown(engine::KeyCode::Return);
+        engine::Input::InjectKeyUp(engine::KeyCode::Return);
+    }
+};
+
+TEST_F(DesktopTouchControlsTest, AMouseInTheMenusShowsThemAtTheStart) {
+    EXPECT_TRUE(RaceAfter({Key, Click}).TouchControls->activeSelf());
+}
+
+TEST_F(DesktopTouchControlsTest, KeysAfterTheMouseInTheMenusHideThemAtTheStart) {
+    EXPECT_FALSE(RaceAfter({Click, Key}).TouchControls->activeSelf());
 }
 
 TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {

@@ -68,7 +68,14 @@ public:
         Manager().LoadLevelSelect();
         RunFrames(2);
     }
-    void RunFrames(int frames) { loop.RunHeadlessFrames(frames); }
+    // As the game does, each frame ends by starting the input's next one: this frame's presses and releases
+    // are over and the releases held back for it apply (what a test injects belongs to the coming frame).
+    void RunFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            loop.RunFrame(engine::Time::kHeadlessFrameTime);
+            engine::Input::BeginFrame(engine::Time::kHeadlessFrameTime);
+        }
+    }
     const std::string& Scene() const { return engine::SceneManager::ActiveSceneName(); }
 
     // A tap in the middle of the widget, through the same path as a finger or the mouse.

@@ -324,6 +324,48 @@ TEST_F(RaceSelectSceneTest, AnUpgradeIsBoughtWithTheKeyboardAlone) {
 
 // Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
 // when every area it races is unlocked.
+TEST_F(RaceSelectSceneTest, TheHeaderTitleFitsLeftOfTheTopBarButtonsForEveryCupAndTrack) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    engine::Transform* settings = hub->CupTitle->transform().Parent()->Find("Settings");
+    ASSERT_NE(settings, nullptr);
+    float buttonsLeft = settings->gameObject().GetComponent<engine::RectTransform>()->GetWorldCorners()[0].x;
+    engine::RectTransform* title = hub->CupTitle->rectTransform();
+    EXPECT_LE(title->GetWorldCorners()[2].x, buttonsLeft) << "the title's box stops short of SETTINGS";
+    const std::vector<game::CupData>& cups = game::GameData::Current().cups;
+    for (int cup = 0; cup < static_cast<int>(cups.size()); ++cup) {
+        for (int track = -1; track < 4; ++track) {
+            hub->CupTitle->text = RaceSelectUtils::BuildTitleString(cups, cup, track);
+            SCOPED_TRACE(hub->CupTitle->text);
+            EXPECT_LE(hub->CupTitle->preferredWidth(), title->rect().width);
+        }
+    }
+}
+
+TEST_F(RaceSelectSceneTest, StartOnAFreshHubRacesTheCupItShowsChosenOrSaysWhyNot) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    const game::GameData& data = game::GameData::Current();
+    const game::MapArea& second = data.mapAreas[1];
+    engine::Button* start = hub->StartButtonText->GetComponentInParent<engine::Button>();
+    ASSERT_EQ(hub->TrackSelect->currentIndex(), -1) << "the chooser opens on the whole cup";
+    // Nothing chosen by hand yet: the hint already says what the cup waits for, and START does not go silent.
+    EXPECT_EQ(hub->CupHint->text, "Unlock " + second.name + " on the map to race this cup.");
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), "RaceSelect");
+
+    game::SaveLoad::GetUser().Wallet.trophyCount = second.unlockRequirement;
+    hub->MapAreas[1]->TryToUnlock();
+    session.Tap(*start);
+    session.RunFrames(2);
+    EXPECT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    ASSERT_NE(session.Manager().RaceDefinition(), nullptr);
+    EXPECT_EQ(session.Manager().RaceDefinition()->CupName, data.cups.front().name);
+}
+
 TEST_F(RaceSelectSceneTest, ACupRacesOnlyTracksOfUnlockedAreas) {
     HubSession session;
     session.OpenHub();

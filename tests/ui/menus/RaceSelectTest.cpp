@@ -111,15 +111,16 @@ TEST_F(RaceSelectTest, ASelectedShipMissingFromTheDataShowsTheFirstShip) {
     EXPECT_FALSE(screen->CarSelectBar->Cars[1]->ButtonOn->activeSelf());
 }
 
-TEST_F(RaceSelectTest, TheChosenTrackButtonDoesNothingAgainAndStartWithoutChoiceStartsNothing) {
+TEST_F(RaceSelectTest, TheChosenTrackButtonDoesNothingAgainAndStartRacesTheChoiceShown) {
     RaceSelect* screen = OpenScreen();
-    // The whole cup is the choice the chooser opens with: choosing it again changes nothing.
+    // The whole cup is the choice the chooser opens with: choosing it again changes nothing, and START
+    // races that cup as shown.
     screen->TrackSelect->ButtonClicked(-1);
     EXPECT_TRUE(screen->CupToTrackIndex.empty());
     engine::LogCapture log;
     screen->StartRace();
     EXPECT_TRUE(log.Contains("Cup Selected: 0"));
-    EXPECT_FALSE(log.Contains("Track Selected: -1"));
+    EXPECT_TRUE(log.Contains("Track Selected: -1"));
 
     screen->TrackSelect->ButtonClicked(2);
     EXPECT_EQ(screen->CupTitle->text, "01 | HARBOUR CUP    TRACK 03");
