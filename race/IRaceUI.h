@@ -39,6 +39,9 @@ public:
     // A lap timed against the track's record: `completedLaps` names the lap (as SetLapCount counts), `gap` is its
     // time minus the record (negative: faster). The HUD shows it beside that lap's time.
     virtual void SetLapRecordGap(int /*completedLaps*/, float /*gap*/, bool /*newRecord*/) {}
+    // A lap as the race timed it (in fixed steps, the time the records and results keep): the HUD's lap slot
+    // shows it in place of its own frame clock, which runs on frame time and may end a few frames late.
+    virtual void SetTimedLap(int /*completedLaps*/, float /*lapTime*/) {}
     // The race is a time trial: laps without end, no ship count to race.
     virtual void SetTimeTrial() {}
 

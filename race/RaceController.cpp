@@ -399,9 +399,11 @@ void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
         SetRaceOver(hud, car);
         return;
     }
+    // The lap count every frame, not with the speed and place: a lap's time on the HUD ends on the frame the lap
+    // does, not up to four frames later.
+    hud->SetLapCount(car->GetLapCount());
     if (_count % kSortInterval == 0) {
         hud->SetVelocity(car->GetSpeed());
-        hud->SetLapCount(car->GetLapCount());
         auto at = std::find(AllCars.begin(), AllCars.end(), car);
         hud->SetPosition(static_cast<int>(at - AllCars.begin()), static_cast<int>(AllCars.size()));
     }

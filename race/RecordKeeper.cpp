@@ -134,6 +134,9 @@ void RecordKeeper::TimeLap() {
         timed.newRecord = !timed.record || lap->lapTime < *timed.record - 0.0005f;
         _newLapRecord = _newLapRecord || timed.newRecord;
     }
+    if (raceUI != nullptr) {
+        raceUI->SetTimedLap(lap->index + 1, lap->lapTime);
+    }
     if (raceUI != nullptr && timed.flying && timed.record) {
         raceUI->SetLapRecordGap(lap->index + 1, lap->lapTime - *timed.record, timed.newRecord);
     }

@@ -223,11 +223,14 @@ void RaceUI::SetLapCount(int lapCount) {
     if (lapCount == _lapCount) {
         return;
     }
-    bool best = _lapTime < _bestLapTime;
+    const float lapTime = _pendingTimedLap == lapCount ? _pendingTimedLapTime : _lapTime;
+    _pendingTimedLap = -1;
+    _bestBeforeNewest = _bestLapTime;
+    bool best = lapTime < _bestLapTime;
     if (best) {
-        _bestLapTime = _lapTime;
+        _bestLapTime = lapTime;
     }
-    _prevLapTimes.insert(_prevLapTimes.begin(), LapTimeSlot(_lapTime, best, true));
+    _prevLapTimes.insert(_prevLapTimes.begin(), LapTimeSlot(lapTime, best, true));
     _prevLapTimes.pop_back();
     _prevLapGaps.resize(_prevLapTimes.size());
     _prevLapGaps.insert(_prevLapGaps.begin(), _pendingGapLap == lapCount ? _pendingGap : std::string());
@@ -277,6 +280,19 @@ void RaceUI::SetLapRecordGap(int completedLaps, float gap, bool newRecord) {
     }
     _pendingGapLap = completedLaps;
     _pendingGap = std::move(text);
+}
+
+void RaceUI::SetTimedLap(int completedLaps, float lapTime) {
+    if (completedLaps != _lapCount || _prevLapTimes.empty() || !_prevLapTimes.front().HasBeenSet) {
+        _pendingTimedLap = completedLaps;
+        _pendingTimedLapTime = lapTime;
+        return;
+    }
+    // The HUD has shown this lap on its own clock already: put the timed figure in its place.
+    const bool best = lapTime < _bestBeforeNewest;
+    _bestLapTime = best ? lapTime : _bestBeforeNewest;
+    _prevLapTimes.front() = LapTimeSlot(lapTime, best, true);
+    RefreshLapTimes();
 }
 
 void RaceUI::SetTimeTrial() {

@@ -120,6 +120,7 @@ public:
     void SetCountdownText(int countdownValue) override;
     void SetFinalPosition(int finalPosition, int totalCars) override;
     void SetLapRecordGap(int completedLaps, float gap, bool newRecord) override;
+    void SetTimedLap(int completedLaps, float lapTime) override;
     void SetTimeTrial() override;
 
     // --- Bound to the on-screen controls (and the keyboard and gamepad, which press the same buttons) ---
@@ -216,6 +217,11 @@ private:
     std::vector<std::string> _prevLapGaps;
     // A gap that arrived before its lap's slot did (the slots are refreshed every fifth frame).
     int _pendingGapLap = -1;
+    // A timed lap that came before the HUD saw its lap end.
+    int _pendingTimedLap = -1;
+    float _pendingTimedLapTime = 0.0f;
+    // The best lap before the newest slot, so that a timed lap replacing the newest can be judged again.
+    float _bestBeforeNewest = std::numeric_limits<float>::infinity();
     std::string _pendingGap;
     int _lapCount = 0;
     int _numColors = 0;

@@ -242,6 +242,37 @@ TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {
     EXPECT_EQ(hud.LapCount->text, "Lap 5");
 }
 
+// The HUD's own clock runs on frame time; the race times laps in fixed steps, which the records keep. Whichever
+// reaches the HUD first, the lap slot ends up showing the timed lap, and its colour is judged on that time.
+TEST_F(RaceUITest, LapSlotsShowTheLapAsTheRaceTimedIt) {
+    const Color green{0.0f, 1.0f, 0.0f, 1.0f};
+    const Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    auto run = [this](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+            Frames(1);
+            hud.UpdateTime();
+        }
+    };
+    run(2.0f);
+    hud.SetLapCount(1);
+    hud.SetTimedLap(1, 1.95f); // after the HUD saw the lap end
+    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.95f, 1e-4f);
+    EXPECT_EQ(hud.PrevLapTimers[0]->text, RaceUI::GetFormattedLapTime(1.95f));
+
+    run(2.0f);
+    hud.SetTimedLap(2, 1.9f); // before it
+    hud.SetLapCount(2);
+    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.9f, 1e-4f);
+    EXPECT_EQ(hud.PrevLapTimers[0]->color, green) << "1.9 beats the timed 1.95, though the frame clock read 2.0";
+
+    run(1.8f);
+    hud.SetLapCount(3);
+    EXPECT_EQ(hud.PrevLapTimers[0]->color, green) << "on the frame clock the lap looks the best";
+    hud.SetTimedLap(3, 1.93f);
+    EXPECT_EQ(hud.PrevLapTimers[0]->color, red) << "timed, the lap is slower than the best";
+    EXPECT_NEAR(hud.bestLapTime(), 1.9f, 1e-4f);
+}
+
 TEST_F(RaceUITest, CountdownShowsNumbersThenGoThenHides) {
     hud.SetCountdownText(2);
     EXPECT_EQ(hud.CountdownText->text, "2");
