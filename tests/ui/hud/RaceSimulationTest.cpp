@@ -30,6 +30,8 @@ namespace {
 class RaceSimulationTest : public testing::HudFixture {
 protected:
     RaceSimulationTest() {
+        // Each test is a run of its own: the game manager of an earlier test's world is gone with it.
+        game::GameManager::ResetSingletonState();
         engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
         engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
         game::RegisterGame(game::GameOptions{});
