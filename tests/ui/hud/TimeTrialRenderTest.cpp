@@ -42,6 +42,8 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "halvane-trial-picture-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         data = pattern;
+        // Each test is a run of its own: the game manager of an earlier test's world is gone with it.
+        game::GameManager::ResetSingletonState();
         engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
         engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
         game::RegisterGame(game::GameOptions{});
