@@ -47,10 +47,12 @@ std::uint32_t LinkProgram(const std::string& vertex, const std::string& fragment
     return program;
 }
 
-MeshProgram LinkMeshProgram(Material::Shading shading, bool textured) {
+MeshProgram LinkMeshProgram(Material::Shading shading, bool textured, bool litAtCorners) {
     MeshProgram program;
-    std::string name = "mesh " + std::to_string(static_cast<int>(shading)) + (textured ? " textured" : "");
-    program.id = LinkProgram(MeshVertexSource(shading, textured), MeshFragmentSource(shading, textured), name);
+    std::string name = "mesh " + std::to_string(static_cast<int>(shading)) + (textured ? " textured" : "") +
+                       (litAtCorners ? " lit at corners" : "");
+    program.id = LinkProgram(MeshVertexSource(shading, textured, litAtCorners),
+                             MeshFragmentSource(shading, textured, litAtCorners), name);
     auto u = [&program](const char* uniform) { return glGetUniformLocation(program.id, uniform); };
     program.viewProjection = u("uViewProjection");
     program.cameraPosition = u("uCameraPosition");

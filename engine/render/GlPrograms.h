@@ -24,7 +24,8 @@ struct MeshProgram {
     std::uint64_t pass = 0;
 };
 
-// The mesh program of one shading, with or without a main texture (read from texture unit 0).
-MeshProgram LinkMeshProgram(Material::Shading shading, bool textured);
+// The mesh program of one shading, with or without a main texture (read from texture unit 0), lit per
+// pixel or (`litAtCorners`, for meshes with flat facets) per vertex.
+MeshProgram LinkMeshProgram(Material::Shading shading, bool textured, bool litAtCorners = false);
 
 } // namespace engine::gl

@@ -54,7 +54,7 @@ private:
     void BindTexture(const Texture& texture);
     void PrepareRenderTexture(const RenderTexture& texture);
     void BindMesh(const Mesh& mesh);
-    gl::MeshProgram& ProgramFor(const Material& material);
+    gl::MeshProgram& ProgramFor(const Material& material, bool flatFacets);
     void UsePassUniforms(gl::MeshProgram& program, const CameraPass& pass);
     void BindTarget(const RenderTexture* target);
     void DrawPass(const CameraPass& pass, const RenderTexture* screenTarget);
@@ -63,7 +63,7 @@ private:
     void DrawItems(const CameraPass& pass, std::size_t begin, std::size_t end);
     void PointInstanceAttributes(std::size_t firstInstance);
     void DrawSky(const CameraPass& pass);
-    void ApplyMaterial(const Material& material, const CameraPass& pass);
+    void ApplyMaterial(const Material& material, gl::MeshProgram& program, const CameraPass& pass);
     void DrawParticles(const CameraPass& pass);
     void DrawLines(const CameraPass& pass);
     void DrawOverlay(int width, int height);
@@ -72,6 +72,8 @@ private:
 
     // By shading, untextured then textured.
     gl::MeshProgram _meshPrograms[kShadingCount * 2]{};
+    // The lit look for meshes with flat facets, lit at their corners: untextured then textured.
+    gl::MeshProgram _litAtCorners[2]{};
     const gl::MeshProgram* _activeMesh = nullptr;
     std::uint64_t _passSerial = 0;
     Color _passFogColor;
@@ -101,6 +103,9 @@ GlRenderer::GlRenderer() {
             _meshPrograms[shading * 2 + (textured ? 1 : 0)] =
                 gl::LinkMeshProgram(static_cast<Material::Shading>(shading), textured);
         }
+    }
+    for (bool textured : {false, true}) {
+        _litAtCorners[textured ? 1 : 0] = gl::LinkMeshProgram(Material::Shading::Lit, textured, true);
     }
 
     _sky = gl::LinkProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
@@ -160,6 +165,9 @@ GlRenderer::~GlRenderer() {
     }
     DeletePending();
     for (const gl::MeshProgram& program : _meshPrograms) {
+        glDeleteProgram(program.id);
+    }
+    for (const gl::MeshProgram& program : _litAtCorners) {
         glDeleteProgram(program.id);
     }
     glDeleteProgram(_sky);
@@ -314,6 +322,7 @@ void GlRenderer::BindMesh(const Mesh& mesh) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
         gpu.uploadedVersion = mesh.version();
+        gpu.flatFacets = mesh.HasFlatFacets();
     }
     // Missing attributes read these constants (generic attribute state is not part of the vertex array).
     if (!hasNormals) {
@@ -350,9 +359,12 @@ void GlRenderer::SetBlend(Material::BlendMode mode) {
     }
 }
 
-gl::MeshProgram& GlRenderer::ProgramFor(const Material& material) {
-    bool textured = material.mainTexture() != nullptr;
-    return _meshPrograms[static_cast<int>(material.shading) * 2 + (textured ? 1 : 0)];
+gl::MeshProgram& GlRenderer::ProgramFor(const Material& material, bool flatFacets) {
+    int textured = material.mainTexture() != nullptr ? 1 : 0;
+    if (flatFacets && material.shading == Material::Shading::Lit) {
+        return _litAtCorners[textured];
+    }
+    return _meshPrograms[static_cast<int>(material.shading) * 2 + textured];
 }
 
 void GlRenderer::UsePassUniforms(gl::MeshProgram& program, const CameraPass& pass) {
@@ -378,14 +390,13 @@ void GlRenderer::UsePassUniforms(gl::MeshProgram& program, const CameraPass& pas
     glUniform2f(program.fog, scale, offset);
 }
 
-void GlRenderer::ApplyMaterial(const Material& material, const CameraPass& pass) {
+void GlRenderer::ApplyMaterial(const Material& material, gl::MeshProgram& program, const CameraPass& pass) {
     SetBlend(material.blendMode);
     if (material.doubleSided) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
     }
-    gl::MeshProgram& program = ProgramFor(material);
     if (&program != _activeMesh) {
         glUseProgram(program.id);
         _activeMesh = &program;
@@ -518,9 +529,10 @@ void GlRenderer::UploadInstances(const CameraPass& pass) {
 }
 
 // Draws items [begin, end) of the pass, each run of items that share material, mesh and sub-mesh as
-// one instanced call.
+// one instanced call. The mesh is bound first: whether its facets are flat picks the lit program.
 void GlRenderer::DrawItems(const CameraPass& pass, std::size_t begin, std::size_t end) {
     const Material* lastMaterial = nullptr;
+    const gl::MeshProgram* lastProgram = nullptr;
     const Mesh* lastMesh = nullptr;
     const std::vector<DrawItem>& items = pass.items;
     for (std::size_t first = begin; first < end;) {
@@ -530,15 +542,17 @@ void GlRenderer::DrawItems(const CameraPass& pass, std::size_t begin, std::size_
                items[last].subMesh == item.subMesh) {
             ++last;
         }
-        if (item.material != lastMaterial) {
-            ApplyMaterial(*item.material, pass);
-            lastMaterial = item.material;
-            ++_stats.materialChanges;
-        }
         if (item.mesh != lastMesh) {
             BindMesh(*item.mesh);
             lastMesh = item.mesh;
             ++_stats.meshChanges;
+        }
+        gl::MeshProgram& program = ProgramFor(*item.material, item.mesh->gpu().flatFacets);
+        if (item.material != lastMaterial || &program != lastProgram) {
+            ApplyMaterial(*item.material, program, pass);
+            lastMaterial = item.material;
+            lastProgram = &program;
+            ++_stats.materialChanges;
         }
         PointInstanceAttributes(first);
 

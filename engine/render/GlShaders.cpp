@@ -18,9 +18,14 @@ layout(location = INSTANCE_TINT_SLOT) in vec4 aInstanceTint;
 layout(location = CORNER_SLOT) in vec2 aCorner;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+#if LIT_AT_CORNERS
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+#endif
 out vec3 vWorld;
 out vec4 vTint;
-#if SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
+#if (SHADING == SHADING_LIT && !LIT_AT_CORNERS) || SHADING == SHADING_WIREFRAME
 out vec3 vNormal;
 #endif
 #if TEXTURED
@@ -47,7 +52,12 @@ void main() {
 #else
     vTint = aColor * aInstanceTint;
 #endif
-#if SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
+#if LIT_AT_CORNERS
+    // A flat facet's corners share its normal, so the light worked out here is the light of every
+    // pixel of the facet; it rides on the tint, which the fragment multiplies in anyway.
+    vec3 n = normalize(mat3(aModel) * aNormal);
+    vTint.rgb *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#elif SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
     vNormal = mat3(aModel) * aNormal;
 #endif
 #if TEXTURED
@@ -62,7 +72,7 @@ void main() {
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec4 vTint;
-#if SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME
+#if (SHADING == SHADING_LIT && !LIT_AT_CORNERS) || SHADING == SHADING_WIREFRAME
 in vec3 vNormal;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -123,7 +133,7 @@ void main() {
     float dim = mix(0.3, 1.0, smoothstep(3.0, 14.0, facetPixels));
     vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
     vec3 rgb = body + wire * (core + halo) * dim + uEmission;
-#elif SHADING == SHADING_LIT
+#elif SHADING == SHADING_LIT && !LIT_AT_CORNERS
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSunDirection), 0.0);
     vec3 rgb = albedo.rgb * (uAmbient + uSunColor * sun) + uEmission;
@@ -137,7 +147,7 @@ void main() {
 )";
 
 // The defines that pick a mesh program's look and name its attribute slots.
-std::string MeshDefines(Material::Shading shading, bool textured) {
+std::string MeshDefines(Material::Shading shading, bool textured, bool litAtCorners) {
     auto define = [](const char* name, unsigned value) {
         return std::string("#define ") + name + " " + std::to_string(value) + "\n";
     };
@@ -148,6 +158,7 @@ std::string MeshDefines(Material::Shading shading, bool textured) {
     defines += define("SHADING_WIREFRAME", static_cast<unsigned>(Material::Shading::Wireframe));
     defines += define("SHADING", static_cast<unsigned>(shading));
     defines += define("TEXTURED", textured ? 1 : 0);
+    defines += define("LIT_AT_CORNERS", shading == Material::Shading::Lit && litAtCorners ? 1 : 0);
     defines += define("POSITION_SLOT", kPositionSlot);
     defines += define("NORMAL_SLOT", kNormalSlot);
     defines += define("COLOR_SLOT", kColorSlot);
@@ -164,12 +175,12 @@ unsigned UvSlot(int set) {
     return set == 0 ? kUvSlot : kUv1Slot + static_cast<unsigned>(set - 1);
 }
 
-std::string MeshVertexSource(Material::Shading shading, bool textured) {
-    return MeshDefines(shading, textured) + kMeshVertex;
+std::string MeshVertexSource(Material::Shading shading, bool textured, bool litAtCorners) {
+    return MeshDefines(shading, textured, litAtCorners) + kMeshVertex;
 }
 
-std::string MeshFragmentSource(Material::Shading shading, bool textured) {
-    return MeshDefines(shading, textured) + kMeshFragment;
+std::string MeshFragmentSource(Material::Shading shading, bool textured, bool litAtCorners) {
+    return MeshDefines(shading, textured, litAtCorners) + kMeshFragment;
 }
 
 // One triangle over the whole screen at the far plane, drawn after the opaque surfaces so that only the

@@ -24,6 +24,8 @@ public:
     // array with its vertex and index buffers.
     std::uint32_t names[3] = {0, 0, 0};
     std::uint64_t uploadedVersion = 0;
+    // Meshes: the uploaded version has flat facets (Mesh::HasFlatFacets), so it may be lit at its corners.
+    bool flatFacets = false;
 
     void Release();
     // Names made in an earlier renderer's context mean nothing in the current one: forgets them (the
@@ -53,6 +55,7 @@ private:
     void Forget() {
         names[0] = names[1] = names[2] = 0;
         uploadedVersion = 0;
+        flatFacets = false;
     }
 
     Kind _kind;

@@ -1,6 +1,7 @@
 #include <engine/render/Mesh.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -86,6 +87,32 @@ void Mesh::RecalculateNormals() {
         n = n.Normalized();
     }
     SetNormals(std::move(sums));
+}
+
+bool Mesh::HasFlatFacets() const {
+    if (_normals.empty() || _normals.size() != _vertices.size()) {
+        return false;
+    }
+    // Far below what a colour channel of 8 bits can show of the light's change.
+    constexpr float kTolerance = 1e-4f;
+    auto same = [](const Vector3& a, const Vector3& b) {
+        return std::abs(a.x - b.x) <= kTolerance && std::abs(a.y - b.y) <= kTolerance &&
+               std::abs(a.z - b.z) <= kTolerance;
+    };
+    for (const auto& subMesh : _subMeshes) {
+        for (std::size_t i = 0; i + 2 < subMesh.size(); i += 3) {
+            auto a = static_cast<std::size_t>(subMesh[i]);
+            auto b = static_cast<std::size_t>(subMesh[i + 1]);
+            auto c = static_cast<std::size_t>(subMesh[i + 2]);
+            if (a >= _normals.size() || b >= _normals.size() || c >= _normals.size()) {
+                return false;
+            }
+            if (!same(_normals[a], _normals[b]) || !same(_normals[a], _normals[c])) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool Mesh::IsValid() const {

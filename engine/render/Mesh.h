@@ -49,6 +49,10 @@ public:
     // Smooth normals: every vertex gets the normalised sum of the (area-weighted) normals of the
     // triangles that use it. Facets stay flat only where the mesh gives each facet its own vertices.
     void RecalculateNormals();
+    // True when every triangle's three corners carry one normal (within a rounding error), as on a mesh
+    // that gives each flat facet its own vertices: its light is then the same at every point of a
+    // facet, and lighting the corners lights the whole facet. False without normals.
+    bool HasFlatFacets() const;
     // Axis-aligned bounds of the vertices, in the mesh's own space.
     Vector3 boundsMin() const { return _boundsMin; }
     Vector3 boundsMax() const { return _boundsMax; }

@@ -36,22 +36,33 @@ Color Mix(Color a, Color b, float t) {
 }
 
 // A square of half-size `half` in the x-y plane whose front and normals face −z; texture coordinates run
-// 0 to 1 over it.
-std::shared_ptr<Mesh> FacingSquare(float half) {
+// 0 to 1 over it. A `smooth` square also holds a triangle far behind it whose corners bend their normals
+// apart, out of every test camera's sight: the mesh then has no flat facets and is lit per pixel.
+std::shared_ptr<Mesh> FacingSquare(float half, bool smooth = false) {
     auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices({{-half, -half, 0.0f}, {half, -half, 0.0f}, {half, half, 0.0f}, {-half, half, 0.0f}});
-    mesh->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
-    mesh->SetUVs(0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    mesh->SetTriangles({0, 2, 1, 0, 3, 2});
+    std::vector<Vector3> vertices{{-half, -half, 0.0f}, {half, -half, 0.0f}, {half, half, 0.0f}, {-half, half, 0.0f}};
+    std::vector<Vector3> normals{{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    std::vector<Vector2> uvs{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<int> triangles{0, 2, 1, 0, 3, 2};
+    if (smooth) {
+        vertices.insert(vertices.end(), {{0, 0, -2000}, {1, 0, -2000}, {0, 1, -2000}});
+        normals.insert(normals.end(), {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}});
+        uvs.insert(uvs.end(), 3, Vector2{0, 0});
+        triangles.insert(triangles.end(), {4, 5, 6});
+    }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUVs(0, std::move(uvs));
+    mesh->SetTriangles(std::move(triangles));
     return mesh;
 }
 
 // The square seen by a camera at the origin that looks along +z: `distance` ahead, `across` to the right.
-void AddSquare(float distance, float across, float half, std::shared_ptr<Material> material) {
+void AddSquare(float distance, float across, float half, std::shared_ptr<Material> material, bool smooth = false) {
     material->doubleSided = true;
     GameObject* object = GameObject::Create("square");
     object->transform().SetPosition({across, 0.0f, distance});
-    object->AddComponent<MeshFilter>()->mesh = FacingSquare(half);
+    object->AddComponent<MeshFilter>()->mesh = FacingSquare(half, smooth);
     object->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
 }
 
@@ -145,6 +156,7 @@ TEST_F(GlRendererTest, EachLookShadesItsColourAndFadesInTheFog) {
         bool withTint;
         float distance;
         Color expected;
+        bool smooth = false;
     };
     const Case cases[] = {
         {"unlit", Material::Shading::Unlit, Material::BlendMode::Opaque, false, false, 10.0f, paint},
@@ -156,6 +168,10 @@ TEST_F(GlRendererTest, EachLookShadesItsColourAndFadesInTheFog) {
         {"lit", Material::Shading::Lit, Material::BlendMode::Opaque, false, false, 10.0f, lit(paint)},
         {"lit textured in fog", Material::Shading::Lit, Material::BlendMode::Opaque, true, false, halfFog,
          Mix(lit(textured), background, 0.5f)},
+        // Flat facets are lit at their corners, other meshes per pixel: the same light either way.
+        {"lit smooth", Material::Shading::Lit, Material::BlendMode::Opaque, false, false, 10.0f, lit(paint), true},
+        {"lit smooth textured in fog", Material::Shading::Lit, Material::BlendMode::Opaque, true, false, halfFog,
+         Mix(lit(textured), background, 0.5f), true},
         {"neon", Material::Shading::Neon, Material::BlendMode::Additive, false, false, 10.0f, added(neon, 1.0f)},
         {"neon in fog", Material::Shading::Neon, Material::BlendMode::Additive, false, false, halfFog,
          added(neon, 0.5f)},
@@ -181,9 +197,29 @@ TEST_F(GlRendererTest, EachLookShadesItsColourAndFadesInTheFog) {
         if (row.shading == Material::Shading::Wireframe) {
             material->SetColor("_EmissionColor", glow);
         }
-        AddSquare(row.distance, 0.0f, row.distance, material);
+        AddSquare(row.distance, 0.0f, row.distance, material, row.smooth);
         ExpectColor(Draw().GetPixel(kWidth / 2, kHeight / 2), row.expected);
     }
+}
+
+// One lit material on a flat and on a smooth mesh in the same frame is drawn by two programs; each must
+// be handed the material's colour and light.
+TEST_F(GlRendererTest, ALitMaterialSharedByFlatAndSmoothMeshesShadesBothAlike) {
+    RenderSettings::Current().fog = false;
+    World world;
+    AddCamera(Camera::ClearFlags::SolidColor, Color::Black());
+    auto paint = std::make_shared<Material>("paint", Material::Shading::Lit);
+    paint->SetColor(Color(0.8f, 0.5f, 0.25f));
+    AddSquare(10.0f, -5.0f, 2.0f, paint);
+    AddSquare(10.0f, 5.0f, 2.0f, paint, true);
+    AddSquare(10.0f, 0.0f, 1.0f, paint);
+    Texture picture = Draw();
+    const float perUnit = static_cast<float>(kHeight) / (2.0f * 10.0f * std::tan(30.0f * Mathf::Deg2Rad));
+    const int offset = static_cast<int>(std::lround(5.0f * perUnit));
+    const Color flat = picture.GetPixel(kWidth / 2 - offset, kHeight / 2);
+    EXPECT_GT(flat.r, 0.1f) << "the flat square is lit";
+    ExpectColor(picture.GetPixel(kWidth / 2 + offset, kHeight / 2), flat);
+    ExpectColor(picture.GetPixel(kWidth / 2, kHeight / 2), flat);
 }
 
 } // namespace

@@ -40,6 +40,45 @@ TEST(MeshTest, SubMeshesAndValidity) {
     EXPECT_FALSE(mesh.IsValid()) << "colour list of the wrong length";
 }
 
+TEST(MeshTest, FlatFacetsAreTheMeshesWhoseTrianglesShareOneNormalAtTheirCorners) {
+    auto folded = [] {
+        Mesh mesh;
+        mesh.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}});
+        mesh.SetTriangles({0, 1, 2, 0, 3, 1});
+        return mesh;
+    };
+    Mesh smooth = folded();
+    smooth.RecalculateNormals();
+    Mesh bare = folded();
+    // One facet up, one facet sideways, each on its own vertices; a rounding error apart still counts.
+    Mesh faceted;
+    faceted.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, 0}, {0, -1, 0}, {0, 0, 1}});
+    faceted.SetNormals({{0, 1, 0}, {0, 1, 0}, {0, 1.0f + 1e-7f, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}});
+    faceted.SetTriangles({0, 1, 2});
+    faceted.SetTriangles({3, 4, 5}, 1);
+    Mesh bentInSecondSubMesh = faceted;
+    bentInSecondSubMesh.SetNormals({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {-1, 0.01f, 0}, {-1, 0, 0}});
+    const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::One());
+    Mesh pointsPastTheNormals = faceted;
+    pointsPastTheNormals.SetTriangles({3, 4, 9}, 1);
+    struct Case {
+        const char* name;
+        const Mesh& mesh;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"box", *box, true},
+        {"faceted", faceted, true},
+        {"smooth", smooth, false},
+        {"no normals", bare, false},
+        {"bent in its second sub-mesh", bentInSecondSubMesh, false},
+        {"index past the normals", pointsPastTheNormals, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.mesh.HasFlatFacets(), c.flat) << c.name;
+    }
+}
+
 TEST(MeshTest, PrimitivesFaceOutwardsWithFlatNormals) {
     // Every triangle is seen from the side its (b − a) × (c − a) points to; culling hides the other
     // side, so a primitive wound the wrong way would vanish.
