@@ -186,17 +186,19 @@ int RunOnTrack(const BakeOptions& options, std::ostream& out,
                                                 std::vector<Edit>& edits)>& work,
                const std::function<void()>& beforeWrite = {}) {
     const Clock::time_point start = Clock::now();
+    AssetsOfTrack assets(options.trackFile);
     engine::World world;
     engine::PhysicsWorld physics;
     try {
         if (options.all == !options.object.empty()) {
             throw CommandError("name one object with --object, or use --all");
         }
-        TrackFileText text = TrackFileText::Read(options.trackFile);
+        // Loaded first: a file that does not read or parse gets the loader's message, with its line.
         std::optional<LoadedTrack> loaded = LoadTrack(options.trackFile);
         if (!loaded) {
             return 1;
         }
+        TrackFileText text = TrackFileText::Read(options.trackFile);
         std::vector<GameObject*> chosen = targets(*loaded->resource);
         track::RaceTrackBuild::Build(RaceTracks(*loaded->root));
 

@@ -1,5 +1,7 @@
 #include "MeshCommands.h"
 
+#include "TrackLoading.h"
+
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
@@ -96,23 +98,6 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
-// The assets folder of the track file's own tree while a command runs; the earlier one afterwards.
-class AssetsOfTrack {
-public:
-    explicit AssetsOfTrack(const std::string& trackFile) : _previous(engine::Resources::AssetsRoot()) {
-        fs::path folder = fs::absolute(fs::path(trackFile)).parent_path();
-        if (folder.filename() == "Tracks") {
-            engine::Resources::SetAssetsRoot(folder.parent_path());
-        }
-    }
-    ~AssetsOfTrack() { engine::Resources::SetAssetsRoot(_previous); }
-    AssetsOfTrack(const AssetsOfTrack&) = delete;
-    AssetsOfTrack& operator=(const AssetsOfTrack&) = delete;
-
-private:
-    fs::path _previous;
-};
-
 void NameRaceLayers() {
     const std::pair<int, const char*> layers[] = {{8, "RaceCarTrack"}, {9, "RaceCarFree"}, {10, "TrackCarCollision"}};
     for (const auto& [layer, name] : layers) {
@@ -176,8 +161,8 @@ std::shared_ptr<engine::Mesh> InTrackSpace(const engine::Mesh& mesh, const engin
 int RunMeshFacet(const std::string& trackFile, const std::string& objectPath, std::optional<std::uint64_t> seed,
                  std::ostream& out) {
     const Clock::time_point start = Clock::now();
-    engine::World world;
     AssetsOfTrack assets(trackFile);
+    engine::World world;
     GameObject* root = LoadTemplate(trackFile);
     if (root == nullptr) {
         return 1;
@@ -232,8 +217,8 @@ int RunMeshFacet(const std::string& trackFile, const std::string& objectPath, st
 
 int RunMeshExport(const std::string& trackFile, const std::string& outputFile, std::ostream& out) {
     const Clock::time_point start = Clock::now();
-    engine::World world;
     AssetsOfTrack assets(trackFile);
+    engine::World world;
     GameObject* resource = LoadTemplate(trackFile);
     if (resource == nullptr) {
         return 1;

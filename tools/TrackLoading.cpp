@@ -5,6 +5,7 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
+#include <engine/resources/Resources.h>
 #include <mesh/CollisionMesh.h>
 #include <ship/ShipComponents.h>
 #include <track/MasterTrackBuilder.h>
@@ -34,6 +35,17 @@ void NameRaceLayers() {
 }
 
 } // namespace
+
+AssetsOfTrack::AssetsOfTrack(const std::string& trackFile) : _previous(engine::Resources::AssetsRoot()) {
+    const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(trackFile)).parent_path();
+    if (folder.filename() == "Tracks") {
+        engine::Resources::SetAssetsRoot(folder.parent_path());
+    }
+}
+
+AssetsOfTrack::~AssetsOfTrack() {
+    engine::Resources::SetAssetsRoot(_previous);
+}
 
 std::optional<LoadedTrack> LoadTrack(const std::string& file) {
     const auto start = std::chrono::steady_clock::now();

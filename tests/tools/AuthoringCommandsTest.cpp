@@ -128,6 +128,23 @@ TEST_F(AuthoringCommandsTest, CreateMeshBakesBesideTheTrackAndChangesOnlyItsSegm
     EXPECT_EQ(RunTrackValidate(file.string(), 0, validation), 0);
 }
 
+// A designer's copy of a track in an assets tree of its own, while the game's assets folder is another:
+// the commands bake beside the copy, and validation sees the copy's bakes, not the game's.
+TEST_F(AuthoringCommandsTest, ACopyInItsOwnAssetsTreeBakesAndValidatesThere) {
+    const fs::path file = WriteTrack("copy");
+    const fs::path game = assets / "game";
+    fs::create_directories(game / "Tracks");
+    engine::Resources::SetAssetsRoot(game);
+    engine::LogCapture log;
+    std::ostringstream out;
+    ASSERT_EQ(RunMeshCreate({file.string(), "", true, std::nullopt}, out), 0);
+    EXPECT_TRUE(fs::is_regular_file(assets / "Tracks" / "copy" / "bend.glb"));
+    std::ostringstream validation;
+    EXPECT_EQ(RunTrackValidate(file.string(), 0, validation), 0);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+    EXPECT_EQ(engine::Resources::AssetsRoot(), game) << "the game's folder is back once the command is done";
+}
+
 TEST_F(AuthoringCommandsTest, ReBakingIsByteIdenticalWithTheSameSeed) {
     const fs::path file = WriteTrack("again");
     const fs::path body = assets / "Tracks" / "again" / "bend.glb";
