@@ -6,6 +6,7 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
+#include <track/TrackComponents.h>
 
 #include <fmt/core.h>
 
@@ -91,7 +92,8 @@ int RunCurveSample(const std::string& file, bool racingLine, std::ostream& out) 
     std::stringstream text;
     text << stream.rdbuf();
 
-    curves::RegisterCurveComponents();
+    // Everything a track file gives a segment, so that one copied out of a track samples as it stands.
+    track::RegisterTrackComponents();
     engine::World world;
     GameObject* segment = engine::ObjectTree::LoadTemplate(text.str(), file);
     if (segment == nullptr) {
