@@ -215,6 +215,35 @@ int RunMeshFacet(const std::string& trackFile, const std::string& objectPath, st
     return 0;
 }
 
+namespace {
+
+// False after an error line for each mesh file the track names that cannot be read.
+bool EveryBakedMeshReads(const GameObject& resource, const std::string& trackFile) {
+    bool allRead = true;
+    for (const engine::MeshFilter* filter : resource.GetComponentsInChildren<engine::MeshFilter>(true)) {
+        if (filter->mesh == nullptr || filter->mesh->assetPath().empty() || filter->mesh->vertexCount() > 0) {
+            continue;
+        }
+        const std::string& asset = filter->mesh->assetPath();
+        const std::string object =
+            engine::ObjectTreePaths::PathOf(resource, filter->gameObject()).value_or(filter->gameObject().name);
+        const std::optional<fs::path> file = engine::Resources::Resolve(asset);
+        try {
+            if (!file) {
+                throw MeshAssetError("not inside the assets folder");
+            }
+            MeshAsset::Read(*file);
+        } catch (const MeshAssetError& error) {
+            engine::Log::Error("{0}: {1}: its baked mesh {2} cannot be read: {3}", trackFile, object, asset,
+                               error.what());
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
+} // namespace
+
 int RunMeshExport(const std::string& trackFile, const std::string& outputFile, std::ostream& out) {
     const Clock::time_point start = Clock::now();
     AssetsOfTrack assets(trackFile);
@@ -228,6 +257,10 @@ int RunMeshExport(const std::string& trackFile, const std::string& outputFile, s
         engine::Log::Error("{0}: {1}", trackFile, problem);
     }
     if (!problems.empty()) {
+        return 1;
+    }
+    // A body that did not load would leave its segment out of the file, with nothing to say so.
+    if (!EveryBakedMeshReads(*resource, trackFile)) {
         return 1;
     }
     GameObject* root = engine::Instantiate(*resource);
