@@ -262,7 +262,14 @@ int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
 
         const Clock::time_point start = Clock::now();
         engine::Random::Seed(seed);
-        if (!generator->Create(live)) {
+        bool created = false;
+        try {
+            created = generator->Create(live);
+        } catch (const std::exception& error) {
+            // The triangulator's own words say what is wrong with the shape, not where it is.
+            throw CommandError(path + ": the segment cannot be baked: " + error.what());
+        }
+        if (!created) {
             throw CommandError(path + ": the segment cannot be baked");
         }
         const double milliseconds = MillisecondsSince(start);

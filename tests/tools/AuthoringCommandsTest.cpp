@@ -186,6 +186,20 @@ TEST_F(AuthoringCommandsTest, AFailedCommandLeavesTheTrackAsItWas) {
     EXPECT_TRUE(named);
 }
 
+// A segment with no length has no surface to close into a body: the refusal says which segment it is.
+TEST_F(AuthoringCommandsTest, ASegmentThatCannotBeBakedIsNamed) {
+    const ordered_json stub = {{"name", "Stub"},
+                               {"components", {{{"type", "TrackBuilder"}, {"exitTrackBuilders", {"../Grid"}}}}},
+                               {"children", {Segment("stub", {{"type", "Straight"}, {"length", 0}})}}};
+    const fs::path file = WriteTrack("stubs", stub);
+    const std::string before = ReadFile(file);
+    engine::LogCapture log;
+    std::ostringstream out;
+    EXPECT_EQ(RunMeshCreate({file.string(), "Track/Stub/stub", false, std::nullopt}, out), 1);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "/stubs/Track/Stub/stub: the segment cannot be baked"), 1);
+    EXPECT_EQ(ReadFile(file), before);
+}
+
 TEST_F(AuthoringCommandsTest, PillarCablesAreSavedUnderTheirGenerator) {
     const fs::path file = WriteTrack("pillars");
     std::string text = ReadFile(file);
