@@ -11,9 +11,11 @@
 #include <fmt/core.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 namespace tools {
 
@@ -84,6 +86,11 @@ void WritePoints(const CurvePointList& points, std::ostream& out) {
 } // namespace
 
 int RunCurveSample(const std::string& file, bool racingLine, std::ostream& out) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        engine::Log::Error("{0}: is a folder, not a segment file", file);
+        return 1;
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         engine::Log::Error("{0}: cannot be read", file);

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace tools {
@@ -109,6 +110,11 @@ void NameRaceLayers() {
 
 // The track file as a template in the current world; null after error lines naming the file.
 GameObject* LoadTemplate(const std::string& file) {
+    std::error_code error;
+    if (fs::is_directory(file, error)) {
+        engine::Log::Error("{0}: is a folder, not a track file", file);
+        return nullptr;
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         engine::Log::Error("{0}: cannot be read", file);

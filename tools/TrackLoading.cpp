@@ -13,8 +13,10 @@
 #include <track/TrackValidation.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 namespace tools {
@@ -49,6 +51,12 @@ AssetsOfTrack::~AssetsOfTrack() {
 
 std::optional<LoadedTrack> LoadTrack(const std::string& file) {
     const auto start = std::chrono::steady_clock::now();
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        // A folder opens as an empty stream, which would read as a parse error at line 1.
+        engine::Log::Error("{0}: is a folder, not a track file", file);
+        return std::nullopt;
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         engine::Log::Error("{0}: cannot be read", file);
