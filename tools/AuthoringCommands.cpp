@@ -263,14 +263,24 @@ int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
         const Clock::time_point start = Clock::now();
         engine::Random::Seed(seed);
         bool created = false;
-        try {
-            created = generator->Create(live);
-        } catch (const std::exception& error) {
-            // The triangulator's own words say what is wrong with the shape, not where it is.
-            throw CommandError(path + ": the segment cannot be baked: " + error.what());
+        // The generators' and the triangulator's own words say what is wrong with the shape, not where it is:
+        // the refusal repeats them after the track file and the segment's path.
+        std::string reason;
+        {
+            engine::LogCapture generatorLines;
+            try {
+                created = generator->Create(live);
+            } catch (const std::exception& error) {
+                reason = error.what();
+            }
+            for (const engine::LogLine& line : generatorLines.Lines()) {
+                if (reason.empty() && line.level == engine::Log::Level::Error) {
+                    reason = line.message;
+                }
+            }
         }
         if (!created) {
-            throw CommandError(path + ": the segment cannot be baked");
+            throw CommandError(path + ": the segment cannot be baked" + (reason.empty() ? "" : ": " + reason));
         }
         const double milliseconds = MillisecondsSince(start);
 

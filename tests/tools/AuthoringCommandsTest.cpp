@@ -270,6 +270,11 @@ TEST_F(AuthoringCommandsTest, CreateMeshRunsTheChosenGenerator) {
     std::ostringstream out;
     BakeOptions multi{file.string(), "Track/Grid/grid", false, std::nullopt, "multi"};
     EXPECT_EQ(RunMeshCreate(multi, out), 1) << "the grid has no PolygonDebugDisplay yet";
+    // The refusal carries the file, the segment and the generator's reason on one line.
+    EXPECT_EQ(log.Count(engine::Log::Level::Error,
+                        "bodies.json: /bodies/Track/Grid/grid: the segment cannot be baked: "
+                        "grid: Create Mesh of a multi-material body needs a PolygonDebugDisplay"),
+              1);
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Grid/grid", false, std::nullopt, "refined"}, out), 1)
         << "the grid has no MeshGenerator";
