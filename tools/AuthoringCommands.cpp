@@ -186,17 +186,19 @@ int RunOnTrack(const BakeOptions& options, std::ostream& out,
                                                 std::vector<Edit>& edits)>& work,
                const std::function<void()>& beforeWrite = {}) {
     const Clock::time_point start = Clock::now();
+    AssetsOfTrack assets(options.trackFile);
     engine::World world;
     engine::PhysicsWorld physics;
     try {
         if (options.all == !options.object.empty()) {
             throw CommandError("name one object with --object, or use --all");
         }
-        TrackFileText text = TrackFileText::Read(options.trackFile);
+        // Loaded first: a file that does not read or parse gets the loader's message, with its line.
         std::optional<LoadedTrack> loaded = LoadTrack(options.trackFile);
         if (!loaded) {
             return 1;
         }
+        TrackFileText text = TrackFileText::Read(options.trackFile);
         std::vector<GameObject*> chosen = targets(*loaded->resource);
         track::RaceTrackBuild::Build(RaceTracks(*loaded->root));
 
@@ -260,8 +262,25 @@ int RunMeshCreate(const BakeOptions& options, std::ostream& out) {
 
         const Clock::time_point start = Clock::now();
         engine::Random::Seed(seed);
-        if (!generator->Create(live)) {
-            throw CommandError(path + ": the segment cannot be baked");
+        bool created = false;
+        // The generators' and the triangulator's own words say what is wrong with the shape, not where it is:
+        // the refusal repeats them after the track file and the segment's path.
+        std::string reason;
+        {
+            engine::LogCapture generatorLines;
+            try {
+                created = generator->Create(live);
+            } catch (const std::exception& error) {
+                reason = error.what();
+            }
+            for (const engine::LogLine& line : generatorLines.Lines()) {
+                if (reason.empty() && line.level == engine::Log::Level::Error) {
+                    reason = line.message;
+                }
+            }
+        }
+        if (!created) {
+            throw CommandError(path + ": the segment cannot be baked" + (reason.empty() ? "" : ": " + reason));
         }
         const double milliseconds = MillisecondsSince(start);
 

@@ -6,13 +6,16 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
+#include <track/TrackComponents.h>
 
 #include <fmt/core.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 namespace tools {
 
@@ -83,6 +86,11 @@ void WritePoints(const CurvePointList& points, std::ostream& out) {
 } // namespace
 
 int RunCurveSample(const std::string& file, bool racingLine, std::ostream& out) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        engine::Log::Error("{0}: is a folder, not a segment file", file);
+        return 1;
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         engine::Log::Error("{0}: cannot be read", file);
@@ -91,7 +99,8 @@ int RunCurveSample(const std::string& file, bool racingLine, std::ostream& out) 
     std::stringstream text;
     text << stream.rdbuf();
 
-    curves::RegisterCurveComponents();
+    // Everything a track file gives a segment, so that one copied out of a track samples as it stands.
+    track::RegisterTrackComponents();
     engine::World world;
     GameObject* segment = engine::ObjectTree::LoadTemplate(text.str(), file);
     if (segment == nullptr) {

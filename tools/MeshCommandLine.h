@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeshCommands.h"
+#include "SeedOption.h"
 
 #include <CLI/CLI.hpp>
 
@@ -33,7 +34,8 @@ public:
             ->add_option("--object", _object,
                          "The object path (\"/<trackId>/Track/Piece/segment\" or \"Track/Piece/segment\")")
             ->required();
-        _facet->add_option("--seed", _seed, "Seed of the random generator (default: a hash of the object's path)");
+        _facet->add_option("--seed", _seed, "Seed of the random generator (default: a hash of the object's path)")
+            ->check(SeedOption());
         _export = mesh->add_subcommand("export", "Write the whole built track as one glTF file; print a JSON summary");
         _export->add_option("TRACK", _trackFile, "A track resource (assets/Tracks/<id>.json)")->required();
         _export->add_option("--out", _output, "The .glb file to write")->required();

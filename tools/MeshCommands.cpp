@@ -1,5 +1,7 @@
 #include "MeshCommands.h"
 
+#include "TrackLoading.h"
+
 #include <engine/core/GameObject.h>
 #include <engine/core/Layers.h>
 #include <engine/core/World.h>
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace tools {
@@ -96,23 +99,6 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
-// The assets folder of the track file's own tree while a command runs; the earlier one afterwards.
-class AssetsOfTrack {
-public:
-    explicit AssetsOfTrack(const std::string& trackFile) : _previous(engine::Resources::AssetsRoot()) {
-        fs::path folder = fs::absolute(fs::path(trackFile)).parent_path();
-        if (folder.filename() == "Tracks") {
-            engine::Resources::SetAssetsRoot(folder.parent_path());
-        }
-    }
-    ~AssetsOfTrack() { engine::Resources::SetAssetsRoot(_previous); }
-    AssetsOfTrack(const AssetsOfTrack&) = delete;
-    AssetsOfTrack& operator=(const AssetsOfTrack&) = delete;
-
-private:
-    fs::path _previous;
-};
-
 void NameRaceLayers() {
     const std::pair<int, const char*> layers[] = {{8, "RaceCarTrack"}, {9, "RaceCarFree"}, {10, "TrackCarCollision"}};
     for (const auto& [layer, name] : layers) {
@@ -124,6 +110,11 @@ void NameRaceLayers() {
 
 // The track file as a template in the current world; null after error lines naming the file.
 GameObject* LoadTemplate(const std::string& file) {
+    std::error_code error;
+    if (fs::is_directory(file, error)) {
+        engine::Log::Error("{0}: is a folder, not a track file", file);
+        return nullptr;
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         engine::Log::Error("{0}: cannot be read", file);
@@ -176,8 +167,8 @@ std::shared_ptr<engine::Mesh> InTrackSpace(const engine::Mesh& mesh, const engin
 int RunMeshFacet(const std::string& trackFile, const std::string& objectPath, std::optional<std::uint64_t> seed,
                  std::ostream& out) {
     const Clock::time_point start = Clock::now();
-    engine::World world;
     AssetsOfTrack assets(trackFile);
+    engine::World world;
     GameObject* root = LoadTemplate(trackFile);
     if (root == nullptr) {
         return 1;
@@ -230,10 +221,39 @@ int RunMeshFacet(const std::string& trackFile, const std::string& objectPath, st
     return 0;
 }
 
+namespace {
+
+// False after an error line for each mesh file the track names that cannot be read.
+bool EveryBakedMeshReads(const GameObject& resource, const std::string& trackFile) {
+    bool allRead = true;
+    for (const engine::MeshFilter* filter : resource.GetComponentsInChildren<engine::MeshFilter>(true)) {
+        if (filter->mesh == nullptr || filter->mesh->assetPath().empty() || filter->mesh->vertexCount() > 0) {
+            continue;
+        }
+        const std::string& asset = filter->mesh->assetPath();
+        const std::string object =
+            engine::ObjectTreePaths::PathOf(resource, filter->gameObject()).value_or(filter->gameObject().name);
+        const std::optional<fs::path> file = engine::Resources::Resolve(asset);
+        try {
+            if (!file) {
+                throw MeshAssetError("not inside the assets folder");
+            }
+            MeshAsset::Read(*file);
+        } catch (const MeshAssetError& error) {
+            engine::Log::Error("{0}: {1}: its baked mesh {2} cannot be read: {3}", trackFile, object, asset,
+                               error.what());
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
+} // namespace
+
 int RunMeshExport(const std::string& trackFile, const std::string& outputFile, std::ostream& out) {
     const Clock::time_point start = Clock::now();
-    engine::World world;
     AssetsOfTrack assets(trackFile);
+    engine::World world;
     GameObject* resource = LoadTemplate(trackFile);
     if (resource == nullptr) {
         return 1;
@@ -243,6 +263,10 @@ int RunMeshExport(const std::string& trackFile, const std::string& outputFile, s
         engine::Log::Error("{0}: {1}", trackFile, problem);
     }
     if (!problems.empty()) {
+        return 1;
+    }
+    // A body that did not load would leave its segment out of the file, with nothing to say so.
+    if (!EveryBakedMeshReads(*resource, trackFile)) {
         return 1;
     }
     GameObject* root = engine::Instantiate(*resource);

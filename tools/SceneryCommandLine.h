@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SceneryCommands.h"
+#include "SeedOption.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,7 +23,8 @@ public:
             ->add_option("--object", _options.object,
                          "The object path of the scenery component (\"/<trackId>/Scenery/Arena\" or \"Scenery/Arena\")")
             ->required();
-        _build->add_option("--seed", _seed, "Seed of the random generator (default: a hash of the object's path)");
+        _build->add_option("--seed", _seed, "Seed of the random generator (default: a hash of the object's path)")
+            ->check(SeedOption());
         _build->add_option("--svg", _options.svgFile, "Also draw the triangulation into this SVG file");
     }
 

@@ -228,13 +228,15 @@ void PointAtMesh(ordered_json& node, const std::string& resourcePath) {
 
 int RunSceneryBuild(const SceneryOptions& options, std::ostream& out) {
     const Clock::time_point start = Clock::now();
+    AssetsOfTrack assets(options.trackFile);
     engine::World world;
     try {
-        TrackFileText text = TrackFileText::Read(options.trackFile);
+        // Loaded first: a file that does not read or parse gets the loader's message, with its line.
         std::optional<LoadedTrack> loaded = LoadTrack(options.trackFile);
         if (!loaded) {
             return 1;
         }
+        TrackFileText text = TrackFileText::Read(options.trackFile);
         GameObject* object = engine::ObjectTreePaths::Find(*loaded->resource, *loaded->resource, options.object);
         if (object == nullptr) {
             throw CommandError("no object at " + options.object);

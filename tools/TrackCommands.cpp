@@ -171,6 +171,7 @@ void WriteTotals(const BuiltTotals& totals, double loadMilliseconds, double buil
 } // namespace
 
 int RunTrackBuild(const std::string& file, std::ostream& out) {
+    AssetsOfTrack assets(file);
     engine::World world;
     std::optional<LoadedTrack> loaded = LoadTrack(file);
     if (!loaded) {
@@ -190,6 +191,7 @@ int RunTrackBuild(const std::string& file, std::ostream& out) {
 }
 
 int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
+    AssetsOfTrack assets(file);
     engine::World world;
     std::optional<LoadedTrack> loaded = LoadTrack(file);
     if (!loaded) {
@@ -228,6 +230,7 @@ int RunTrackValidate(const std::string& file, int cars, std::ostream& out) {
 }
 
 int RunTrackRender(const std::string& file, const std::string& output, int width, int height) {
+    AssetsOfTrack assets(file);
     engine::World world;
     std::optional<LoadedTrack> loaded = LoadTrack(file);
     if (!loaded) {

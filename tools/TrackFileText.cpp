@@ -220,7 +220,7 @@ std::string TrackFileText::Dump(const ordered_json& value, int indentUnit) {
 TrackFileText TrackFileText::Read(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
-        throw TrackFileError(file.string() + ": cannot be read");
+        throw TrackFileError("cannot be read");
     }
     std::stringstream text;
     text << stream.rdbuf();
@@ -228,7 +228,7 @@ TrackFileText TrackFileText::Read(const std::filesystem::path& file) {
     result._file = file;
     result._text = text.str();
     if (!ordered_json::accept(result._text)) {
-        throw TrackFileError(file.string() + ": is not valid JSON");
+        throw TrackFileError("is not valid JSON");
     }
     result._indentUnit = IndentUnit(result._text);
     return result;
@@ -239,7 +239,7 @@ TrackFileText::Range TrackFileText::Find(const std::vector<int>& childIndices) c
     for (int index : childIndices) {
         if (scanner.Peek() != '{' || !scanner.EnterMember("children") || scanner.Peek() != '[' ||
             !scanner.EnterElement(index)) {
-            throw TrackFileError(_file.string() + ": the object tree has no child " + std::to_string(index) +
+            throw TrackFileError("the object tree has no child " + std::to_string(index) +
                                  " where the loaded track has one");
         }
     }
@@ -285,14 +285,14 @@ void TrackFileText::Write() const {
         if (!stream) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            throw TrackFileError(_file.string() + ": cannot write " + temporary.string());
+            throw TrackFileError("cannot write " + temporary.string());
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary, _file, error);
     if (error) {
         std::filesystem::remove(temporary, error);
-        throw TrackFileError(_file.string() + ": cannot replace the file: " + error.message());
+        throw TrackFileError("cannot replace the file: " + error.message());
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace tools {
 
-// A problem reading, editing or writing a track file; the message names the file.
+// A problem reading, editing or writing a track file; the caller names the file before the message.
 class TrackFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

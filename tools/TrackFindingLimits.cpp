@@ -1,6 +1,7 @@
 #include "TrackFindingLimits.h"
 
 #include <engine/core/GameObject.h>
+#include <engine/log/Log.h>
 #include <engine/physics/Rigidbody.h>
 #include <engine/resources/Resources.h>
 #include <game/GameDataLoader.h>
@@ -12,6 +13,9 @@
 #include <track/MasterTrackBuilder.h>
 #include <track/RaceTrackBuild.h>
 #include <track/TrackValidation.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace tools {
 
@@ -25,6 +29,17 @@ struct Hull {
 
 Hull StartingHull() {
     Hull hull;
+    // A designer's copy of a track in a folder of its own has no game data beside it: that is no fault
+    // of the track, so its turns are held against the hull the game ships with.
+    const std::optional<std::filesystem::path> file = engine::Resources::Resolve(game::GameDataLoader::kFileName);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        engine::Log::Warning("no {0} in {1}: turns are held against a starting ship of speed {2} and "
+                             "acceleration {3}",
+                             game::GameDataLoader::kFileName, engine::Resources::AssetsRoot().string(), hull.speed,
+                             hull.acceleration);
+        return hull;
+    }
     if (std::optional<std::string> text = engine::Resources::LoadText(game::GameDataLoader::kFileName)) {
         game::GameDataLoad load = game::GameDataLoader::Parse(*text);
         if (load.ok() && !load.data->cars.empty()) {

@@ -5,6 +5,7 @@
 #include <engine/core/World.h>
 #include <engine/log/Log.h>
 #include <engine/resources/ObjectTree.h>
+#include <engine/resources/Resources.h>
 #include <mesh/CollisionMesh.h>
 #include <ship/ShipComponents.h>
 #include <track/MasterTrackBuilder.h>
@@ -12,8 +13,10 @@
 #include <track/TrackValidation.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 namespace tools {
@@ -35,8 +38,25 @@ void NameRaceLayers() {
 
 } // namespace
 
+AssetsOfTrack::AssetsOfTrack(const std::string& trackFile) : _previous(engine::Resources::AssetsRoot()) {
+    const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(trackFile)).parent_path();
+    if (folder.filename() == "Tracks") {
+        engine::Resources::SetAssetsRoot(folder.parent_path());
+    }
+}
+
+AssetsOfTrack::~AssetsOfTrack() {
+    engine::Resources::SetAssetsRoot(_previous);
+}
+
 std::optional<LoadedTrack> LoadTrack(const std::string& file) {
     const auto start = std::chrono::steady_clock::now();
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        // A folder opens as an empty stream, which would read as a parse error at line 1.
+        engine::Log::Error("{0}: is a folder, not a track file", file);
+        return std::nullopt;
+    }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
         engine::Log::Error("{0}: cannot be read", file);

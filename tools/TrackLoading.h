@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,20 @@ class MasterTrackBuilder;
 }
 
 namespace tools {
+
+// While a command runs on a track file in an assets tree of its own (".../Tracks/<id>.json"), the
+// resources it names (its baked bodies, "Tracks/<id>/<object>.glb") are looked up in that tree, so that
+// a designer's copy of a track sees its own bakes; elsewhere the game's assets folder stays in use.
+class AssetsOfTrack {
+public:
+    explicit AssetsOfTrack(const std::string& trackFile);
+    ~AssetsOfTrack();
+    AssetsOfTrack(const AssetsOfTrack&) = delete;
+    AssetsOfTrack& operator=(const AssetsOfTrack&) = delete;
+
+private:
+    std::filesystem::path _previous;
+};
 
 struct LoadedTrack {
     // The track resource as the file describes it (a template, never awake).

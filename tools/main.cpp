@@ -4,6 +4,7 @@
 #include "CurveSampleCommand.h"
 #include "MeshCommandLine.h"
 #include "SceneryCommandLine.h"
+#include "SeedOption.h"
 #include "TrackCommands.h"
 #include "preview/PreviewCommandLine.h"
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
                                 std::string("The object path of ") + what +
                                     " (\"/<trackId>/Track/Piece/segment\" or \"Track/Piece/segment\")");
         command->add_flag("--all", bake.all, std::string("Every object with ") + what)->excludes(object);
-        command->add_option("--seed", seed, "Seed of the random generator (default: a hash of the object's path)");
+        command->add_option("--seed", seed, "Seed of the random generator (default: a hash of the object's path)")
+            ->check(tools::SeedOption());
     };
     CLI::App* meshCommand = app.add_subcommand("mesh", "Baked track bodies");
     meshCommand->require_subcommand(1);

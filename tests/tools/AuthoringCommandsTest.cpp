@@ -128,6 +128,23 @@ TEST_F(AuthoringCommandsTest, CreateMeshBakesBesideTheTrackAndChangesOnlyItsSegm
     EXPECT_EQ(RunTrackValidate(file.string(), 0, validation), 0);
 }
 
+// A designer's copy of a track in an assets tree of its own, while the game's assets folder is another:
+// the commands bake beside the copy, and validation sees the copy's bakes, not the game's.
+TEST_F(AuthoringCommandsTest, ACopyInItsOwnAssetsTreeBakesAndValidatesThere) {
+    const fs::path file = WriteTrack("copy");
+    const fs::path game = assets / "game";
+    fs::create_directories(game / "Tracks");
+    engine::Resources::SetAssetsRoot(game);
+    engine::LogCapture log;
+    std::ostringstream out;
+    ASSERT_EQ(RunMeshCreate({file.string(), "", true, std::nullopt}, out), 0);
+    EXPECT_TRUE(fs::is_regular_file(assets / "Tracks" / "copy" / "bend.glb"));
+    std::ostringstream validation;
+    EXPECT_EQ(RunTrackValidate(file.string(), 0, validation), 0);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+    EXPECT_EQ(engine::Resources::AssetsRoot(), game) << "the game's folder is back once the command is done";
+}
+
 TEST_F(AuthoringCommandsTest, ReBakingIsByteIdenticalWithTheSameSeed) {
     const fs::path file = WriteTrack("again");
     const fs::path body = assets / "Tracks" / "again" / "bend.glb";
@@ -167,6 +184,20 @@ TEST_F(AuthoringCommandsTest, AFailedCommandLeavesTheTrackAsItWas) {
                           line.message.find("would both bake into Tracks/twins/bend.glb") != std::string::npos);
     }
     EXPECT_TRUE(named);
+}
+
+// A segment with no length has no surface to close into a body: the refusal says which segment it is.
+TEST_F(AuthoringCommandsTest, ASegmentThatCannotBeBakedIsNamed) {
+    const ordered_json stub = {{"name", "Stub"},
+                               {"components", {{{"type", "TrackBuilder"}, {"exitTrackBuilders", {"../Grid"}}}}},
+                               {"children", {Segment("stub", {{"type", "Straight"}, {"length", 0}})}}};
+    const fs::path file = WriteTrack("stubs", stub);
+    const std::string before = ReadFile(file);
+    engine::LogCapture log;
+    std::ostringstream out;
+    EXPECT_EQ(RunMeshCreate({file.string(), "Track/Stub/stub", false, std::nullopt}, out), 1);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "/stubs/Track/Stub/stub: the segment cannot be baked"), 1);
+    EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST_F(AuthoringCommandsTest, PillarCablesAreSavedUnderTheirGenerator) {
@@ -239,6 +270,11 @@ TEST_F(AuthoringCommandsTest, CreateMeshRunsTheChosenGenerator) {
     std::ostringstream out;
     BakeOptions multi{file.string(), "Track/Grid/grid", false, std::nullopt, "multi"};
     EXPECT_EQ(RunMeshCreate(multi, out), 1) << "the grid has no PolygonDebugDisplay yet";
+    // The refusal carries the file, the segment and the generator's reason on one line.
+    EXPECT_EQ(log.Count(engine::Log::Level::Error,
+                        "bodies.json: /bodies/Track/Grid/grid: the segment cannot be baked: "
+                        "grid: Create Mesh of a multi-material body needs a PolygonDebugDisplay"),
+              1);
     EXPECT_EQ(ReadFile(file), before);
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Grid/grid", false, std::nullopt, "refined"}, out), 1)
         << "the grid has no MeshGenerator";

@@ -57,6 +57,20 @@ TEST(CurveSampleCommandTest, ExplicitRotationReplacesUpsAndRacingLineFillsCurvat
     EXPECT_LT(points[10].at("curvature").get<double>(), 0.0);
 }
 
+// A segment copied out of a track file, with the components a race builds it with and its baked body.
+TEST(CurveSampleCommandTest, ASegmentAsATrackHoldsItSamples) {
+    std::string file = WriteSegment("from_track.json", R"({"name": "bend", "components": [
+        {"type": "Circle", "radius": 150, "degrees": 90}, {"type": "WidthFixed", "width": 30},
+        {"type": "RotationIdentity"}, {"type": "MeshGeneratorTriangleStrips"}, {"type": "Curve"},
+        {"type": "MeshGeneratorTrianglesOnly"}],
+      "children": [{"name": "TrackBody", "components": [{"type": "MeshFilter"}]}]})");
+    engine::LogCapture log;
+    std::ostringstream out;
+    ASSERT_EQ(RunCurveSample(file, false, out), 0);
+    EXPECT_FALSE(nlohmann::json::parse(out.str()).at("points").empty());
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+}
+
 TEST(CurveSampleCommandTest, ProblemsNameTheFileAndThePlace) {
     struct Case {
         const char* name;

@@ -131,6 +131,22 @@ TEST_F(MeshCommandsTest, AFailedFacetNamesTheProblemAndWritesNothing) {
     EXPECT_EQ(Bytes(damaged), "not a mesh");
 }
 
+TEST_F(MeshCommandsTest, ExportRefusesATrackWhoseBodyDoesNotRead) {
+    std::string text = kTrack;
+    text.replace(text.find("Tracks/t/body.glb"), std::strlen("Tracks/t/body.glb"), "Tracks/t/cut.glb");
+    const std::string bytes = Bytes(body);
+    std::ofstream(root / "Tracks" / "t" / "cut.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::string cut = (root / "Tracks" / "cut.json").string();
+    std::ofstream(cut) << text;
+    const fs::path exported = root / "out" / "cut.glb";
+    engine::LogCapture log;
+    std::ostringstream out;
+    EXPECT_EQ(RunMeshExport(cut, exported.string(), out), 1);
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "/t/Track/S/body/TrackBody: its baked mesh Tracks/t/cut.glb"), 1);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_FALSE(fs::exists(exported));
+}
+
 TEST_F(MeshCommandsTest, ExportWritesWhatARaceDrawsOneNodePerObject) {
     const fs::path exported = root / "out" / "t.glb";
     std::ostringstream out;

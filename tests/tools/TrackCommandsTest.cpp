@@ -71,7 +71,8 @@ TEST(TrackCommandsTest, ValidateFindsEachProblemOnItsOwnLine) {
          {Case{"sound", ShippedTrack("tutorial"), 4, 0, nullptr},
           Case{"grid too big", ShippedTrack("tutorial"), 500, 1, "a grid of 500 ships needs more than"},
           Case{"no start", noStart, 0, 1, "/t/Track: no piece is marked isStart"},
-          Case{"missing file", "/nonexistent/track.json", 0, 1, "track.json: cannot be read"}}) {
+          Case{"missing file", "/nonexistent/track.json", 0, 1, "track.json: cannot be read"},
+          Case{"a folder", ::testing::TempDir(), 0, 1, ": is a folder, not a track file"}}) {
         SCOPED_TRACE(row.name);
         engine::LogCapture log;
         std::ostringstream out;

@@ -166,8 +166,13 @@ int RunPreview(const PreviewOptions& options, std::ostream& out) {
     // The track builder reports every step it takes; a designer's console keeps what needs their attention.
     engine::Log::SetConsoleLevel(options.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
     for (const std::string& pick : options.picks) {
-        if (!ParsePixel(pick)) {
+        const std::optional<std::pair<int, int>> pixel = ParsePixel(pick);
+        if (!pixel) {
             engine::Log::Error("--pick {0}: expected X,Y (pixels from the top-left of the picture)", pick);
+            return 2;
+        }
+        if (pixel->first >= options.width || pixel->second >= options.height) {
+            engine::Log::Error("--pick {0}: outside the {1}x{2} picture", pick, options.width, options.height);
             return 2;
         }
     }
