@@ -275,25 +275,31 @@ std::vector<std::string> TrackValidation::ValidateBakes(const GameObject& root,
     for (const GameObject* body : bodySegments) {
         const GameObject& segment = *body;
         const std::string path = PathOf(root, segment);
+        // The command that bakes this segment's body again, with the generator its component asks for.
+        const std::string rebake =
+            " (run halvane-tools mesh create TRACK --object " + path +
+            (segment.GetComponent<mesh::MeshGeneratorMultiMaterials>() != nullptr ? " --generator multi"
+             : segment.GetComponent<mesh::MeshGenerator>() != nullptr             ? " --generator refined"
+                                                                                  : "") +
+            ")";
         const engine::Transform* child = segment.transform().Find(std::string(mesh::BakedBody::kChildName));
         const auto* filter = child != nullptr ? child->gameObject().GetComponent<engine::MeshFilter>() : nullptr;
         if (filter == nullptr || filter->mesh == nullptr || filter->mesh->assetPath().empty()) {
-            problems.push_back(path + ": the segment has no baked body (run halvane-tools mesh create)");
+            problems.push_back(path + ": the segment has no baked body" + rebake);
             continue;
         }
         const std::string& asset = filter->mesh->assetPath();
         const std::optional<fs::path> file = engine::Resources::Resolve(asset);
         std::error_code ignored;
         if (!file || !fs::is_regular_file(*file, ignored)) {
-            problems.push_back(path + ": its baked body " + asset + " is missing (run halvane-tools mesh create)");
+            problems.push_back(path + ": its baked body " + asset + " is missing" + rebake);
             continue;
         }
         try {
             const MeshAsset baked = MeshAsset::Read(*file);
             if (baked.info.inputHash != mesh::BakeInputs::InputHash(segment)) {
-                problems.push_back(
-                    path + ": its baked body " + asset +
-                    " is stale: the segment has changed since it was baked (run halvane-tools mesh create)");
+                problems.push_back(path + ": its baked body " + asset +
+                                   " is stale: the segment has changed since it was baked" + rebake);
             }
         } catch (const MeshAssetError& error) {
             problems.push_back(path + ": its baked body " + asset + " cannot be read: " + error.what());
