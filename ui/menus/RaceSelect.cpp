@@ -3,6 +3,8 @@
 #include <engine/prefs/Prefs.h>
 #include <engine/signals/Signals.h>
 #include <engine/tween/Tweens.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/MenuNavigator.h>
 #include <game/CupDefinitionUtils.h>
 #include <game/GameAnalyticsClient.h>
 #include <game/GameManager.h>
@@ -178,6 +180,11 @@ void RaceSelect::OnCarSelectActivated() {
     SetPanelLive(CarPanel, true);
     TransitionUi(false);
     ShowCar(_carNo, true);
+    // The track chooser's buttons are out of reach now: a key or pad player carries on from Back, one step
+    // below the upgrades, instead of from a faded button of the map.
+    if (StartButtonText != nullptr) {
+        FocusForKeys(StartButtonText->GetComponentInParent<engine::Button>());
+    }
 }
 
 void RaceSelect::OnCarSelectDeactivated() {
@@ -190,6 +197,19 @@ void RaceSelect::OnCarSelectDeactivated() {
     // The header goes back to what the track chooser showed: the chosen cup or track, else the ship.
     SetTitleText(TrackModeTitle());
     TransitionUi(true);
+    // Back where the player came in: the garage button.
+    if (TrackPanel != nullptr) {
+        if (engine::Transform* garage = TrackPanel->transform().Find("Garage")) {
+            FocusForKeys(garage->gameObject().GetComponent<engine::Button>());
+        }
+    }
+}
+
+void RaceSelect::FocusForKeys(engine::Button* button) {
+    auto* navigator = GetComponent<engine::MenuNavigator>();
+    if (navigator != nullptr && button != nullptr) {
+        navigator->Focus(button);
+    }
 }
 
 std::string RaceSelect::TrackModeTitle() const {
