@@ -13,6 +13,7 @@
 #include <game/SaveLoad.h>
 #include <game/TamskAnalytics.h>
 #include <ui/menus/MenuSignals.h>
+#include <ui/menus/RaceButton.h>
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectUtils.h>
 
@@ -48,7 +49,15 @@ void RaceSelect::Start() {
         }
         if (i < MapAreas.size() && MapAreas[i] != nullptr) {
             MapAreas[i]->Init(area);
-            MapAreas[i]->onUnlocked = [this] { RefreshCupLocks(); };
+            MapAreaUi* opened = MapAreas[i];
+            MapAreas[i]->onUnlocked = [this, opened] {
+                RefreshCupLocks();
+                // The unlock card is gone: the keys carry on from the area's first race.
+                std::vector<RaceButton*> races = opened->GetComponentsInChildren<RaceButton>();
+                if (!races.empty()) {
+                    FocusForKeys(races.front()->GetComponent<engine::Button>());
+                }
+            };
         }
     }
 

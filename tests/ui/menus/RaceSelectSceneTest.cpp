@@ -385,6 +385,43 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     EXPECT_TRUE(focusIsLiveInTheChooser());
 }
 
+// An area unlocked with the keys hands the focus to its first race, not to nothing (the next key would
+// jump back to the first race of the map).
+TEST_F(RaceSelectSceneTest, AnAreaUnlockedWithTheKeysFocusesItsFirstRace) {
+    HubSession session;
+    session.OpenHub();
+    const game::MapArea& second = game::GameData::Current().mapAreas[1];
+    game::SaveLoad::GetUser().Wallet.trophyCount = second.unlockRequirement;
+    session.Manager().LoadLevelSelect();
+    session.RunFrames(2);
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    MapAreaUi* area = hub->MapAreas[1];
+    press(engine::KeyCode::RightArrow);
+    navigator->Focus(area->LockedArea->GetComponent<engine::Button>());
+    press(engine::KeyCode::Return);
+    ASSERT_TRUE(game::SaveLoad::GetUser().AreaUnlocked(second.id));
+    session.RunFrames(60);
+    std::vector<RaceButton*> races = area->GetComponentsInChildren<RaceButton>();
+    ASSERT_FALSE(races.empty());
+    engine::Button* first = races[0]->GetComponent<engine::Button>();
+    EXPECT_EQ(navigator->focused(), first);
+    std::vector<engine::Button*> live = navigator->Candidates();
+    EXPECT_NE(std::find(live.begin(), live.end(), first), live.end());
+    press(engine::KeyCode::DownArrow);
+    EXPECT_TRUE(navigator->focused() != nullptr && navigator->focused()->transform().IsChildOf(area->transform()))
+        << "Down from the first race stays in the area";
+}
+
 // Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
 // when every area it races is unlocked.
 TEST_F(RaceSelectSceneTest, TheHeaderTitleFitsLeftOfTheTopBarButtonsForEveryCupAndTrack) {
