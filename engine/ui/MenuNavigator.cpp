@@ -216,7 +216,14 @@ void MenuNavigator::Update() {
             _covered.emplace_back(_lastModal, _focused);
         }
         if (shown == nullptr && _restore.Get() != nullptr) {
-            _focused = std::exchange(_restore, nullptr);
+            // A button outside the closed panel that its action focused (a screen it opened) keeps the focus.
+            Button* current = _focused.Get();
+            bool chosenByThePanel =
+                current != nullptr && _lastModal != nullptr && !current->transform().IsChildOf(_lastModal->transform());
+            Button* restored = std::exchange(_restore, nullptr).Get();
+            if (!chosenByThePanel) {
+                _focused = restored;
+            }
         }
     }
     if (modal != nullptr) {

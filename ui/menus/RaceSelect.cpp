@@ -3,6 +3,8 @@
 #include <engine/prefs/Prefs.h>
 #include <engine/signals/Signals.h>
 #include <engine/tween/Tweens.h>
+#include <engine/ui/Button.h>
+#include <engine/ui/MenuNavigator.h>
 #include <game/CupDefinitionUtils.h>
 #include <game/GameAnalyticsClient.h>
 #include <game/GameManager.h>
@@ -11,6 +13,7 @@
 #include <game/SaveLoad.h>
 #include <game/TamskAnalytics.h>
 #include <ui/menus/MenuSignals.h>
+#include <ui/menus/RaceButton.h>
 #include <ui/menus/RaceSelect.h>
 #include <ui/menus/RaceSelectUtils.h>
 
@@ -46,7 +49,15 @@ void RaceSelect::Start() {
         }
         if (i < MapAreas.size() && MapAreas[i] != nullptr) {
             MapAreas[i]->Init(area);
-            MapAreas[i]->onUnlocked = [this] { RefreshCupLocks(); };
+            MapAreaUi* opened = MapAreas[i];
+            MapAreas[i]->onUnlocked = [this, opened] {
+                RefreshCupLocks();
+                // The unlock card is gone: the keys carry on from the area's first race.
+                std::vector<RaceButton*> races = opened->GetComponentsInChildren<RaceButton>();
+                if (!races.empty()) {
+                    FocusForKeys(races.front()->GetComponent<engine::Button>());
+                }
+            };
         }
     }
 
@@ -178,6 +189,11 @@ void RaceSelect::OnCarSelectActivated() {
     SetPanelLive(CarPanel, true);
     TransitionUi(false);
     ShowCar(_carNo, true);
+    // The track chooser's buttons are out of reach now: a key or pad player carries on from Back, one step
+    // below the upgrades, instead of from a faded button of the map.
+    if (StartButtonText != nullptr) {
+        FocusForKeys(StartButtonText->GetComponentInParent<engine::Button>());
+    }
 }
 
 void RaceSelect::OnCarSelectDeactivated() {
@@ -190,6 +206,19 @@ void RaceSelect::OnCarSelectDeactivated() {
     // The header goes back to what the track chooser showed: the chosen cup or track, else the ship.
     SetTitleText(TrackModeTitle());
     TransitionUi(true);
+    // Back where the player came in: the garage button.
+    if (TrackPanel != nullptr) {
+        if (engine::Transform* garage = TrackPanel->transform().Find("Garage")) {
+            FocusForKeys(garage->gameObject().GetComponent<engine::Button>());
+        }
+    }
+}
+
+void RaceSelect::FocusForKeys(engine::Button* button) {
+    auto* navigator = GetComponent<engine::MenuNavigator>();
+    if (navigator != nullptr && button != nullptr) {
+        navigator->Focus(button);
+    }
 }
 
 std::string RaceSelect::TrackModeTitle() const {

@@ -101,6 +101,8 @@ public:
     void Start() override;
 
 private:
+    // Puts the keys' and the pad's focus on `button` (the mouse hides the frame as before).
+    void FocusForKeys(engine::Button* button);
     void SetPanelLive(engine::CanvasGroup* panel, bool live);
     // Shows the locks of the shown cup's choices and says what the current choice waits for.
     void RefreshCupLocks();

@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -320,6 +322,104 @@ TEST_F(RaceSelectSceneTest, AnUpgradeIsBoughtWithTheKeyboardAlone) {
     press(engine::KeyCode::Escape);
     session.RunFrames(30);
     EXPECT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+}
+
+// A keyboard player who opens the ship chooser (from the garage button or the ship-unlocked notice) keeps a
+// focus there, not on a button of the faded track chooser, and finds it back on the garage button on leaving.
+TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBackWhenItCloses) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    auto focusIsLiveInTheChooser = [&] {
+        engine::Button* focused = navigator->focused();
+        std::vector<engine::Button*> live = navigator->Candidates();
+        return focused != nullptr && std::find(live.begin(), live.end(), focused) != live.end() &&
+               !focused->transform().IsChildOf(hub->TrackPanel->transform()) &&
+               !focused->transform().IsChildOf(hub->WorldMap->transform());
+    };
+    engine::Button* garage = engine::GameObject::Find("Garage")->GetComponent<engine::Button>();
+    press(engine::KeyCode::RightArrow);
+    navigator->Focus(garage);
+    press(engine::KeyCode::Return);
+    session.RunFrames(30);
+    ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Car);
+    EXPECT_TRUE(focusIsLiveInTheChooser())
+        << "focus on "
+        << (navigator->focused() != nullptr ? navigator->focused()->gameObject().name : std::string("nothing"));
+    press(engine::KeyCode::Escape);
+    session.RunFrames(30);
+    ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
+    EXPECT_EQ(navigator->focused(), garage);
+
+    // Trophies enough for the area's first ship: unlock it, and CONFIRM on the notice opens the chooser.
+    game::SaveLoad::GetUser().RaceComplete(game::GameData::Current().mapAreas[0],
+                                           game::GameData::Current().mapAreas[0].raceNodes[0], 1, 95.0f, 0);
+    session.Manager().LoadLevelSelect();
+    session.RunFrames(2);
+    hub = session.Find<RaceSelect>();
+    navigator = session.Find<MenuNavigator>();
+    CarUnlockButton* unlock = hub->MapAreas[0]->GetComponentInChildren<CarUnlockButton>();
+    ASSERT_NE(unlock, nullptr);
+    press(engine::KeyCode::RightArrow);
+    navigator->Focus(unlock->ConfirmButton);
+    press(engine::KeyCode::Return);
+    ASSERT_TRUE(hub->CarUnlockedUi->gameObject().activeInHierarchy());
+    press(engine::KeyCode::Return);
+    session.RunFrames(30);
+    ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Car);
+    EXPECT_TRUE(focusIsLiveInTheChooser())
+        << "focus on "
+        << (navigator->focused() != nullptr ? navigator->focused()->gameObject().name : std::string("nothing"));
+    // The next key moves from there, inside the chooser.
+    press(engine::KeyCode::UpArrow);
+    EXPECT_TRUE(focusIsLiveInTheChooser());
+}
+
+// An area unlocked with the keys hands the focus to its first race, not to nothing (the next key would
+// jump back to the first race of the map).
+TEST_F(RaceSelectSceneTest, AnAreaUnlockedWithTheKeysFocusesItsFirstRace) {
+    HubSession session;
+    session.OpenHub();
+    const game::MapArea& second = game::GameData::Current().mapAreas[1];
+    game::SaveLoad::GetUser().Wallet.trophyCount = second.unlockRequirement;
+    session.Manager().LoadLevelSelect();
+    session.RunFrames(2);
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    auto press = [&session](engine::KeyCode key) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        session.RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    };
+    MapAreaUi* area = hub->MapAreas[1];
+    press(engine::KeyCode::RightArrow);
+    navigator->Focus(area->LockedArea->GetComponent<engine::Button>());
+    press(engine::KeyCode::Return);
+    ASSERT_TRUE(game::SaveLoad::GetUser().AreaUnlocked(second.id));
+    session.RunFrames(60);
+    std::vector<RaceButton*> races = area->GetComponentsInChildren<RaceButton>();
+    ASSERT_FALSE(races.empty());
+    engine::Button* first = races[0]->GetComponent<engine::Button>();
+    EXPECT_EQ(navigator->focused(), first);
+    std::vector<engine::Button*> live = navigator->Candidates();
+    EXPECT_NE(std::find(live.begin(), live.end(), first), live.end());
+    press(engine::KeyCode::DownArrow);
+    EXPECT_TRUE(navigator->focused() != nullptr && navigator->focused()->transform().IsChildOf(area->transform()))
+        << "Down from the first race stays in the area";
 }
 
 // Cups race the map's tracks: a track of a locked area is locked in the cup too, and the whole cup opens
