@@ -42,6 +42,8 @@ public:
     // A lap as the race timed it (in fixed steps, the time the records and results keep): the HUD's lap slot
     // shows it in place of its own frame clock, which runs on frame time and may end a few frames late.
     virtual void SetTimedLap(int /*completedLaps*/, float /*lapTime*/) {}
+    // The finish: the last of `laps` laps joins the lap list, the lap label staying on the last lap.
+    virtual void SetFinalLap(int /*laps*/) {}
     // The race is a time trial: laps without end, no ship count to race.
     virtual void SetTimeTrial() {}
 

@@ -319,6 +319,12 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
     settings.aiSkill = AiSkill();
     car->Init(piece, settings);
     AllCars.push_back(car);
+    if (raceAsAI && gridSlot == 0 && chaseCamera != nullptr) {
+        // A race of AI ships alone (a designer's picture or window) is watched from behind the pole ship.
+        if (auto* camera = chaseCamera->GetComponent<ship::CameraController>()) {
+            camera->SetTarget(&shipObject->transform(), 0, 1);
+        }
+    }
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
         playerCars[static_cast<std::size_t>(carNo)] = car;
         if (chaseCamera != nullptr) {
@@ -442,6 +448,11 @@ void RaceController::SetRaceOver(IRaceUI* hud, ship::CarController* carControlle
     if (hud != nullptr) {
         hud->SetFinalPosition(finalPosition, static_cast<int>(AllCars.size()));
         hud->SetLapCount(noLaps - 1);
+        // The lap that crossed the line is shown with the others, not only on the stopped clock (a race ended
+        // early has no such lap).
+        if (carController->GetLapCount() >= noLaps) {
+            hud->SetFinalLap(noLaps);
+        }
         hud->SetOnResultsSkipped([this] { ShowResultsPopup(); });
     }
     if (timeTrial) {

@@ -223,7 +223,25 @@ void RaceUI::SetLapCount(int lapCount) {
     if (lapCount == _lapCount) {
         return;
     }
-    const float lapTime = _pendingTimedLap == lapCount ? _pendingTimedLapTime : _lapTime;
+    PushLapSlot(lapCount);
+    SetText(LapCount, "Lap " + std::to_string(lapCount + 1));
+    _lapCount = lapCount;
+}
+
+void RaceUI::SetFinalLap(int laps) {
+    if (_newestSlotLap >= laps) {
+        return;
+    }
+    // A HUD that had not yet seen the last lap begin.
+    if (laps - 1 > _lapCount) {
+        SetLapCount(laps - 1);
+    }
+    // The label stays on the last lap ("Lap 3 /3"); the lap just flown joins the list.
+    PushLapSlot(laps);
+}
+
+void RaceUI::PushLapSlot(int lapNumber) {
+    const float lapTime = _pendingTimedLap == lapNumber ? _pendingTimedLapTime : _lapTime;
     _pendingTimedLap = -1;
     _bestBeforeNewest = _bestLapTime;
     bool best = lapTime < _bestLapTime;
@@ -233,13 +251,12 @@ void RaceUI::SetLapCount(int lapCount) {
     _prevLapTimes.insert(_prevLapTimes.begin(), LapTimeSlot(lapTime, best, true));
     _prevLapTimes.pop_back();
     _prevLapGaps.resize(_prevLapTimes.size());
-    _prevLapGaps.insert(_prevLapGaps.begin(), _pendingGapLap == lapCount ? _pendingGap : std::string());
+    _prevLapGaps.insert(_prevLapGaps.begin(), _pendingGapLap == lapNumber ? _pendingGap : std::string());
     _prevLapGaps.pop_back();
     _pendingGapLap = -1;
     RefreshLapTimes();
-    SetText(LapCount, "Lap " + std::to_string(lapCount + 1));
     _lapTime = 0.0f;
-    _lapCount = lapCount;
+    _newestSlotLap = lapNumber;
 }
 
 void RaceUI::RefreshLapTimes() {
@@ -273,7 +290,7 @@ void RaceUI::SetLapRecordGap(int completedLaps, float gap, bool newRecord) {
     // Faster than the record in green, slower in red, as the lap times themselves are coloured.
     std::string text = fmt::format("<{0}>{1}{2:.3f}{3}</color>", gap < 0.0f ? "#00ff00" : "#ff4040",
                                    gap < 0.0f ? "-" : "+", std::fabs(gap), newRecord ? " REC" : "");
-    if (completedLaps == _lapCount && !_prevLapGaps.empty()) {
+    if (completedLaps == _newestSlotLap && !_prevLapGaps.empty()) {
         _prevLapGaps.front() = std::move(text);
         RefreshLapTimes();
         return;
@@ -283,7 +300,7 @@ void RaceUI::SetLapRecordGap(int completedLaps, float gap, bool newRecord) {
 }
 
 void RaceUI::SetTimedLap(int completedLaps, float lapTime) {
-    if (completedLaps != _lapCount || _prevLapTimes.empty() || !_prevLapTimes.front().HasBeenSet) {
+    if (completedLaps != _newestSlotLap || _prevLapTimes.empty() || !_prevLapTimes.front().HasBeenSet) {
         _pendingTimedLap = completedLaps;
         _pendingTimedLapTime = lapTime;
         return;

@@ -121,6 +121,7 @@ public:
     void SetFinalPosition(int finalPosition, int totalCars) override;
     void SetLapRecordGap(int completedLaps, float gap, bool newRecord) override;
     void SetTimedLap(int completedLaps, float lapTime) override;
+    void SetFinalLap(int laps) override;
     void SetTimeTrial() override;
 
     // --- Bound to the on-screen controls (and the keyboard and gamepad, which press the same buttons) ---
@@ -217,6 +218,10 @@ private:
     std::vector<std::string> _prevLapGaps;
     // A gap that arrived before its lap's slot did (the slots are refreshed every fifth frame).
     int _pendingGapLap = -1;
+    // The lap the newest slot of the list shows (as SetLapCount counts; 0: none yet).
+    int _newestSlotLap = 0;
+    // Adds the lap that has just ended, numbered `lapNumber`, to the top of the list; the frame clock restarts.
+    void PushLapSlot(int lapNumber);
     // A timed lap that came before the HUD saw its lap end.
     int _pendingTimedLap = -1;
     float _pendingTimedLapTime = 0.0f;

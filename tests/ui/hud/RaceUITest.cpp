@@ -273,6 +273,28 @@ TEST_F(RaceUITest, LapSlotsShowTheLapAsTheRaceTimedIt) {
     EXPECT_NEAR(hud.bestLapTime(), 1.9f, 1e-4f);
 }
 
+TEST_F(RaceUITest, TheLapThatCrossesTheLineJoinsTheListAndTheLabelStaysOnTheLastLap) {
+    auto run = [this](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+            Frames(1);
+            hud.UpdateTime();
+        }
+    };
+    run(2.0f);
+    hud.SetLapCount(1);
+    run(1.5f);
+    // The finish of a two-lap race, as the race controller calls it; its timed lap comes after.
+    hud.SetLapCount(1);
+    hud.SetFinalLap(2);
+    hud.SetTimedLap(2, 1.48f);
+    hud.SetFinalLap(2);
+    EXPECT_EQ(hud.LapCount->text, "Lap 2");
+    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.48f, 1e-4f);
+    EXPECT_NEAR(hud.prevLapTimes()[1].RawLapTime, 2.0f, 1e-3f);
+    EXPECT_FALSE(hud.prevLapTimes()[2].HasBeenSet) << "the finish adds one slot, however often it is called";
+    EXPECT_NEAR(hud.bestLapTime(), 1.48f, 1e-4f);
+}
+
 TEST_F(RaceUITest, CountdownShowsNumbersThenGoThenHides) {
     hud.SetCountdownText(2);
     EXPECT_EQ(hud.CountdownText->text, "2");
