@@ -52,6 +52,14 @@ protected:
         loop.RunFrame(1.0f / 60.0f);
     }
 
+    // Frames of `seconds` with the race controller's per-frame clock call, driven directly.
+    void RunClock(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+            Frames(1);
+            hud.UpdateTime();
+        }
+    }
+
     RaceUI& hud;
 };
 
@@ -210,13 +218,7 @@ TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {
     for (auto* label : hud.PrevLapTimers) {
         EXPECT_FALSE(label->gameObject().activeSelf());
     }
-    // UpdateTime is the race controller's per-frame call; drive it directly.
-    auto run = [this](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-            Frames(1);
-            hud.UpdateTime();
-        }
-    };
+    auto run = [this](float seconds) { RunClock(seconds); };
     run(2.0f);
     hud.SetLapCount(1);
     EXPECT_EQ(hud.LapCount->text, "Lap 2");
@@ -247,12 +249,7 @@ TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {
 TEST_F(RaceUITest, LapSlotsShowTheLapAsTheRaceTimedIt) {
     const Color green{0.0f, 1.0f, 0.0f, 1.0f};
     const Color red{1.0f, 0.0f, 0.0f, 1.0f};
-    auto run = [this](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-            Frames(1);
-            hud.UpdateTime();
-        }
-    };
+    auto run = [this](float seconds) { RunClock(seconds); };
     run(2.0f);
     hud.SetLapCount(1);
     hud.SetTimedLap(1, 1.95f); // after the HUD saw the lap end
@@ -274,12 +271,7 @@ TEST_F(RaceUITest, LapSlotsShowTheLapAsTheRaceTimedIt) {
 }
 
 TEST_F(RaceUITest, TheLapThatCrossesTheLineJoinsTheListAndTheLabelStaysOnTheLastLap) {
-    auto run = [this](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-            Frames(1);
-            hud.UpdateTime();
-        }
-    };
+    auto run = [this](float seconds) { RunClock(seconds); };
     run(2.0f);
     hud.SetLapCount(1);
     run(1.5f);

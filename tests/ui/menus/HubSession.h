@@ -76,6 +76,16 @@ public:
             engine::Input::BeginFrame(engine::Time::kHeadlessFrameTime);
         }
     }
+    // A key pressed and let go within one frame, then a frame for what it opened to settle.
+    void PressKey(engine::KeyCode key) {
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        engine::Input::InjectKeyDown(key);
+        engine::Input::InjectKeyUp(key);
+        RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+        RunFrames(1);
+        engine::Input::BeginFrame(1.0f / 60.0f);
+    }
     const std::string& Scene() const { return engine::SceneManager::ActiveSceneName(); }
 
     // A tap in the middle of the widget, through the same path as a finger or the mouse.

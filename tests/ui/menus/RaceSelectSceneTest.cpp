@@ -133,16 +133,7 @@ TEST_F(RaceSelectSceneTest, BackOnTheHubAsksToQuitAndQuitSavesAndEndsTheGame) {
     HubSession session;
     session.OpenHub();
     MenuNavigator* navigator = session.Find<MenuNavigator>();
-    auto press = [&session](engine::KeyCode key) {
-        // The session's frames leave the input edges alone: each frame here starts a new input frame.
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        engine::Input::InjectKeyDown(key);
-        engine::Input::InjectKeyUp(key);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-    };
+    auto press = [&session](engine::KeyCode key) { session.PressKey(key); };
     ASSERT_NE(engine::GameObject::Find("Quit"), nullptr) << "the hub has a QUIT button";
     engine::Transform* question = engine::GameObject::Find("RaceSelect")->transform().Find("QuitDialog");
     ASSERT_NE(question, nullptr);
@@ -294,15 +285,7 @@ TEST_F(RaceSelectSceneTest, AnUpgradeIsBoughtWithTheKeyboardAlone) {
     session.OpenHub();
     RaceSelect* hub = session.Find<RaceSelect>();
     MenuNavigator* navigator = session.Find<MenuNavigator>();
-    auto press = [&session](engine::KeyCode key) {
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        engine::Input::InjectKeyDown(key);
-        engine::Input::InjectKeyUp(key);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-    };
+    auto press = [&session](engine::KeyCode key) { session.PressKey(key); };
     game::SaveLoad::GetUser().Wallet.credits = game::GameData::Current().upgradeCosts[0];
     // The first key on the hub shows the focus frame; the focus is then put on the garage button.
     press(engine::KeyCode::RightArrow);
@@ -331,15 +314,7 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     session.OpenHub();
     RaceSelect* hub = session.Find<RaceSelect>();
     MenuNavigator* navigator = session.Find<MenuNavigator>();
-    auto press = [&session](engine::KeyCode key) {
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        engine::Input::InjectKeyDown(key);
-        engine::Input::InjectKeyUp(key);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-    };
+    auto press = [&session](engine::KeyCode key) { session.PressKey(key); };
     auto focusIsLiveInTheChooser = [&] {
         engine::Button* focused = navigator->focused();
         std::vector<engine::Button*> live = navigator->Candidates();
@@ -396,15 +371,7 @@ TEST_F(RaceSelectSceneTest, AnAreaUnlockedWithTheKeysFocusesItsFirstRace) {
     session.RunFrames(2);
     RaceSelect* hub = session.Find<RaceSelect>();
     MenuNavigator* navigator = session.Find<MenuNavigator>();
-    auto press = [&session](engine::KeyCode key) {
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        engine::Input::InjectKeyDown(key);
-        engine::Input::InjectKeyUp(key);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-        session.RunFrames(1);
-        engine::Input::BeginFrame(1.0f / 60.0f);
-    };
+    auto press = [&session](engine::KeyCode key) { session.PressKey(key); };
     MapAreaUi* area = hub->MapAreas[1];
     press(engine::KeyCode::RightArrow);
     navigator->Focus(area->LockedArea->GetComponent<engine::Button>());
