@@ -17,8 +17,8 @@ public:
         _command->add_option("TRACK", _options.track, "A track resource (assets/Tracks/<id>.json)")
             ->required()
             ->check(CLI::ExistingFile);
-        _command->add_option("--screenshot", _options.screenshot,
-                             "Draw offscreen (no display needed) and write the last frame as PNG");
+        CLI::Option* screenshot = _command->add_option(
+            "--screenshot", _options.screenshot, "Draw offscreen (no display needed) and write the last frame as PNG");
         _command->add_option("--frames", _options.frames, "Frames to draw before the screenshot")
             ->check(CLI::Range(1, 100000));
         _command->add_option("--camera", _options.camera, "The view: frame (the whole track), orbit, fly or ride")
@@ -35,7 +35,9 @@ public:
                          "With --screenshot: print what lies under the pixel X,Y (from the top-left); repeatable")
             ->check([](const std::string& text) {
                 return ParsePixel(text) ? std::string{} : std::string("expected X,Y such as 640,360");
-            });
+            })
+            // In a window a pick is a click; asked for there it would be ignored without a word.
+            ->needs(screenshot);
         _command->add_option("--game", _options.game, "The game program R races in (default: halvane of this build)");
         _command->add_flag("--verbose", _options.verbose,
                            "Show every log line of the track build on the console, not only warnings and errors");
