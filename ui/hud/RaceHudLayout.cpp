@@ -10,6 +10,7 @@
 #include <ui/hud/DevicePrompts.h>
 #include <ui/hud/GlassPanels.h>
 #include <ui/hud/Hud.h>
+#include <ui/hud/HudPalette.h>
 #include <ui/hud/LessonWording.h>
 #include <ui/hud/MovementTutorial.h>
 #include <ui/hud/PickupIcons.h>
@@ -33,10 +34,10 @@ using engine::GameObject;
 using engine::Vector2;
 
 // The game's look: neon cyan and magenta on a dark, see-through glass.
-const Color kCyan{0.0f, 0.9f, 1.0f, 1.0f};
-const Color kMagenta{1.0f, 0.2f, 0.8f, 1.0f};
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kDim{0.75f, 0.8f, 0.9f, 1.0f};
+using hud::kCyan;
+using hud::kDim;
+using hud::kMagenta;
+using hud::kWhite;
 const Color kGlass{0.03f, 0.04f, 0.1f, 0.62f};
 const Color kButtonGlass{0.05f, 0.08f, 0.18f, 0.55f};
 const Color kRim{0.45f, 0.85f, 1.0f, 0.22f};

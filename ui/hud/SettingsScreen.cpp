@@ -8,6 +8,7 @@
 #include <engine/ui/Image.h>
 #include <engine/ui/RectTransform.h>
 #include <ui/hud/GlassPanels.h>
+#include <ui/hud/HudPalette.h>
 #include <ui/hud/RaceUI.h>
 #include <ui/hud/SettingsScreen.h>
 
@@ -27,11 +28,12 @@ using engine::Vector2;
 using Align = engine::Text::Alignment;
 using Action = GameSettings::Action;
 
-const Color kCyan{0.0f, 0.9f, 1.0f, 1.0f};
-const Color kMagenta{1.0f, 0.2f, 0.8f, 1.0f};
-const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kDim{0.75f, 0.8f, 0.9f, 1.0f};
+using hud::kCyan;
+using hud::kDim;
+using hud::kMagenta;
+using hud::kWhite;
 const Color kConflict{1.0f, 0.3f, 0.3f, 1.0f};
+// The card is more opaque than the HUD's glass: the race must not show through its rows.
 const Color kButtonGlass{0.05f, 0.08f, 0.18f, 0.9f};
 const Color kCardFill{0.04f, 0.06f, 0.16f, 0.98f};
 const Color kRim{0.45f, 0.85f, 1.0f, 0.3f};
