@@ -1,3 +1,5 @@
+#include "ScratchAssets.h"
+
 #include <engine/log/Log.h>
 #include <engine/resources/Resources.h>
 
@@ -18,24 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
+using testing::ReadFile;
 
 // A small closed track with two body segments, written in the shipped tracks' layout into an assets
 // folder of its own.
 class AuthoringCommandsTest : public ::testing::Test {
 protected:
-    AuthoringCommandsTest() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        assets = fs::path(::testing::TempDir()) / (std::string("authoring_") + test->name());
-        fs::remove_all(assets);
-        fs::create_directories(assets / "Tracks");
-        engine::Resources::SetAssetsRoot(assets);
-    }
+    AuthoringCommandsTest() { assets = testing::MakeScratchAssets("authoring_"); }
     ~AuthoringCommandsTest() override { engine::Resources::SetAssetsRoot({}); }
 
     static ordered_json Segment(const std::string& name, ordered_json shape) {

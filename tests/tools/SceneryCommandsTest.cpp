@@ -1,3 +1,5 @@
+#include "ScratchAssets.h"
+
 #include <engine/log/Log.h>
 #include <engine/resources/Resources.h>
 #include <mesh/MeshAsset.h>
@@ -19,23 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
+using testing::ReadFile;
 
 // A one-piece lap with a "Scenery" object holding one object per generator, in the shipped tracks'
 // layout, in an assets folder of its own.
 class SceneryCommandsTest : public ::testing::Test {
 protected:
     SceneryCommandsTest() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        assets = fs::path(::testing::TempDir()) / (std::string("scenery_") + test->name());
-        fs::remove_all(assets);
-        fs::create_directories(assets / "Tracks");
-        engine::Resources::SetAssetsRoot(assets);
+        assets = testing::MakeScratchAssets("scenery_");
 
         ordered_json lap = {
             {"name", "Grid"},
