@@ -164,6 +164,54 @@ TEST_F(StripFixture, MainTrackHasSurfaceBelowThePlaneUndersideAndWalls) {
     EXPECT_EQ(strips.gameObject().GetComponent<engine::MeshFilter>()->mesh, strips.GeneratedMesh());
 }
 
+// The track is shaded by the facets' normals and culled by their winding: the driving surface is seen
+// from above and lit from above; the underside and the walls are wound to be seen from outside the body
+// while their normals point into it (the underside's up), as the track's look was tuned with.
+TEST_F(StripFixture, EachFacesWindingAndNormalsPointTheWayTheTrackIsLit) {
+    curves::CurvePointList points = StraightPoints(5, 10.0f, 10.0f, 10.0f);
+    MeshGeneratorTriangleStrips& strips = Generator();
+    strips.GenerateMesh(points, true, nullptr, 10.0f, false);
+
+    // Inside the keel-shaped cross-section (corners (-10, 0), (10, 0), (4, -8), (2, -26)), half-way along.
+    const Vector3 inside{1.5f, -8.5f, 20.0f};
+    struct Face {
+        const char* name;
+        std::size_t firstTriangle;
+        std::size_t triangles;
+        bool seenFromItsNormal;
+        bool normalUp; // otherwise: the normal points into the body
+    };
+    const Face faces[] = {{"surface", 0, 24, true, true},
+                          {"underside", 24, 8, false, true},
+                          {"left wall", 32, 5, false, false},
+                          {"right wall", 37, 5, false, false}};
+    ASSERT_EQ(strips.verts.size(), 3u * 42u);
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.name);
+        int checked = 0;
+        for (std::size_t t = face.firstTriangle; t < face.firstTriangle + face.triangles; ++t) {
+            const Vector3& a = strips.verts[3 * t];
+            const Vector3& b = strips.verts[3 * t + 1];
+            const Vector3& c = strips.verts[3 * t + 2];
+            const Vector3 winding = Vector3::Cross(b - a, c - a).Normalized();
+            if (winding == Vector3::Zero()) {
+                continue; // the zero-area closing triangle of a row whose last two vertices coincide
+            }
+            ++checked;
+            const Vector3& normal = strips.normals[3 * t];
+            EXPECT_EQ(strips.normals[3 * t + 1], normal);
+            EXPECT_EQ(strips.normals[3 * t + 2], normal);
+            // Equal up to the tilt of at most 2° about x and z.
+            EXPECT_NEAR(Vector3::Dot(winding, normal), face.seenFromItsNormal ? 1.0f : -1.0f, 2e-3f)
+                << "triangle " << t;
+            const Vector3 centre = (a + b + c) / 3.0f;
+            const float towards = face.normalUp ? normal.y : Vector3::Dot(normal, inside - centre);
+            EXPECT_GT(towards, 0.0f) << "triangle " << t;
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
 TEST_F(StripFixture, OtherStripsLieOnThePlaneWithoutUndersideOrWalls) {
     curves::CurvePointList points = StraightPoints(5, 10.0f, 10.0f, 10.0f);
     MeshGeneratorTriangleStrips& strips = Generator();

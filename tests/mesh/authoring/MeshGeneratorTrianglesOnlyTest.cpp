@@ -2,6 +2,7 @@
 #include <curves/ShapeFormulas.h>
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
+#include <engine/math/Quaternion.h>
 #include <engine/math/Random.h>
 #include <engine/render/MeshFilter.h>
 #include <mesh/MeshAsset.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace mesh {
@@ -227,7 +229,14 @@ TEST_F(TrianglesOnlyTest, PowerLinesStandWhereTheFirstDrawIsBelowAQuarter) {
         SCOPED_TRACE(seed);
         // The draws as the placement makes them: one per point, a second for those that pass.
         engine::Random::Seed(seed);
-        std::vector<Vector3> expected;
+        // Each copy half-way down its wall, along the track, its up axis square to the wall and pointing
+        // out of the body on either side.
+        struct Pose {
+            Vector3 position;
+            Vector3 forward;
+            Vector3 up;
+        };
+        std::vector<Pose> expected;
         for (const auto& point : points) {
             if (engine::Random::Value() < 0.25f) {
                 const bool isLeft = engine::Random::Value() < 0.5f;
@@ -236,7 +245,9 @@ TEST_F(TrianglesOnlyTest, PowerLinesStandWhereTheFirstDrawIsBelowAQuarter) {
                                                                                          Vector2::Zero());
                 const Vector3 bottom =
                     MeshGeneratorTrianglesOnly::GetAdjustedWorldPosition(*point, edge, TrackBody::V1, TrackBody::V2);
-                expected.push_back(top + (bottom - top) * 0.5f);
+                // On this straight the −leftWidth wall stands at +x, the +rightWidth wall at −x.
+                const Vector3 up = isLeft ? Vector3{26.0f, -12.0f, 0.0f} : Vector3{-8.0f, -6.0f, 0.0f};
+                expected.push_back({top + (bottom - top) * 0.5f, point->tangent, up.Normalized()});
             }
         }
         ASSERT_FALSE(expected.empty());
@@ -248,7 +259,15 @@ TEST_F(TrianglesOnlyTest, PowerLinesStandWhereTheFirstDrawIsBelowAQuarter) {
         ASSERT_EQ(root->ChildCount(), static_cast<int>(expected.size()));
         for (int i = 0; i < root->ChildCount(); ++i) {
             const engine::GameObject& cable = root->GetChild(i)->gameObject();
-            EXPECT_EQ(cable.transform().LocalPosition(), expected[static_cast<std::size_t>(i)]);
+            const Pose& pose = expected[static_cast<std::size_t>(i)];
+            EXPECT_EQ(cable.transform().LocalPosition(), pose.position);
+            const engine::Quaternion rotation = cable.transform().LocalRotation();
+            for (const auto& [actual, wanted] : {std::pair{rotation * Vector3::Forward(), pose.forward},
+                                                 std::pair{rotation * Vector3::Up(), pose.up}}) {
+                EXPECT_NEAR(actual.x, wanted.x, 1e-5f);
+                EXPECT_NEAR(actual.y, wanted.y, 1e-5f);
+                EXPECT_NEAR(actual.z, wanted.z, 1e-5f);
+            }
             ASSERT_NE(cable.GetComponent<track::PowerLine2>(), nullptr);
             EXPECT_FLOAT_EQ(cable.GetComponent<track::PowerLine2>()->Width(), 6.0f);
         }
