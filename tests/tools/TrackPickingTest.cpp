@@ -6,6 +6,7 @@
 #include <TrackLoading.h>
 #include <TrackPicking.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,11 @@ constexpr const char* kTwoLevels = R"({"name": "picks", "children": [
 class TrackPickingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "picks.json";
+        // A folder of this process's own: the tests of this fixture run side by side, and a file they
+        // all wrote would be read half-written by one of them.
+        folder = std::filesystem::path(::testing::TempDir()) / ("halvane_track_picking_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "picks.json";
         std::ofstream(file) << kTwoLevels;
         loaded = LoadTrack(file.string());
         ASSERT_TRUE(loaded.has_value());
@@ -46,6 +51,9 @@ protected:
         return PickTrackSurface(*loaded->root, *loaded->resource, {x, 100.0f, z}, {0.0f, -1.0f, 0.0f});
     }
 
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
     engine::World world;
     std::optional<LoadedTrack> loaded;
 };
