@@ -56,10 +56,12 @@ void BaseFrames(const IFormulaicCurve& curve, const IFormulaicRotation& rotation
     const Sample& start = kept.front();
     const Sample& end = kept.back();
     if (n == 2) {
-        // A straight run: both ends face along it, unbanked up +y.
+        // A straight run: both ends face along it with one and the same up, +y made square to the run
+        // as the first point's up always is, so that a ramp does not twist from one end to the other.
         Vector3 tangent = (end.position - start.position).Normalized();
-        SetFrame(base[0], 0.0f, start.position, tangent, SquareTo(Vector3::Up(), tangent), rotation, width);
-        SetFrame(base[1], 1.0f, end.position, tangent, Vector3::Up(), rotation, width);
+        Vector3 up = SquareTo(Vector3::Up(), tangent);
+        SetFrame(base[0], 0.0f, start.position, tangent, up, rotation, width);
+        SetFrame(base[1], 1.0f, end.position, tangent, up, rotation, width);
         return;
     }
     for (std::size_t k = 1; k + 1 < n; ++k) {

@@ -101,10 +101,21 @@ void Curve::Init(float /*pointSeparation*/) {
 
 void Curve::DestroyColliders() {
     ScopedStage stage(BuildStages::Stage::LandingBoxes);
-    if (mesh::CollisionMesh* collisionMesh = _collisionMesh.Get()) {
-        engine::DestroyImmediate(&collisionMesh->gameObject());
-    }
+    mesh::CollisionMesh* collisionMesh = _collisionMesh.Get();
     _collisionMesh = nullptr;
+    if (collisionMesh == nullptr) {
+        return;
+    }
+    if (&collisionMesh->gameObject() != &gameObject()) {
+        engine::DestroyImmediate(&collisionMesh->gameObject());
+        return;
+    }
+    // A track file may put the collision mesh on the segment object itself: only the boxes go then, or
+    // the segment would destroy itself with them.
+    if (engine::Transform* holder = transform().Find(mesh::CollisionMesh::kHolderName)) {
+        engine::DestroyImmediate(&holder->gameObject());
+    }
+    engine::DestroyImmediate(collisionMesh);
 }
 
 void Curve::EditorUpdate() {

@@ -28,7 +28,9 @@ void PowerLineGenerator::GenerateLines() {
         }
         _curveDefinition = TargetCurve->GetCurveDefinitionPtr();
     }
-    const curves::CurveDefinition* piece = _curveDefinition.get();
+    // Measured on the piece as it stands now: a rebuild since the first generation may have changed
+    // its length.
+    const curves::CurveDefinition* piece = TargetCurve->GetCurveDefinition();
     if (piece == nullptr || piece->curvePoints.empty()) {
         return;
     }

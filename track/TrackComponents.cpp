@@ -74,6 +74,8 @@ constexpr engine::FieldRange kLateral{-1000, 1000};
 constexpr engine::FieldRange kCopies{0, 1000};
 // Added to every piece's graph layer.
 constexpr engine::FieldRange kLayerOffset{-10000, 10000};
+// A piece's length is divided by it into pillar spans: one of 0 would ask for endlessly many cables.
+constexpr engine::FieldRange kPillarSpacing{-100000, 100000, 1};
 
 void RegisterTrackAssets() {
     engine::Resources::RegisterAsset<Material>(JumpWarning::kMaterialPath, [] {
@@ -153,7 +155,7 @@ void RegisterTrackComponents() {
         .Field("widthes", &BezierTargetGenerator::widthes, kLateral);
     registry.Register<PowerLineGenerator>("PowerLineGenerator")
         .Field("TargetCurve", &PowerLineGenerator::TargetCurve)
-        .Field("pillar_spacing", &PowerLineGenerator::pillar_spacing);
+        .Field("pillar_spacing", &PowerLineGenerator::pillar_spacing, kPillarSpacing);
     PowerLine::RegisterType();
     PowerLine2::RegisterType();
     registry.Register<PowerSupply>("PowerSupply");

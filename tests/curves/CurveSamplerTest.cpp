@@ -80,6 +80,30 @@ TEST(CurveSamplerTest, StraightOf120SplitsOnlyOnTheChordRule) {
     }
 }
 
+TEST(CurveSamplerTest, ARampWithNoBendKeepsOneFrameFromEndToEnd) {
+    // A Bezier whose handles lie on its chord is a straight ramp, climbing about 26.6° (1 up per 2
+    // along): nothing bends, so both ends face along the chord with one and the same up, and the
+    // turn into the segment's frame lays the whole ramp along +z with up +y. Only the 50-unit chord
+    // rule splits it (67 long: once).
+    BezierCurveSimple ramp;
+    ramp.p0 = {0, 0, 0};
+    ramp.p1 = {0, 10, 20};
+    ramp.p2 = {0, 20, 40};
+    ramp.p3 = {0, 30, 60};
+    WidthFixed width;
+    RotationIdentity roll;
+    CurvePointList points = Utils::ComputeAllVectors(ramp, roll, width);
+    ASSERT_EQ(points.size(), 3u);
+    for (const CurvePointPtr& point : points) {
+        SCOPED_TRACE(point->ToString());
+        EXPECT_NEAR(point->position.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(point->position.y, 0.0f, 1e-4f);
+        ExpectNear(point->tangent, Vector3::Forward());
+        ExpectNear(point->up, Vector3::Up());
+    }
+    EXPECT_NEAR(points.back()->cumDist, std::sqrt(30.0f * 30.0f + 60.0f * 60.0f), 1e-3f);
+}
+
 TEST(CurveSamplerTest, QuarterCircleStopsAtDepthSixAndEndsHeadingRight) {
     Circle circle;
     circle.radius = 100;

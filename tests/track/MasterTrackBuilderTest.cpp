@@ -1,6 +1,7 @@
 #include "TrackFixture.h"
 
 #include <engine/log/Log.h>
+#include <engine/physics/BoxCollider.h>
 #include <mesh/CollisionMesh.h>
 #include <track/JumpWarning.h>
 #include <track/TrackValidation.h>
@@ -136,16 +137,28 @@ TEST_F(MasterTrackBuilderTest, ASinglePieceLoopingIntoItself) {
 }
 
 TEST_F(MasterTrackBuilderTest, WithoutJumpsNoSegmentKeepsItsLandingBoxes) {
-    MasterTrackBuilder* master = Master();
-    TrackBuilder* s = Piece(master, "S", true);
-    TrackBuilder* a = Piece(master, "A");
-    Straight(s, 100.0f);
-    Straight(a, 100.0f);
-    s->exitTrackBuilders = {a};
-    a->exitTrackBuilders = {s};
-    master->BuildTracks(false);
-    EXPECT_TRUE(master->GetComponentsInChildren<mesh::CollisionMesh>().empty());
-    EXPECT_TRUE(master->GetComponentsInChildren<JumpWarning>().empty());
+    // A segment's boxes sit on a child the build makes, or on a collision mesh a track file put on the
+    // segment object itself: either way the boxes go and the segment stays.
+    for (bool meshOnTheSegment : {false, true}) {
+        SCOPED_TRACE(meshOnTheSegment);
+        MasterTrackBuilder* master = Master();
+        TrackBuilder* s = Piece(master, "S", true);
+        TrackBuilder* a = Piece(master, "A");
+        Straight(s, 100.0f);
+        Curve* segment = Straight(a, 100.0f);
+        if (meshOnTheSegment) {
+            segment->gameObject().AddComponent<mesh::CollisionMesh>();
+        }
+        s->exitTrackBuilders = {a};
+        a->exitTrackBuilders = {s};
+        master->BuildTracks(false);
+        EXPECT_TRUE(master->GetComponentsInChildren<mesh::CollisionMesh>().empty());
+        EXPECT_TRUE(master->GetComponentsInChildren<engine::BoxCollider>().empty());
+        EXPECT_TRUE(master->GetComponentsInChildren<JumpWarning>().empty());
+        ASSERT_EQ(a->GetCurves(), std::vector<Curve*>{segment});
+        EXPECT_EQ(segment->transform().ChildCount(), 0);
+        engine::DestroyImmediate(&master->gameObject());
+    }
 }
 
 TEST_F(MasterTrackBuilderTest, AJumpKeepsTheBoxesAndMarksTheTakeOffAndTheLanding) {

@@ -59,6 +59,26 @@ TEST_F(PowerLinesTest, GeneratorHangsOneCableLessThanItsPillars) {
     }
 }
 
+TEST_F(PowerLinesTest, ARebuiltPieceIsMeasuredAgain) {
+    // Lengthened from 5000 to 9000 and rebuilt: at 2000 a span the piece now holds four spans, three
+    // cables 2250 apart, wherever the generator hung its cables before.
+    MasterTrackBuilder* master = Master();
+    TrackBuilder* piece = Piece(master, "Piece", true);
+    Curve* segment = Straight(piece, 5000.0f, 30.0f);
+    engine::GameObject* holder = engine::GameObject::Create("Pillars", &master->transform());
+    auto* generator = holder->AddComponent<PowerLineGenerator>();
+    generator->TargetCurve = piece;
+    generator->GenerateLines();
+    ASSERT_EQ(holder->transform().ChildCount(), 1);
+
+    segment->GetComponent<curves::Straight>()->length = 9000.0f;
+    piece->BuildTrackFromCurves(20.0f);
+    generator->pillar_spacing = 2000.0f;
+    generator->GenerateLines();
+    EXPECT_EQ(holder->transform().ChildCount(), 3);
+    EXPECT_FLOAT_EQ(generator->pillar_spacing, 2250.0f);
+}
+
 class PowerLine2Test : public testing::TrackFixture {
 protected:
     PowerLine2* Cable(const engine::Vector3& position) {

@@ -73,6 +73,10 @@ TEST_F(TrackResourceTest, BrokenTrackFilesAreRejectedWithOneClearMessage) {
          "the loop A -> B -> A never passes the start piece"},
         {"exit into another track object", WithSecondTrackObject(TrackFile(PieceJson("A", R"(["/t/Other/X"])"))),
          "/t/Track/A: exit /t/Other/X lies outside the track object /t/Track"},
+        // Pillars n = length / spacing apart: a spacing of 0 asks for endlessly many.
+        {"pillars at no spacing",
+         TrackFile(PieceJson("A", R"(["../S"])", R"(, {"type": "PowerLineGenerator", "pillar_spacing": 0})")),
+         "components/1/pillar_spacing: must not be 0"},
         {"segment without width",
          TrackFile(
              R"({"name": "A", "components": [{"type": "TrackBuilder", "exitTrackBuilders": ["../S"]}], "children": [{"name": "bare", "components": [{"type": "Straight", "length": 100}, {"type": "RotationIdentity"}, {"type": "Curve"}]}]})"),
