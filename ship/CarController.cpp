@@ -259,6 +259,7 @@ engine::Routine CarController::DoomSequence() {
     const CurvePoint* q = _landingCurvePoint;
     if (IsAlive && landing != nullptr && q != nullptr) {
         _rigidbody->SetVelocity(Vector3::Zero());
+        // Its tumble goes too: a ship set down facing along the track would otherwise spin off that heading.
         _rigidbody->SetAngularVelocity(Vector3::Zero());
         transform().SetPositionAndRotation(q->position, Quaternion::LookRotation(q->tangent, q->up));
         if (_landsWhereItFell) {
