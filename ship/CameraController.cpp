@@ -102,8 +102,15 @@ void CameraController::LateUpdate() {
         _camera->fieldOfView = _standardFOV + eased * (_fastFOV - _standardFOV);
     }
 
-    const Quaternion shipRotation = _carRigidbody != nullptr ? _carRigidbody->Rotation() : _target->Rotation();
-    const Quaternion blended = Quaternion::Lerp(transform().Rotation(), shipRotation, kOrientationBlend);
+    Quaternion shipRotation = _carRigidbody != nullptr ? _carRigidbody->Rotation() : _target->Rotation();
+    // q and −q are the same orientation, and the physics writes a turning ship's rotation with either sign
+    // as it turns. Blended against the opposite sign, the view would swing to the far side of the ship,
+    // twice as far off as it was, instead of 60 % of the way to it: a jolt of some twenty degrees in a frame.
+    const Quaternion cameraRotation = transform().Rotation();
+    if (Quaternion::Dot(cameraRotation, shipRotation) < 0.0f) {
+        shipRotation = Quaternion{-shipRotation.x, -shipRotation.y, -shipRotation.z, -shipRotation.w};
+    }
+    const Quaternion blended = Quaternion::Lerp(cameraRotation, shipRotation, kOrientationBlend);
     const Quaternion rotation = Quaternion::AngleAxis(kDownPitch, blended * Vector3::Right()) * blended;
     transform().SetRotation(rotation);
 

@@ -225,6 +225,11 @@ void CarController::OnLeaveTrack(CurveDefinition& landingCurveDefinition) {
 }
 
 void CarController::OnTrackCollision(CurveDefinition& curveDefinition) {
+    // A knocked-out ship is out of the race for good: the track never takes it back, or it would glide
+    // round the lap with no driver as an obstacle that nothing ranks or aims at.
+    if (!IsAlive) {
+        return;
+    }
     const CurveDefinition* following = _curveFollowController->GetCurrentCurveDefinition();
     if (following != nullptr && following->Uid == curveDefinition.Uid) {
         return;
@@ -252,8 +257,9 @@ engine::Routine CarController::DoomSequence() {
     ++_doomCount;
     CurveDefinition* landing = _landingCurveDefinition;
     const CurvePoint* q = _landingCurvePoint;
-    if (landing != nullptr && q != nullptr) {
+    if (IsAlive && landing != nullptr && q != nullptr) {
         _rigidbody->SetVelocity(Vector3::Zero());
+        // Its tumble goes too: a ship set down facing along the track would otherwise spin off that heading.
         _rigidbody->SetAngularVelocity(Vector3::Zero());
         transform().SetPositionAndRotation(q->position, Quaternion::LookRotation(q->tangent, q->up));
         if (_landsWhereItFell) {
@@ -340,7 +346,7 @@ void CarController::Update() {
     _curveFollowController->IsSliding = iceZone;
     _genericInputController->SetForceMultiplier(_isAreaBoosting ? kAreaBoostForceMultiplier : 1.0f);
 
-    if (_carMode == CarMode::Free && _landingCurvePoint != nullptr) {
+    if (_carMode == CarMode::Free && IsAlive && _landingCurvePoint != nullptr) {
         const CurvePoint& q = *_landingCurvePoint;
         if (Vector3::Dot(transform().Position() - q.position, q.up) < -kDoomDepth) {
             _carMode = CarMode::Doomed;

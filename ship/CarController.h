@@ -86,6 +86,8 @@ public:
     void GiveBoost();
     bool GetIsBoosting() const { return _isBoosting || _isAreaBoosting; }
     bool GetIsSliding() const;
+    // An AI ship is knocked out for good: off the track forces, no driver, never landed or put back again.
+    // The player's ship is not affected.
     void HitByProjectile();
     void OnLeaveTrack(curves::CurveDefinition& landingCurveDefinition);
     void OnTrackCollision(curves::CurveDefinition& curveDefinition) override;

@@ -14,6 +14,7 @@
 #include <engine/physics/Rigidbody.h>
 #include <engine/resources/Resources.h>
 #include <ship/NaturalCarController.h>
+#include <ship/PlayerInputController.h>
 
 #include <fmt/format.h>
 
@@ -56,6 +57,10 @@ void NaturalCarController::InitCurveDef(CurveDefinition& curveDef) {
 }
 
 void NaturalCarController::Init(CurveDefinition& curveDef, const Vector3& offset, bool isPlayer) {
+    // This controller gives a player's ship no forces of its own: the player's input drives it.
+    if (isPlayer && GetComponent<PlayerInputController>() == nullptr) {
+        gameObject().AddComponent<PlayerInputController>();
+    }
     InitCurveDef(curveDef);
     if (_currentCurvePoint != nullptr) {
         const CurvePoint& first = *_currentCurvePoint;
@@ -186,7 +191,8 @@ const CurvePoint* NaturalCarController::GetClosestCurvePoint(bool hasJustLanded)
         _landingCurveDefinition = jumps.has_value() && !jumps->empty() ? jumps->front() : nullptr;
         return nullptr;
     }
-    CurveDefinition* child = _currentCurveDefinition->childCurveDefinitions.front();
+    // The exit the ship lies on (or nearest outside), as the curve follower chooses it at a fork.
+    CurveDefinition* child = _currentCurveDefinition->ChildAt(position);
     InitCurveDef(*child);
     if (child->isStartSegment) {
         ++lapCount;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ship::testing {
@@ -127,6 +128,27 @@ TEST_F(CameraTest, ShakeKickDiesAwayQuickly) {
     Steps(15);
     EXPECT_LT(shake->GetPosition().Magnitude(), 0.05f * largest);
     EXPECT_EQ(object->transform().LocalPosition(), shake->GetPosition());
+}
+
+TEST_F(CameraTest, TheViewTurnsSmoothlyWithAShipSpinningRoundAFullTurn) {
+    // 2 rad/s is about 1.9° a frame at 60 frames a second; on the way round the physics writes the ship's
+    // rotation with the opposite sign at some headings.
+    engine::GameObject* ship = engine::GameObject::Create("ship");
+    ShipBody::AddBody(*ship);
+    auto* body = ship->GetComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetAngularDrag(0.0f);
+    CameraController& camera = MakeCamera();
+    camera.SetTarget(&ship->transform(), 0, 1);
+    Frames(10);
+    float largestTurn = 0.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        const Vector3 before = camera.transform().Forward();
+        body->SetAngularVelocity({0.0f, 2.0f, 0.0f});
+        Frames(1);
+        largestTurn = std::max(largestTurn, Vector3::Angle(before, camera.transform().Forward()));
+    }
+    EXPECT_LT(largestTurn, 2.5f);
 }
 
 TEST_F(CameraTest, DoomPullsTheCameraBackAndTheResetRestoresIt) {

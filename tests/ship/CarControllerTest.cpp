@@ -142,6 +142,44 @@ TEST_F(JumpTest, DoomedShipTouchingATrackLandsAndIsStillPutOnTheLandingPoint) {
     EXPECT_LT(Vector3::Distance(car->transform().Position(), landing->curvePoints[0]->position), 1.5f);
 }
 
+TEST_F(JumpTest, AShipKnockedOutInTheAirIsNeverLandedNorPutBack) {
+    enum class Then { TouchesTheLandingPiece, FallsPastTheLandingPlane, WasAlreadyFallingPastIt };
+    struct Row {
+        const char* name;
+        Then then;
+    };
+    const std::vector<Row> rows{{"touches the landing piece", Then::TouchesTheLandingPiece},
+                                {"falls past the landing plane", Then::FallsPastTheLandingPlane},
+                                {"was already being put back", Then::WasAlreadyFallingPastIt}};
+    const Vector3 belowTheLanding{0.0f, 14.0f - 10.5f, 75.0f};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Spawn(*takeOff, {0.0f, 21.0f, 59.0f});
+        car->StartRace();
+        car->OnLeaveTrack(*landing);
+        if (row.then == Then::WasAlreadyFallingPastIt) {
+            car->transform().SetPosition(belowTheLanding);
+            loop.RunFrame(1.0f / 60.0f);
+            ASSERT_EQ(car->GetCarMode(), Mode::Doomed);
+        }
+        car->HitByProjectile();
+        if (row.then == Then::TouchesTheLandingPiece) {
+            car->OnTrackCollision(*landing);
+        } else if (row.then == Then::FallsPastTheLandingPlane) {
+            car->transform().SetPosition(belowTheLanding);
+        }
+        for (int i = 0; i < 90; ++i) {
+            loop.RunFrame(1.0f / 60.0f);
+        }
+        EXPECT_NE(car->GetCarMode(), Mode::Track);
+        EXPECT_FALSE(car->GetCurveFollowController()->enabled()) << "knocked out for good";
+        EXPECT_EQ(car->GetAICarController(), nullptr);
+        EXPECT_GT(Vector3::Distance(car->transform().Position(), landing->curvePoints[0]->position), 3.0f)
+            << "not put back on the landing point";
+        engine::DestroyImmediate(&car->gameObject());
+    }
+}
+
 TEST_F(CarControllerTest, ShipOffAnEdgeWithoutJumpIsPutBackOnItsPieceWhereItFell) {
     auto piece = StraightPiece({0, 0, 0}, 80, 10.0f, 5.0f, 5.0f, false);
     piece->isStartSegment = true;

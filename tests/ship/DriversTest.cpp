@@ -9,6 +9,7 @@
 #include <ship/CurveFollowController.h>
 #include <ship/GenericInputController.h>
 #include <ship/NaturalCarController.h>
+#include <ship/PlayerInputController.h>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,31 @@ TEST_F(DriversTest, FreeFlightControllerPlacesItselfAndCountsLapsOnNewPieces) {
     EXPECT_EQ(natural->GetLayerDist(), 0.0f);
     EXPECT_GE(natural->GetRandomAccOffset(), 0.8f);
     EXPECT_LE(natural->GetRandomAccOffset(), 1.1f);
+    EXPECT_EQ(object->GetComponent<PlayerInputController>(), nullptr);
+
+    engine::GameObject* player = engine::GameObject::Create("natural player");
+    ShipBody::AddBody(*player);
+    player->AddComponent<NaturalCarController>()->Init(*piece, {}, true);
+    EXPECT_NE(player->GetComponent<PlayerInputController>(), nullptr) << "a player's ship is driven by its input";
+}
+
+TEST_F(DriversTest, FreeFlightControllerTakesTheExitItLiesOn) {
+    // A fork at z = 20: exits 10 to the left (−x) and 10 to the right, each 4 wide to both sides.
+    for (const float x : {-10.0f, 10.0f}) {
+        SCOPED_TRACE(x);
+        auto piece = StraightPiece({0, 0, 0}, 3, 10.0f, 20.0f, 20.0f);
+        auto left = StraightPiece({-10, 0, 20}, 3, 10.0f, 4.0f, 4.0f);
+        auto right = StraightPiece({10, 0, 20}, 3, 10.0f, 4.0f, 4.0f);
+        piece->childCurveDefinitions = {left.get(), right.get()};
+        engine::GameObject* object = engine::GameObject::Create("natural");
+        ShipBody::AddBody(*object);
+        auto* natural = object->AddComponent<NaturalCarController>();
+        natural->Init(*piece, {x, 1.0f, 15.0f}, false);
+        object->transform().SetPosition({x, 1.0f, 21.0f});
+        const curves::CurvePoint* point = natural->GetClosestCurvePoint(false);
+        EXPECT_EQ(point, (x < 0.0f ? left : right)->curvePoints.front().get());
+        engine::DestroyImmediate(object);
+    }
 }
 
 } // namespace
