@@ -2,8 +2,10 @@
 
 #include "BakeFiles.h"
 #include "BodyGenerators.h"
+#include "CommandError.h"
 #include "TrackFileText.h"
 #include "TrackLoading.h"
+#include "TrackObjectPlaces.h"
 
 #include <curves/FormulaicCurveUtils.h>
 #include <engine/core/ComponentRegistry.h>
@@ -39,36 +41,8 @@ using nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// A command's failure: the message goes out as one error line after the file's name.
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string PathOf(const GameObject& root, const GameObject& object) {
-    return engine::ObjectTreePaths::PathOf(root, object).value_or(object.name);
-}
-
-// Where `object` sits below `root`: its sibling index at every level, which is also its place in the
-// file's "children" lists.
-std::vector<int> ChildIndices(const GameObject& root, const GameObject& object) {
-    std::vector<int> indices;
-    for (const engine::Transform* node = &object.transform(); node != &root.transform(); node = node->Parent()) {
-        indices.insert(indices.begin(), node->GetSiblingIndex());
-    }
-    return indices;
-}
-
-GameObject& Follow(GameObject& root, const std::vector<int>& indices) {
-    engine::Transform* node = &root.transform();
-    for (int index : indices) {
-        node = node->GetChild(index);
-    }
-    return node->gameObject();
 }
 
 // The objects of the track resource the command works on: the one named by the option, or with `all`

@@ -1,8 +1,10 @@
 #include "SceneryCommands.h"
 
 #include "BakeFiles.h"
+#include "CommandError.h"
 #include "TrackFileText.h"
 #include "TrackLoading.h"
+#include "TrackObjectPlaces.h"
 
 #include <engine/core/GameObject.h>
 #include <engine/core/World.h>
@@ -37,33 +39,6 @@ namespace {
 using engine::GameObject;
 using nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
-
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-std::string PathOf(const GameObject& root, const GameObject& object) {
-    return engine::ObjectTreePaths::PathOf(root, object).value_or(object.name);
-}
-
-// Where `object` sits below `root`: its sibling index at every level, which is also its place in the
-// file's "children" lists.
-std::vector<int> ChildIndices(const GameObject& root, const GameObject& object) {
-    std::vector<int> indices;
-    for (const engine::Transform* node = &object.transform(); node != &root.transform(); node = node->Parent()) {
-        indices.insert(indices.begin(), node->GetSiblingIndex());
-    }
-    return indices;
-}
-
-GameObject& Follow(GameObject& root, const std::vector<int>& indices) {
-    engine::Transform* node = &root.transform();
-    for (int index : indices) {
-        node = node->GetChild(index);
-    }
-    return node->gameObject();
-}
 
 // The scenery components and their commands, in the order a command is looked for on an object.
 struct SceneryCommand {

@@ -1,4 +1,5 @@
 #include "ScratchAssets.h"
+#include "support/FileBytes.h"
 
 #include <engine/log/Log.h>
 #include <engine/resources/Resources.h>
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-using testing::ReadFile;
+using halvane::test_support::ReadBytes;
 
 // A small closed track with two body segments, written in the shipped tracks' layout into an assets
 // folder of its own.
@@ -82,7 +83,7 @@ TEST(TrackFileTextTest, ShippedTracksKeepEveryByteWhenAnObjectIsWrittenBack) {
 
 TEST_F(AuthoringCommandsTest, CreateMeshBakesBesideTheTrackAndChangesOnlyItsSegment) {
     const fs::path file = WriteTrack("lap");
-    const std::string before = ReadFile(file);
+    const std::string before = ReadBytes(file);
     std::ostringstream out;
     BakeOptions options{file.string(), "/lap/Track/Grid/bend", false, std::nullopt};
     ASSERT_EQ(RunMeshCreate(options, out), 0);
@@ -100,7 +101,7 @@ TEST_F(AuthoringCommandsTest, CreateMeshBakesBesideTheTrackAndChangesOnlyItsSegm
     EXPECT_TRUE(fs::is_regular_file(assets / "Tracks" / "lap" / "bend.glb"));
 
     // The segment gained its body and its cables; everything else is byte for byte what it was.
-    const ordered_json after = ordered_json::parse(ReadFile(file));
+    const ordered_json after = ordered_json::parse(ReadBytes(file));
     ordered_json bend = after["children"][0]["children"][0]["children"][1];
     ASSERT_EQ(bend["children"].size(), 2u);
     EXPECT_EQ(bend["children"][0]["name"], "TrackBody");
@@ -144,13 +145,13 @@ TEST_F(AuthoringCommandsTest, ReBakingIsByteIdenticalWithTheSameSeed) {
         std::ostringstream out;
         const BakeOptions options{file.string(), "Track/Grid/bend", false, seed};
         ASSERT_EQ(RunMeshCreate(options, out), 0);
-        const std::string track = ReadFile(file);
-        const std::string mesh = ReadFile(body);
+        const std::string track = ReadBytes(file);
+        const std::string mesh = ReadBytes(body);
         ASSERT_EQ(RunMeshCreate(options, out), 0);
-        EXPECT_EQ(ReadFile(file), track);
-        EXPECT_EQ(ReadFile(body), mesh);
+        EXPECT_EQ(ReadBytes(file), track);
+        EXPECT_EQ(ReadBytes(body), mesh);
         EXPECT_EQ(RunPowerLinesGenerate(options, out), 0);
-        EXPECT_EQ(ReadFile(file), track) << "the cables alone come out as the bake hung them";
+        EXPECT_EQ(ReadBytes(file), track) << "the cables alone come out as the bake hung them";
     }
 }
 
@@ -160,15 +161,15 @@ TEST_F(AuthoringCommandsTest, AFailedCommandLeavesTheTrackAsItWas) {
                                {"components", {{{"type", "TrackBuilder"}, {"exitTrackBuilders", {"../Grid"}}}}},
                                {"children", {Segment("bend", {{"type", "Straight"}, {"length", 100}})}}};
     const fs::path file = WriteTrack("twins", twin);
-    const std::string before = ReadFile(file);
+    const std::string before = ReadBytes(file);
     engine::LogCapture log;
     std::ostringstream out;
     EXPECT_EQ(RunMeshCreate({file.string(), "", true, std::nullopt}, out), 1);
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
     EXPECT_FALSE(fs::exists(assets / "Tracks" / "twins"));
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Nowhere", false, std::nullopt}, out), 1);
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Grid", false, std::nullopt}, out), 1);
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
     bool named = false;
     for (const engine::LogLine& line : log.Lines()) {
         named = named || (line.level == engine::Log::Level::Error &&
@@ -183,17 +184,17 @@ TEST_F(AuthoringCommandsTest, ASegmentThatCannotBeBakedIsNamed) {
                                {"components", {{{"type", "TrackBuilder"}, {"exitTrackBuilders", {"../Grid"}}}}},
                                {"children", {Segment("stub", {{"type", "Straight"}, {"length", 0}})}}};
     const fs::path file = WriteTrack("stubs", stub);
-    const std::string before = ReadFile(file);
+    const std::string before = ReadBytes(file);
     engine::LogCapture log;
     std::ostringstream out;
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Stub/stub", false, std::nullopt}, out), 1);
     EXPECT_EQ(log.Count(engine::Log::Level::Error, "/stubs/Track/Stub/stub: the segment cannot be baked"), 1);
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST_F(AuthoringCommandsTest, PillarCablesAreSavedUnderTheirGenerator) {
     const fs::path file = WriteTrack("pillars");
-    std::string text = ReadFile(file);
+    std::string text = ReadBytes(file);
     ordered_json track = ordered_json::parse(text);
     // The lap is 942 long: three spans of 314, two cables.
     track["children"][0]["children"].push_back(
@@ -203,7 +204,7 @@ TEST_F(AuthoringCommandsTest, PillarCablesAreSavedUnderTheirGenerator) {
 
     std::ostringstream out;
     ASSERT_EQ(RunPowerLinesGenerate({file.string(), "Track/Pillars", false, std::nullopt}, out), 0);
-    const ordered_json after = ordered_json::parse(ReadFile(file));
+    const ordered_json after = ordered_json::parse(ReadBytes(file));
     const ordered_json& pillars = after["children"][0]["children"][1];
     ASSERT_EQ(pillars["children"].size(), 2u);
     for (const ordered_json& cable : pillars["children"]) {
@@ -222,7 +223,7 @@ TEST_F(AuthoringCommandsTest, ValidateTellsMissingStaleAndUnnamedBodies) {
     ASSERT_EQ(RunMeshCreate({file.string(), "", true, std::nullopt}, out), 0);
     std::ofstream(assets / "Tracks" / "checked" / "old.glb") << "left over";
     fs::remove(assets / "Tracks" / "checked" / "grid.glb");
-    std::string text = ReadFile(file);
+    std::string text = ReadBytes(file);
     text.replace(text.rfind("\"radius\": 150"), 13, "\"radius\": 160");
     std::ofstream(file, std::ios::binary) << text;
 
@@ -248,14 +249,14 @@ TEST_F(AuthoringCommandsTest, ValidateTellsMissingStaleAndUnnamedBodies) {
 // (and the multi-material body its PolygonDebugDisplay); a body that cannot be built changes nothing.
 TEST_F(AuthoringCommandsTest, CreateMeshRunsTheChosenGenerator) {
     const fs::path file = WriteTrack("bodies");
-    std::string text = ReadFile(file);
+    std::string text = ReadBytes(file);
     ordered_json track = ordered_json::parse(text);
     ordered_json& grid = track["children"][0]["children"][0]["children"][0];
     ordered_json& bend = track["children"][0]["children"][0]["children"][1];
     grid["components"].push_back({{"type", "MeshGeneratorMultiMaterials"}});
     bend["components"].push_back({{"type", "MeshGenerator"}});
     std::ofstream(file, std::ios::binary) << TrackFileText::Dump(track, 1) << "\n";
-    const std::string before = ReadFile(file);
+    const std::string before = ReadBytes(file);
 
     engine::LogCapture log;
     std::ostringstream out;
@@ -266,10 +267,10 @@ TEST_F(AuthoringCommandsTest, CreateMeshRunsTheChosenGenerator) {
                         "bodies.json: /bodies/Track/Grid/grid: the segment cannot be baked: "
                         "grid: Create Mesh of a multi-material body needs a PolygonDebugDisplay"),
               1);
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(RunMeshCreate({file.string(), "Track/Grid/grid", false, std::nullopt, "refined"}, out), 1)
         << "the grid has no MeshGenerator";
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadBytes(file), before);
 
     grid["components"].push_back({{"type", "PolygonDebugDisplay"}});
     std::ofstream(file, std::ios::binary) << TrackFileText::Dump(track, 1) << "\n";
@@ -285,7 +286,7 @@ TEST_F(AuthoringCommandsTest, CreateMeshRunsTheChosenGenerator) {
     EXPECT_EQ(refinedSummary.at("vertices").get<int>(), 3 * refinedSummary.at("triangles").get<int>());
 
     // Both bodies are named, without cables, and the track validates with them.
-    const ordered_json after = ordered_json::parse(ReadFile(file));
+    const ordered_json after = ordered_json::parse(ReadBytes(file));
     for (int segment : {0, 1}) {
         const ordered_json& node = after["children"][0]["children"][0]["children"][segment];
         ASSERT_EQ(node["children"].size(), 1u);

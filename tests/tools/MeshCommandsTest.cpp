@@ -1,3 +1,5 @@
+#include "support/FileBytes.h"
+
 #include <engine/log/Log.h>
 #include <engine/render/Mesh.h>
 #include <engine/resources/Resources.h>
@@ -12,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using halvane::test_support::ReadBytes;
 
 // One piece of two straights; "body" has a TrackBody child naming Tracks/t/body.glb.
 constexpr const char* kTrack = R"({"name": "t", "children": [{"name": "Track", "tag": "racetrack",
@@ -64,7 +62,7 @@ protected:
 };
 
 TEST_F(MeshCommandsTest, FacetRewritesTheBodyFileFacetedAndLeavesTheTrackFileAlone) {
-    const std::string trackBefore = Bytes(track);
+    const std::string trackBefore = ReadBytes(track);
     std::ostringstream out;
     ASSERT_EQ(RunMeshFacet(track, "Track/S/body", 5, out), 0);
     nlohmann::json summary = nlohmann::json::parse(out.str());
@@ -74,7 +72,7 @@ TEST_F(MeshCommandsTest, FacetRewritesTheBodyFileFacetedAndLeavesTheTrackFileAlo
     EXPECT_EQ(summary.at("vertices"), 6);
     EXPECT_EQ(summary.at("triangles"), 2);
     EXPECT_EQ(summary.at("wireframe"), true);
-    EXPECT_EQ(Bytes(track), trackBefore);
+    EXPECT_EQ(ReadBytes(track), trackBefore);
 
     MeshAsset faceted = MeshAsset::Read(body);
     EXPECT_EQ(faceted.mesh->vertexCount(), 6);
@@ -91,9 +89,9 @@ TEST_F(MeshCommandsTest, FacetRewritesTheBodyFileFacetedAndLeavesTheTrackFileAlo
 TEST_F(MeshCommandsTest, FacetWithoutASeedGivesTheSameBytesEveryRun) {
     std::ostringstream out;
     ASSERT_EQ(RunMeshFacet(track, "/t/Track/S/body", std::nullopt, out), 0);
-    const std::string first = Bytes(body);
+    const std::string first = ReadBytes(body);
     ASSERT_EQ(RunMeshFacet(track, "/t/Track/S/body", std::nullopt, out), 0);
-    EXPECT_EQ(Bytes(body), first);
+    EXPECT_EQ(ReadBytes(body), first);
 }
 
 TEST_F(MeshCommandsTest, AFailedFacetNamesTheProblemAndWritesNothing) {
@@ -116,8 +114,8 @@ TEST_F(MeshCommandsTest, AFailedFacetNamesTheProblemAndWritesNothing) {
         {"damaged file", broken, "Track/S/body", "damaged.glb"},
         {"no track file", (root / "Tracks" / "gone.json").string(), "Track/S/body", "cannot be read"},
     };
-    const std::string bodyBefore = Bytes(body);
-    const std::string trackBefore = Bytes(track);
+    const std::string bodyBefore = ReadBytes(body);
+    const std::string trackBefore = ReadBytes(track);
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         engine::LogCapture log;
@@ -126,15 +124,15 @@ TEST_F(MeshCommandsTest, AFailedFacetNamesTheProblemAndWritesNothing) {
         EXPECT_GE(log.Count(engine::Log::Level::Error, row.problem), 1);
         EXPECT_TRUE(out.str().empty());
     }
-    EXPECT_EQ(Bytes(body), bodyBefore);
-    EXPECT_EQ(Bytes(track), trackBefore);
-    EXPECT_EQ(Bytes(damaged), "not a mesh");
+    EXPECT_EQ(ReadBytes(body), bodyBefore);
+    EXPECT_EQ(ReadBytes(track), trackBefore);
+    EXPECT_EQ(ReadBytes(damaged), "not a mesh");
 }
 
 TEST_F(MeshCommandsTest, ExportRefusesATrackWhoseBodyDoesNotRead) {
     std::string text = kTrack;
     text.replace(text.find("Tracks/t/body.glb"), std::strlen("Tracks/t/body.glb"), "Tracks/t/cut.glb");
-    const std::string bytes = Bytes(body);
+    const std::string bytes = ReadBytes(body);
     std::ofstream(root / "Tracks" / "t" / "cut.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     const std::string cut = (root / "Tracks" / "cut.json").string();
     std::ofstream(cut) << text;
@@ -154,7 +152,7 @@ TEST_F(MeshCommandsTest, ExportWritesWhatARaceDrawsOneNodePerObject) {
     nlohmann::json summary = nlohmann::json::parse(out.str());
     EXPECT_EQ(summary.at("bakedBodies"), 1);
 
-    const std::string bytes = Bytes(exported);
+    const std::string bytes = ReadBytes(exported);
     ASSERT_GT(bytes.size(), 20u);
     std::uint32_t jsonLength = 0;
     std::memcpy(&jsonLength, bytes.data() + 12, 4);

@@ -1,4 +1,5 @@
 #include "ScratchAssets.h"
+#include "support/FileBytes.h"
 
 #include <engine/log/Log.h>
 #include <engine/resources/Resources.h>
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-using testing::ReadFile;
+using halvane::test_support::ReadBytes;
 
 // A one-piece lap with a "Scenery" object holding one object per generator, in the shipped tracks'
 // layout, in an assets folder of its own.
@@ -91,14 +92,14 @@ protected:
 };
 
 TEST_F(SceneryCommandsTest, BakesBesideTheTrackAndChangesOnlyThatObject) {
-    const ordered_json before = ordered_json::parse(ReadFile(trackFile));
+    const ordered_json before = ordered_json::parse(ReadBytes(trackFile));
     ASSERT_EQ(Build("Scenery/Arena"), 0);
     EXPECT_EQ(summary["component"], "ProceduralArena");
     EXPECT_EQ(summary["mesh"], "Tracks/park/Arena.glb");
     EXPECT_EQ(summary["triangles"], 4088);
     EXPECT_EQ(summary["mergedDuplicates"], 1);
 
-    ordered_json after = ordered_json::parse(ReadFile(trackFile));
+    ordered_json after = ordered_json::parse(ReadBytes(trackFile));
     ordered_json& arena = after["children"][1]["children"][0];
     ASSERT_EQ(arena["components"].size(), 2u);
     EXPECT_EQ(arena["components"][1], (ordered_json{{"type", "MeshFilter"}, {"mesh", "Tracks/park/Arena.glb"}}));
@@ -115,11 +116,11 @@ TEST_F(SceneryCommandsTest, RebuildingAnUnchangedObjectChangesNoByte) {
         SCOPED_TRACE(object);
         ASSERT_EQ(Build(object), 0);
         const std::string mesh = summary["mesh"];
-        const std::string track = ReadFile(trackFile);
-        const std::string baked = ReadFile(assets / mesh);
+        const std::string track = ReadBytes(trackFile);
+        const std::string baked = ReadBytes(assets / mesh);
         ASSERT_EQ(Build(object), 0);
-        EXPECT_EQ(ReadFile(trackFile), track);
-        EXPECT_EQ(ReadFile(assets / mesh), baked);
+        EXPECT_EQ(ReadBytes(trackFile), track);
+        EXPECT_EQ(ReadBytes(assets / mesh), baked);
         // Another seed draws another column or tower (the test scenes draw nothing); the seed given is
         // the one recorded.
         const MeshAsset first = MeshAsset::Read(assets / mesh);
@@ -147,7 +148,7 @@ TEST_F(SceneryCommandsTest, TowerBakesItsStackIntoTheContainer) {
 TEST_F(SceneryCommandsTest, SvgDrawsTheTriangulation) {
     const fs::path svg = assets / "square.svg";
     ASSERT_EQ(Build("Scenery/Square", std::nullopt, svg.string()), 0);
-    const std::string picture = ReadFile(svg);
+    const std::string picture = ReadBytes(svg);
     EXPECT_TRUE(picture.starts_with("<svg"));
     EXPECT_NE(picture.find("<polygon"), std::string::npos);
     EXPECT_EQ(summary["inputPoints"], 125);
@@ -166,7 +167,7 @@ TEST_F(SceneryCommandsTest, FailuresNameTheProblemAndWriteNothing) {
         {"Scenery/Tower", "", "its blockTemplate Block shows no mesh to stack"},
     };
     // The tower's block has no baked mesh yet: its column was never built.
-    const std::string track = ReadFile(trackFile);
+    const std::string track = ReadBytes(trackFile);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object);
         engine::LogCapture log;
@@ -174,7 +175,7 @@ TEST_F(SceneryCommandsTest, FailuresNameTheProblemAndWriteNothing) {
         EXPECT_EQ(Build(c.object, std::nullopt, svg.string()), 1);
         EXPECT_TRUE(log.Contains(c.message)) << (log.Lines().empty() ? "" : log.Lines().back().message);
         EXPECT_TRUE(log.Contains("park.json"));
-        EXPECT_EQ(ReadFile(trackFile), track);
+        EXPECT_EQ(ReadBytes(trackFile), track);
         EXPECT_FALSE(fs::exists(assets / "Tracks" / "park"));
     }
 }

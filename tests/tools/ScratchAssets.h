@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace tools::testing {
@@ -20,13 +18,6 @@ inline std::filesystem::path MakeScratchAssets(const std::string& prefix) {
     std::filesystem::create_directories(assets / "Tracks");
     engine::Resources::SetAssetsRoot(assets);
     return assets;
-}
-
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
 }
 
 } // namespace tools::testing

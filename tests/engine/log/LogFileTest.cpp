@@ -1,3 +1,5 @@
+#include "support/FileBytes.h"
+
 #include <engine/log/Log.h>
 #include <engine/log/LogFile.h>
 
@@ -6,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace engine {
@@ -15,14 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using halvane::test_support::ReadBytes;
+using halvane::test_support::WriteBytes;
 
 class LogFileTest : public ::testing::Test {
 protected:
@@ -53,7 +47,7 @@ TEST_F(LogFileTest, TheFileHasEveryLevelWhileTheConsoleShowsWarningsAndCapturesS
     EXPECT_EQ(console, "warning: Gamepad 1 could not be opened\nerror: Track missing: canyon\n");
     EXPECT_EQ(capture.Lines().size(), 3u);
 
-    std::string file = Read(Current());
+    std::string file = ReadBytes(Current());
     EXPECT_NE(file.find(" info: Curve sampled: 42 points\n"), std::string::npos) << file;
     EXPECT_NE(file.find(" warning: Gamepad 1 could not be opened\n"), std::string::npos) << file;
     EXPECT_NE(file.find(" error: Track missing: canyon\n"), std::string::npos) << file;
@@ -69,9 +63,9 @@ TEST_F(LogFileTest, EachStartKeepsTheLastTwoRunsBesideIt) {
         Log::Info("run {0}", run);
         LogFile::Close();
     }
-    EXPECT_NE(Read(Current()).find("run 4"), std::string::npos);
-    EXPECT_NE(Read(LogFile::OlderCopy(folder, 1)).find("run 3"), std::string::npos);
-    EXPECT_NE(Read(LogFile::OlderCopy(folder, 2)).find("run 2"), std::string::npos);
+    EXPECT_NE(ReadBytes(Current()).find("run 4"), std::string::npos);
+    EXPECT_NE(ReadBytes(LogFile::OlderCopy(folder, 1)).find("run 3"), std::string::npos);
+    EXPECT_NE(ReadBytes(LogFile::OlderCopy(folder, 2)).find("run 2"), std::string::npos);
     EXPECT_FALSE(fs::exists(LogFile::OlderCopy(folder, 3)));
 }
 
@@ -89,7 +83,7 @@ TEST_F(LogFileTest, ALongRunNeverGrowsTheLogPastThreeFilesOfTheMaximumSize) {
         ASSERT_TRUE(fs::exists(path));
         EXPECT_LE(fs::file_size(path), LogFile::kMaxBytes);
     }
-    EXPECT_NE(Read(Current()).find("last line"), std::string::npos);
+    EXPECT_NE(ReadBytes(Current()).find("last line"), std::string::npos);
     int files = static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     EXPECT_EQ(files, 1 + LogFile::kOlderCopies);
 }
@@ -102,7 +96,7 @@ TEST_F(LogFileTest, WhatIsNotAPlainFileUnderTheNameIsReplacedNeverWrittenThrough
     const Case cases[] = {
         {"link to another file",
          [](const fs::path& log, const fs::path& dir) {
-             Write(dir / "victim.txt", "keep me");
+             WriteBytes(dir / "victim.txt", "keep me");
              fs::create_symlink(dir / "victim.txt", log);
          }},
         {"dangling link",
@@ -119,9 +113,9 @@ TEST_F(LogFileTest, WhatIsNotAPlainFileUnderTheNameIsReplacedNeverWrittenThrough
         Log::Info("written safely");
         LogFile::Close();
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Current())));
-        EXPECT_NE(Read(Current()).find("written safely"), std::string::npos);
+        EXPECT_NE(ReadBytes(Current()).find("written safely"), std::string::npos);
         if (fs::exists(folder / "victim.txt")) {
-            EXPECT_EQ(Read(folder / "victim.txt"), "keep me");
+            EXPECT_EQ(ReadBytes(folder / "victim.txt"), "keep me");
         }
         EXPECT_FALSE(fs::exists(folder / "nowhere"));
     }

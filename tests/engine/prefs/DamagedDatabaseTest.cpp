@@ -1,4 +1,6 @@
+#include "DamagedCopies.h"
 #include "TempFolder.h"
+#include "support/FileBytes.h"
 
 #include <engine/log/Log.h>
 #include <engine/prefs/Prefs.h>
@@ -7,9 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,14 +17,9 @@
 namespace engine {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+using halvane::test_support::ReadBytes;
+using halvane::test_support::WriteBytes;
+using testing::DamagedCopies;
 
 std::string Garbage(std::size_t size) {
     std::mt19937 generator(1234);
@@ -56,16 +51,6 @@ void WriteForeignDatabase(const std::filesystem::path& file) {
     EXPECT_EQ(sqlite3_exec(database, "CREATE TABLE prefs (name TEXT, setting BLOB)", nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(database);
-}
-
-std::vector<std::filesystem::path> DamagedCopies(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
 }
 
 TEST(DamagedDatabaseTest, IsMovedAsideWithOneErrorLineAndAFreshStoreTakesOver) {

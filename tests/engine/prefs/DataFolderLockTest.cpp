@@ -1,4 +1,5 @@
 #include "TempFolder.h"
+#include "support/FileBytes.h"
 
 #include <engine/prefs/DataFolder.h>
 #include <engine/prefs/DataFolderLock.h>
@@ -7,17 +8,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 namespace engine {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using halvane::test_support::ReadBytes;
 
 TEST(DataFolderLockTest, ASecondCopyOnTheSameFolderIsRefusedUntilTheFirstLetsGo) {
     testing::TempFolder temp;

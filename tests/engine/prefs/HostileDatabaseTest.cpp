@@ -1,41 +1,29 @@
 // Preference files no run of the game leaves behind: hand-damaged headers, truncated files, rows written by
 // other tools, a disk that fills up.
 
+#include "DamagedCopies.h"
 #include "TempFolder.h"
+#include "support/FileBytes.h"
+#include "support/FullDisk.h"
 
 #include <engine/log/Log.h>
 #include <engine/prefs/SqlitePrefsStore.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace engine {
 namespace {
 
+using halvane::test_support::FullDisk;
+using halvane::test_support::ReadBytes;
+using testing::DamagedCopies;
+
 const std::filesystem::path kHostile = std::filesystem::path(HALVANE_HOSTILE_DIR) / "prefs";
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::filesystem::path> DamagedCopies(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
 
 // The raw bytes of a row's value, straight from SQLite.
 std::string RawValue(const std::filesystem::path& file, const std::string& key) {
@@ -129,29 +117,6 @@ TEST(HostileDatabaseTest, OnlyThePlayerCanReadTheStore) {
         EXPECT_EQ(status.st_mode & 0777, 0600u);
     }
 }
-
-// A disk that fills up: no file may grow past its present size (the kernel's file-size limit stands in for the
-// full disk, whose writes fail the same way).
-class FullDisk {
-public:
-    FullDisk() {
-        _previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &_previous);
-        rlimit full = _previous;
-        full.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &_previous);
-        std::signal(SIGXFSZ, _previousSignal);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit _previous{};
-    void (*_previousSignal)(int) = nullptr;
-};
 
 TEST(HostileDatabaseTest, AWriteToAFullDiskSaysSoAndKeepsTheOldValue) {
     testing::TempFolder folder;

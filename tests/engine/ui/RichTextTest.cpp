@@ -12,6 +12,23 @@ namespace {
 
 using Span = RichText::Span;
 
+struct Label {
+    RectTransform* rect = nullptr;
+    Text* text = nullptr;
+};
+
+// A label of `size` on a canvas of a 1280×720 screen; the test sets its text, then lays it out.
+Label MakeLabel(Vector2 size) {
+    Screen::SetSize(1280, 720);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Label", &canvas->transform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->sizeDelta = size;
+    return {rect, label->AddComponent<Text>()};
+}
+
 TEST(RichTextTest, ColourTagsColourOnlyTheirSpanAndMalformedTagsStayText) {
     const Color red{1.0f, 0.0f, 0.0f, 1.0f};
     const Color green = Color::FromBytes(0x00, 0xff, 0x80);
@@ -45,14 +62,7 @@ TEST(RichTextTest, ColourTagsColourOnlyTheirSpanAndMalformedTagsStayText) {
 
 TEST(RichTextTest, LabelDrawsTheSpanInItsColourAndTheRestInTheLabelColour) {
     World world;
-    Screen::SetSize(1280, 720);
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvas->transform());
-    auto* rect = label->AddComponent<RectTransform>();
-    rect->sizeDelta = {600.0f, 80.0f};
-    Text* text = label->AddComponent<Text>();
+    auto [rect, text] = MakeLabel({600.0f, 80.0f});
     text->text = "ab<#ff0000>cd</color>ef";
     text->color = {1.0f, 1.0f, 1.0f, 0.5f};
     UiSystem ui;
@@ -84,14 +94,7 @@ TEST(RichTextTest, LabelDrawsTheSpanInItsColourAndTheRestInTheLabelColour) {
 
 TEST(RichTextTest, AlignmentPlacesTheLineInsideTheRectangle) {
     World world;
-    Screen::SetSize(1280, 720);
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvas->transform());
-    auto* rect = label->AddComponent<RectTransform>();
-    rect->sizeDelta = {400.0f, 100.0f};
-    Text* text = label->AddComponent<Text>();
+    auto [rect, text] = MakeLabel({400.0f, 100.0f});
     text->text = "1st";
     text->fontSize = 30.0f;
     UiSystem ui;
@@ -134,14 +137,7 @@ TEST(RichTextTest, AlignmentPlacesTheLineInsideTheRectangle) {
 
 TEST(TextTest, LongLinesWrapAtSpacesInsideTheRectangle) {
     World world;
-    Screen::SetSize(1280, 720);
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvas->transform());
-    auto* rect = label->AddComponent<RectTransform>();
-    rect->sizeDelta = {110.0f, 200.0f};
-    Text* text = label->AddComponent<Text>();
+    auto [rect, text] = MakeLabel({110.0f, 200.0f});
     text->fontSize = 20.0f;
     text->text = "Tilt to steer, tap both sides to fire";
     UiSystem ui;

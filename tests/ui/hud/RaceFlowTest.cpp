@@ -1,10 +1,7 @@
-#include "HudFixture.h"
+#include "RaceSceneFixture.h"
 
-#include <engine/audio/AudioSystem.h>
 #include <engine/math/Random.h>
-#include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/Prefs.h>
-#include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
 #include <engine/ui/Button.h>
 #include <game/CupDefinition.h>
@@ -27,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <set>
 #include <string>
 #include <variant>
@@ -40,36 +36,17 @@ using game::PrefKeys;
 
 // Whole races through the game's own scene flow, seeded, with the player's ship flown by the AI
 // driver (nobody holds the controls in a test).
-class RaceFlowTest : public testing::HudFixture {
+class RaceFlowTest : public testing::RaceSceneFixture {
 protected:
     RaceFlowTest() {
-        engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
-        engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-        game::RegisterGame(game::GameOptions{});
-        RaceScene::Register();
         engine::Random::Seed(11);
-        // Each test is a new run of the game, with its own game-wide manager.
-        game::GameManager::ResetSingletonState();
         manager = game::GameManager::Instance();
     }
-    ~RaceFlowTest() override { engine::AudioSystem::Shutdown(); }
-
-    // Runs frames until `done` or `seconds` of frames have passed; true when `done`.
-    bool RunUntil(const std::function<bool()>& done, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Frames(1);
-        }
-        return done();
-    }
-    static race::RaceController* Race() { return race::RaceController::Instance(); }
 
     // Waits for the start, confirms the movement and weapon lessons when they open (the first pickup
     // box brings the weapon lesson), flies the player's ship by the AI driver and waits for the race to end.
     void RaceToTheEnd() {
-        ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+        ASSERT_TRUE(RunUntilInPlay());
         for (ship::CarController* car : Race()->playerCars) {
             car->SetRaceOver();
         }
@@ -95,7 +72,6 @@ protected:
         Frames(2);
     }
 
-    engine::PhysicsWorld physics{loop};
     game::GameManager* manager = nullptr;
     game::AnalyticsCapture analytics;
 };
@@ -124,7 +100,7 @@ TEST_F(RaceFlowTest, ARaceNodeOfTheFirstAreaPaysItsTrophiesAndCreditsIntoTheSave
     EXPECT_EQ(best.BestFinish, result.finishingPosition - 1);
     EXPECT_FLOAT_EQ(best.BestTime, Race()->playerCars.front()->GetTotalRaceTime());
 
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    auto* hud = Hud();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->FinalPlacingText->text, race::IRaceUI::GetPlacingString(result.finishingPosition) + " Place!");
     TapThroughTheBanner();
@@ -153,7 +129,7 @@ TEST_F(RaceFlowTest, AFirstLaunchRacesTheTutorialToTheRaceSelectWithTheProfileUn
     EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
     // The banner leads to the results card with the placing and the word that the tutorial is done, in
     // place of rewards (the tutorial pays none); its continue button leads to the race select.
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    auto* hud = Hud();
     ASSERT_NE(hud, nullptr);
     const std::string placing = hud->FinalPlacingText->text;
     TapThroughTheBanner();
@@ -185,14 +161,10 @@ TEST_P(DeveloperKeyTest, TheDeveloperKeyEndsTheRaceAtOnceInADevelopersGameOnly) 
     game::RegisterGame(game::GameOptions{{}, developer});
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     manager->LoadTutorial();
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
-    // The key goes down within a frame, after the frame's input edges were cleared.
-    engine::Input::BeginFrame(1.0f / 60.0f);
-    engine::Input::InjectKeyDown(engine::KeyCode::E);
-    loop.RunFrame(1.0f / 60.0f);
-    engine::Input::InjectKeyUp(engine::KeyCode::E);
+    ASSERT_TRUE(RunUntilInPlay());
+    PressForOneFrame(engine::KeyCode::E);
     EXPECT_EQ(Race()->IsRaceOver(), developer);
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    auto* hud = Hud();
     EXPECT_EQ(hud->FinalPlacingHolder->activeSelf(), developer);
 }
 
@@ -207,9 +179,9 @@ TEST_F(RaceFlowTest, QuittingFromThePausePanelLeavesTheProfileAsItWasAndTheClock
     game::SaveLoad::Save();
     const std::string savedBefore = Prefs::GetString(PrefKeys::Data);
     manager->LoadRaceNode(area.raceNodes.front(), &area);
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     Seconds(2.0f);
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    auto* hud = Hud();
     ASSERT_NE(hud, nullptr);
     hud->TogglePause();
     ASSERT_TRUE(hud->IsPaused());
@@ -227,8 +199,8 @@ TEST_F(RaceFlowTest, QuittingFromThePausePanelLeavesTheProfileAsItWasAndTheClock
 TEST_F(RaceFlowTest, BoostSparksFlowAheadOfTheCameraOnlyWhileThePlayerBoosts) {
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);
     manager->LoadTutorial();
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    ASSERT_TRUE(RunUntilInPlay());
+    auto* hud = Hud();
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->BoostPS, nullptr);
     EXPECT_EQ(hud->BoostPS->rateOverTime, 0.0f);
@@ -250,7 +222,7 @@ TEST_F(RaceFlowTest, AloneOnTheGridWithARollingStartThePlayerFinishesFirst) {
     Seconds(0.2f);
     ASSERT_NE(Race(), nullptr);
     EXPECT_TRUE(Race()->IsInPlay()) << "a rolling start goes right after the grid";
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    auto* hud = Hud();
     EXPECT_FALSE(hud->CountdownText->gameObject().activeSelf());
     ASSERT_EQ(Race()->AllCars.size(), 1u);
     EXPECT_GT(Race()->AllCars.front()->GetSpeed(), 1.0f) << "the rolling start pushes the ship";
@@ -322,7 +294,7 @@ TEST_F(RaceFlowTest, TutorialTrafficJoinsBesideThePlayerOnThePlayersPiece) {
     settings.trackName = "tutorial";
     settings.cars = 1;
     RaceScene::Build(settings);
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     ship::CarController* player = Race()->playerCars.front();
     player->SetRaceOver();
     ASSERT_TRUE(RunUntil([] { return Race()->AllCars.size() > 1; }, 120.0f)) << "the marker brought no traffic";
@@ -356,9 +328,9 @@ TEST_F(RaceFlowTest, AKnockedOutShipLeavesTheRaceOrderAtTheNextSort) {
     settings.cars = 4;
     settings.laps = 2;
     RaceScene::Build(settings);
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     Seconds(0.2f);
-    auto* hud = dynamic_cast<RaceUI*>(Race()->raceUI);
+    auto* hud = Hud();
     EXPECT_EQ(hud->TotalCars->text, "/4");
     ship::CarController* victim = nullptr;
     for (ship::CarController* car : Race()->AllCars) {
@@ -382,7 +354,7 @@ TEST_F(RaceFlowTest, AShipThatJoinsTheFieldGoesByANameOfItsOwn) {
     settings.trackName = "tutorial";
     settings.cars = 4;
     RaceScene::Build(settings);
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     // Traffic beside the player, as the tutorial trigger adds it, with the name of a ship already racing.
     ship::CarController* ai = Race()->AllCars.back()->IsPlayer() ? Race()->AllCars.front() : Race()->AllCars.back();
     game::RacerDefinition twin = *ai->GetRacerDefinition();
@@ -402,7 +374,7 @@ TEST_F(RaceFlowTest, EveryShipOnTheGridCarriesAWeaponSlot) {
     settings.trackName = "tutorial";
     settings.cars = 4;
     RaceScene::Build(settings);
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     ASSERT_EQ(Race()->AllCars.size(), 4u);
     for (ship::CarController* car : Race()->AllCars) {
         EXPECT_NE(car->GetComponentInChildren<race::WeaponsController>(true), nullptr)

@@ -35,6 +35,10 @@ protected:
         if (renderer == nullptr) {
             GTEST_SKIP() << OffscreenGl::Unavailable();
         }
+        // The race camera the HUD takes on start, as in a race.
+        GameObject* cameraObject = GameObject::Create("Main Camera");
+        cameraObject->tag = "MainCamera";
+        cameraObject->AddComponent<Camera>();
     }
 
     Texture Render(int width, int height, const std::string& name) {
@@ -71,9 +75,6 @@ protected:
 
 TEST_P(RaceHudRenderTest, ReadoutsAndControlsSitInTheirCorners) {
     auto [width, height] = GetParam();
-    GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
-    cameraObject->AddComponent<Camera>();
     game::SaveLoad::GetUser() = game::User::NewProfile();
     RaceUI& hud = RaceHudLayout::BuildRaceUI();
     RaceHudLayout::BuildCurrencyBar(nullptr, false);
@@ -99,9 +100,6 @@ TEST_P(RaceHudRenderTest, ReadoutsAndControlsSitInTheirCorners) {
 // the card's pixels.
 TEST_P(RaceHudRenderTest, TheResultsCardHidesTheFinalBannerUnderIt) {
     auto [width, height] = GetParam();
-    GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
-    cameraObject->AddComponent<Camera>();
     game::SaveLoad::GetUser() = game::User::NewProfile();
     RaceUI& hud = RaceHudLayout::BuildRaceUI();
     race::RaceNodeResults& results = RaceHudLayout::BuildResultsPanel();
@@ -145,9 +143,6 @@ TEST_P(RaceHudRenderTest, TheResultsCardHidesTheFinalBannerUnderIt) {
 // (the control scheme too, with a tilt sensor) and the keys and pad buttons of the right.
 TEST_P(RaceHudRenderTest, TheSettingsCardFitsWholeWithBothColumns) {
     auto [wide, high] = GetParam();
-    GameObject* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
-    cameraObject->AddComponent<Camera>();
     Input::SetTiltSensorEmulated(true);
     GameSettings::Current() = GameSettings{};
     GameSettings::Current().BindPad(GameSettings::Action::Boost, 1, GamepadButton::LeftShoulder);

@@ -1,11 +1,8 @@
-#include "HudFixture.h"
+#include "RaceSceneFixture.h"
 
-#include <engine/audio/AudioSystem.h>
 #include <engine/log/Log.h>
 #include <engine/math/Random.h>
-#include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/Prefs.h>
-#include <engine/resources/Resources.h>
 #include <engine/scene/SceneManager.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/MenuNavigator.h>
@@ -13,7 +10,6 @@
 #include <game/CupDefinition.h>
 #include <game/GameData.h>
 #include <game/GameManager.h>
-#include <game/GameSetup.h>
 #include <game/PrefKeys.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
@@ -29,7 +25,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 namespace ui {
@@ -45,58 +40,26 @@ constexpr int kPad = 7;
 
 // The race scene played with keys and a gamepad only: nothing is clicked, every press is an injected
 // key or button, as a desktop player would make it. The player's ship is flown by the AI driver.
-class RaceKeysTest : public testing::HudFixture {
+class RaceKeysTest : public testing::RaceSceneFixture {
 protected:
     RaceKeysTest() {
-        engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
-        engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-        game::RegisterGame(game::GameOptions{});
-        RaceScene::Register();
         engine::Random::Seed(11);
-        game::GameManager::ResetSingletonState();
         manager = game::GameManager::Instance();
-        Input::InjectGamepadConnected(kPad);
+        ConnectGamepad(kPad);
         // As in the game: the UI is laid out and takes the pointers before each frame.
         loop.AddSystem(engine::FrameLoop::Phase::Input, [this] { ui.ProcessInput(); });
     }
-    ~RaceKeysTest() override { engine::AudioSystem::Shutdown(); }
 
-    bool RunUntil(const std::function<bool()>& done, float seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Frames(1);
-        }
-        return done();
-    }
-    static race::RaceController* Race() { return race::RaceController::Instance(); }
-    static RaceUI* Hud() { return Race() != nullptr ? dynamic_cast<RaceUI*>(Race()->raceUI) : nullptr; }
     static engine::MenuNavigator* Navigator() {
         auto found = engine::FindObjectsOfType<engine::MenuNavigator>();
         return found.empty() ? nullptr : found.front();
-    }
-    // A key pressed and let go within one frame, then a frame to settle.
-    void Press(KeyCode key) {
-        Input::BeginFrame(1.0f / 60.0f);
-        Input::InjectKeyDown(key);
-        Input::InjectKeyUp(key);
-        loop.RunFrame(1.0f / 60.0f);
-        Frames(1);
-    }
-    void PressPad(GamepadButton button) {
-        Input::BeginFrame(1.0f / 60.0f);
-        Input::InjectGamepadButton(kPad, button, true);
-        Input::InjectGamepadButton(kPad, button, false);
-        loop.RunFrame(1.0f / 60.0f);
-        Frames(1);
     }
     void StartMapRace() {
         const game::MapArea& area = game::GameData::Current().mapAreas.front();
         Prefs::SetInt(PrefKeys::RaceTutorial, 1);
         game::SaveLoad::GetUser().UnlockArea(area.id);
         manager->LoadRaceNode(area.raceNodes.front(), &area);
-        ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+        ASSERT_TRUE(RunUntilInPlay());
     }
     // What quitting (or restarting) the race in play must report: its track and the player's standing in it.
     std::string RaceLeftLine() const {
@@ -111,13 +74,12 @@ protected:
         return button != nullptr ? button->gameObject().name : "";
     }
 
-    engine::PhysicsWorld physics{loop};
     game::GameManager* manager = nullptr;
 };
 
 TEST_F(RaceKeysTest, AFirstLaunchThroughBothLessonsTheRaceAndTheResultsByKeysAndPad) {
     manager->LoadTutorial();
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     for (ship::CarController* car : Race()->playerCars) {
         car->SetRaceOver();
     }
@@ -282,7 +244,7 @@ TEST_F(RaceKeysTest, ACupsStandingsTurnByReturnAndBackAndLeadToItsNextRace) {
         "Key Cup", 0);
     cup.AIDrivers.resize(3);
     manager->StartCup(cup);
-    ASSERT_TRUE(RunUntil([] { return Race() != nullptr && Race()->IsInPlay(); }, 10.0f));
+    ASSERT_TRUE(RunUntilInPlay());
     for (ship::CarController* car : Race()->playerCars) {
         car->SetRaceOver();
     }

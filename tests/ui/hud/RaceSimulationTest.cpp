@@ -1,12 +1,9 @@
-#include "HudFixture.h"
+#include "RaceSceneFixture.h"
 
-#include <engine/audio/AudioSystem.h>
-#include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <game/GameExit.h>
 #include <game/GameManager.h>
-#include <game/GameSetup.h>
 #include <game/SaveLoad.h>
 #include <race/RaceController.h>
 #include <ship/CarController.h>
@@ -27,20 +24,7 @@
 namespace ui {
 namespace {
 
-class RaceSimulationTest : public testing::HudFixture {
-protected:
-    RaceSimulationTest() {
-        // Each test is a run of its own: the game manager of an earlier test's world is gone with it.
-        game::GameManager::ResetSingletonState();
-        engine::Resources::SetAssetsRoot(HALVANE_ASSETS_DIR);
-        engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
-        game::RegisterGame(game::GameOptions{});
-        RaceScene::Register();
-    }
-    ~RaceSimulationTest() override { engine::AudioSystem::Shutdown(); }
-
-    engine::PhysicsWorld physics{loop};
-};
+class RaceSimulationTest : public testing::RaceSceneFixture {};
 
 TEST_F(RaceSimulationTest, EveryAiShipFinishesTheTutorialTrack) {
     RaceSimulation::Options options;

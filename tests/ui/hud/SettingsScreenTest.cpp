@@ -32,7 +32,7 @@ protected:
     SettingsScreenTest() {
         engine::AudioSystem::Initialise(engine::AudioSystem::Device::Null);
         GameSettings::Current() = GameSettings{};
-        Input::InjectGamepadConnected(kPad);
+        ConnectGamepad(kPad);
         engine::GameObject* canvas = engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();
@@ -51,20 +51,6 @@ protected:
         engine::AudioSystem::Shutdown();
     }
 
-    void Press(KeyCode key) {
-        Input::BeginFrame(1.0f / 60.0f);
-        Input::InjectKeyDown(key);
-        Input::InjectKeyUp(key);
-        loop.RunFrame(1.0f / 60.0f);
-        Frames(1);
-    }
-    void PressPad(GamepadButton button) {
-        Input::BeginFrame(1.0f / 60.0f);
-        Input::InjectGamepadButton(kPad, button, true);
-        Input::InjectGamepadButton(kPad, button, false);
-        loop.RunFrame(1.0f / 60.0f);
-        Frames(1);
-    }
     // Puts the focus on a button of the card by its path, as arrow presses would.
     void FocusOn(const std::string& path) {
         engine::Transform* found = screen->transform().Find("Card/" + path);

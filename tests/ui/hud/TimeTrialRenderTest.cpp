@@ -60,6 +60,21 @@ protected:
         std::filesystem::remove_all(data, ignored);
     }
 
+    // Draws `seconds` of frames of the race and its HUD into a picture kept as `fileName`, and says where it is.
+    void KeepPicture(float seconds, const std::string& fileName, const char* what) {
+        engine::RenderTexture target(kWidth, kHeight);
+        engine::FrameLoop::SystemId drawing = loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
+            ui.Draw(renderer->overlay());
+            renderer->Render(&target);
+        });
+        Seconds(seconds);
+        loop.RemoveSystem(drawing);
+        engine::Texture picture = renderer->ReadPixels(target);
+        std::string path = OffscreenGl::PicturePath(fileName);
+        picture.SavePng(path);
+        std::printf("%s picture: %s\n", what, path.c_str());
+    }
+
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
     static inline engine::Renderer* renderer = nullptr;
@@ -117,16 +132,7 @@ TEST_F(TimeTrialRenderTest, TheGhostFliesBesideThePlayerAndTheLapsShowTheirGaps)
     ASSERT_FALSE(hud->prevLapGaps().empty());
     EXPECT_NE(hud->prevLapGaps().front(), "") << "the flying lap shows its gap to the record";
 
-    engine::RenderTexture target(kWidth, kHeight);
-    loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
-        ui.Draw(renderer->overlay());
-        renderer->Render(&target);
-    });
-    Frames(1);
-    engine::Texture picture = renderer->ReadPixels(target);
-    std::string path = OffscreenGl::PicturePath("time_trial_ghost.png");
-    picture.SavePng(path);
-    std::printf("time trial picture: %s\n", path.c_str());
+    KeepPicture(1.0f / 60.0f, "time_trial_ghost.png", "time trial");
 }
 
 // A race whose flying lap and race time beat the records: the results card says so under the placing.
@@ -153,16 +159,7 @@ TEST_F(TimeTrialRenderTest, TheResultsCardTellsTheRecordsOfTheRace) {
     EXPECT_NE(results->RecordText->text.find("New lap record!"), std::string::npos) << results->RecordText->text;
     results->gameObject().SetActive(true);
     engine::StartRoutine(*results, results->Init(1, 0, 5, 408));
-    engine::RenderTexture target(kWidth, kHeight);
-    loop.AddSystem(engine::FrameLoop::Phase::Render, [&] {
-        ui.Draw(renderer->overlay());
-        renderer->Render(&target);
-    });
-    Seconds(1.6f);
-    engine::Texture picture = renderer->ReadPixels(target);
-    std::string path = OffscreenGl::PicturePath("race_results_records.png");
-    picture.SavePng(path);
-    std::printf("results picture: %s\n", path.c_str());
+    KeepPicture(1.6f, "race_results_records.png", "results");
 }
 
 } // namespace

@@ -29,14 +29,26 @@ std::shared_ptr<AnimationClip> SlideClip() {
     return clip;
 }
 
-class AnimateEvenWhenPausedTest : public testing::MenuFixture {};
+struct SlidePanel {
+    engine::GameObject* panel = nullptr;
+    EventLog* events = nullptr;
+    AnimateEvenWhenPaused* animation = nullptr;
+};
 
-TEST_F(AnimateEvenWhenPausedTest, PlaysAtNormalSpeedWhileTheGameIsPausedAndFiresTheEndEvent) {
-    engine::Time::SetTimeScale(0.0f);
+// A panel that writes its events down, with the slide clip ready to play.
+SlidePanel MakeSlidePanel() {
     engine::GameObject* panel = engine::GameObject::Create("Panel");
     auto* events = panel->AddComponent<EventLog>();
     auto* animation = panel->AddComponent<AnimateEvenWhenPaused>();
     animation->clip = SlideClip();
+    return {panel, events, animation};
+}
+
+class AnimateEvenWhenPausedTest : public testing::MenuFixture {};
+
+TEST_F(AnimateEvenWhenPausedTest, PlaysAtNormalSpeedWhileTheGameIsPausedAndFiresTheEndEvent) {
+    engine::Time::SetTimeScale(0.0f);
+    auto [panel, events, animation] = MakeSlidePanel();
     int completed = 0;
     animation->Play([&completed] { ++completed; });
 
@@ -54,10 +66,7 @@ TEST_F(AnimateEvenWhenPausedTest, PlaysAtNormalSpeedWhileTheGameIsPausedAndFires
 }
 
 TEST_F(AnimateEvenWhenPausedTest, JumpingToTheEndCompletesOnlyAPlayingClipUnlessForced) {
-    engine::GameObject* panel = engine::GameObject::Create("Panel");
-    auto* events = panel->AddComponent<EventLog>();
-    auto* animation = panel->AddComponent<AnimateEvenWhenPaused>();
-    animation->clip = SlideClip();
+    auto [panel, events, animation] = MakeSlidePanel();
     int completed = 0;
     animation->Play([&completed] { ++completed; });
     animation->ToLastFrame_thenComplete(false);

@@ -315,12 +315,16 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     RaceSelect* hub = session.Find<RaceSelect>();
     MenuNavigator* navigator = session.Find<MenuNavigator>();
     auto press = [&session](engine::KeyCode key) { session.PressKey(key); };
-    auto focusIsLiveInTheChooser = [&] {
+    auto focusIsLiveInTheChooser = [&]() -> ::testing::AssertionResult {
         engine::Button* focused = navigator->focused();
         std::vector<engine::Button*> live = navigator->Candidates();
-        return focused != nullptr && std::find(live.begin(), live.end(), focused) != live.end() &&
-               !focused->transform().IsChildOf(hub->TrackPanel->transform()) &&
-               !focused->transform().IsChildOf(hub->WorldMap->transform());
+        if (focused != nullptr && std::find(live.begin(), live.end(), focused) != live.end() &&
+            !focused->transform().IsChildOf(hub->TrackPanel->transform()) &&
+            !focused->transform().IsChildOf(hub->WorldMap->transform())) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "focus on " << (focused != nullptr ? focused->gameObject().name : std::string("nothing"));
     };
     engine::Button* garage = engine::GameObject::Find("Garage")->GetComponent<engine::Button>();
     press(engine::KeyCode::RightArrow);
@@ -328,9 +332,7 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     press(engine::KeyCode::Return);
     session.RunFrames(30);
     ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Car);
-    EXPECT_TRUE(focusIsLiveInTheChooser())
-        << "focus on "
-        << (navigator->focused() != nullptr ? navigator->focused()->gameObject().name : std::string("nothing"));
+    EXPECT_TRUE(focusIsLiveInTheChooser());
     press(engine::KeyCode::Escape);
     session.RunFrames(30);
     ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Track);
@@ -352,9 +354,7 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     press(engine::KeyCode::Return);
     session.RunFrames(30);
     ASSERT_EQ(hub->selectMode(), RaceSelect::SelectMode::Car);
-    EXPECT_TRUE(focusIsLiveInTheChooser())
-        << "focus on "
-        << (navigator->focused() != nullptr ? navigator->focused()->gameObject().name : std::string("nothing"));
+    EXPECT_TRUE(focusIsLiveInTheChooser());
     // The next key moves from there, inside the chooser.
     press(engine::KeyCode::UpArrow);
     EXPECT_TRUE(focusIsLiveInTheChooser());

@@ -1,4 +1,6 @@
 #include "MenuFixture.h"
+#include "support/FileBytes.h"
+#include "support/FullDisk.h"
 
 #include <engine/log/Log.h>
 #include <engine/render/RenderSettings.h>
@@ -6,17 +8,17 @@
 #include <ui/menus/CarPreviewGenerator.h>
 #include <ui/menus/ShipPictureCache.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 namespace ui {
 namespace {
+
+using halvane::test_support::FullDisk;
+using halvane::test_support::ReadBytes;
+using halvane::test_support::WriteBytes;
 
 class ShipPictureCacheTest : public testing::MenuFixture {
 protected:
@@ -93,7 +95,7 @@ TEST_F(ShipPictureCacheTest, FilmsEveryShipOnceAndFilmsAgainOnlyWhenTheStampOrAP
     };
     for (const Case& damage : cases) {
         SCOPED_TRACE(damage.name);
-        std::ofstream(root / damage.file, std::ios::binary | std::ios::trunc) << damage.content;
+        WriteBytes(root / damage.file, damage.content);
         ShipPictureCache::Report again = Refresh();
         EXPECT_FALSE(again.reused);
         EXPECT_EQ(again.filmed, 10);
@@ -130,11 +132,6 @@ TEST_F(ShipPictureCacheTest, WritesNothingOutsideItsFolderAndReportsAFolderItCan
     EXPECT_EQ(ShipPictureCache::Find("model1_01"), nullptr);
 }
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(ShipPictureCacheTest, APlantedLinkIsReplacedAndAnOversizedPictureFilmedAgain) {
     ASSERT_EQ(Refresh().filmed, 10);
     const std::filesystem::path folder = root / ShipPictureCache::kFolder;
@@ -157,28 +154,6 @@ TEST_F(ShipPictureCacheTest, APlantedLinkIsReplacedAndAnOversizedPictureFilmedAg
         EXPECT_EQ(picture->width(), CarPreviewGenerator::kThumbnailSize);
     }
 }
-
-// The kernel's file-size limit at 0 stands in for a full disk: every write of a picture fails as it would there.
-class FullDisk {
-public:
-    FullDisk() {
-        _previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &_previous);
-        rlimit full = _previous;
-        full.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &_previous);
-        std::signal(SIGXFSZ, _previousSignal);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit _previous{};
-    void (*_previousSignal)(int) = nullptr;
-};
 
 TEST_F(ShipPictureCacheTest, AFullDiskFilmsNothingAndSaysSoWithoutLeavingEmptyPictures) {
     engine::LogCapture log;

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "support/FileBytes.h"
 
 #include <engine/log/Log.h>
 #include <engine/render/Renderer.h>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +23,8 @@ namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
+
+using halvane::test_support::ReadBytes;
 
 // Two shipped tracks copied into assets of the test's own, so that a test can change a track file; the cache in
 // a fresh folder beside them.
@@ -138,11 +140,6 @@ TEST_F(TrackThumbnailCacheTest, APictureIsFilmedAgainWhenItsTrackChangesOrItIsDa
         EXPECT_NO_THROW(engine::Texture::LoadFromFile(picture));
         EXPECT_TRUE(Refresh().rendered.empty());
     }
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const fs::path kHostile = fs::path(HALVANE_HOSTILE_DIR) / "cache";
