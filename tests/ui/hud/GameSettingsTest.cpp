@@ -60,6 +60,41 @@ TEST_F(GameSettingsTest, ChangesReachTheMixerAndSurviveARestart) {
     EXPECT_FLOAT_EQ(engine::AudioSystem::BusVolume(engine::SoundBus::Music), 0.25f) << "applied on load";
 }
 
+// The document keeps what the player chose (a volume of 0.8 reads 0.8 in the file, not the float's widening),
+// and a file written with the widened value still reads as the setting it was.
+TEST_F(GameSettingsTest, VolumesAndSensitivityAreStoredAsSetAndWidenedOnesStillRead) {
+    struct Row {
+        float music, effects, steering;
+        const char* stored;
+        const char* storedSteering;
+    };
+    for (Row row :
+         {Row{0.8f, 0.7f, 1.25f, R"("musicVolume":0.8,"effectsVolume":0.7)", R"("steeringSensitivity":1.25)"},
+          Row{0.1f, 0.3f, 0.5f, R"("musicVolume":0.1,"effectsVolume":0.3)", R"("steeringSensitivity":0.5)"},
+          Row{0.0f, 1.0f, 2.0f, R"("musicVolume":0.0,"effectsVolume":1.0)", R"("steeringSensitivity":2.0)"}}) {
+        SCOPED_TRACE(row.stored);
+        GameSettings& settings = GameSettings::Current();
+        settings.musicVolume = row.music;
+        settings.effectsVolume = row.effects;
+        settings.steeringSensitivity = row.steering;
+        GameSettings::Save();
+        const std::string text = Prefs::GetString(GameSettings::kPrefKey);
+        EXPECT_NE(text.find(row.stored), std::string::npos) << text;
+        EXPECT_NE(text.find(row.storedSteering), std::string::npos) << text;
+        Restart();
+        EXPECT_EQ(GameSettings::Current().musicVolume, row.music);
+        EXPECT_EQ(GameSettings::Current().effectsVolume, row.effects);
+        EXPECT_EQ(GameSettings::Current().steeringSensitivity, row.steering);
+    }
+    Prefs::SetString(GameSettings::kPrefKey, R"({"version": 2, "musicVolume": 0.800000011920929, )"
+                                             R"("effectsVolume": 0.699999988079071})");
+    engine::LogCapture log;
+    Restart();
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+    EXPECT_EQ(GameSettings::Current().musicVolume, 0.8f);
+    EXPECT_EQ(GameSettings::Current().effectsVolume, 0.7f);
+}
+
 TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
     GameSettings::WindowMode mode = GameSettings::WindowMode::Windowed;
     bool vsync = true;
