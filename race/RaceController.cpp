@@ -169,8 +169,12 @@ curves::CurveDefinition* RaceController::GridPiece() {
             _startAtProblem = "the race has no track to start on";
         }
         _startAtProblem = fmt::format("--start-at {0}: {1}", startAt->Text(), _startAtProblem);
-        engine::Log::Error("{0}", _startAtProblem);
-        game::GameExit::Request(kExitBadStartPlace);
+        if (reportsBadStartPlace) {
+            engine::Log::Error("{0}", _startAtProblem);
+            game::GameExit::Request(kExitBadStartPlace);
+        } else {
+            engine::Log::Info("{0}", _startAtProblem);
+        }
     }
     return piece;
 }

@@ -81,6 +81,9 @@ public:
     // code kExitBadStartPlace) with startAtProblem() saying why.
     std::optional<track::StartPlace> startAt;
     static constexpr int kExitBadStartPlace = 2;
+    // Whether the race itself says so on the console and stops the program. A headless run says it once, with
+    // its own exit code, and turns this off: the log file still keeps the line.
+    bool reportsBadStartPlace = true;
     // A race alone, without pickups, on laps without end (race::TimeTrial); paid nothing. Set at race start when
     // the race select asked for one.
     bool timeTrial = false;

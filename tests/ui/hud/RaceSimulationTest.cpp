@@ -1,6 +1,7 @@
 #include "HudFixture.h"
 
 #include <engine/audio/AudioSystem.h>
+#include <engine/log/Log.h>
 #include <engine/physics/PhysicsWorld.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
@@ -237,10 +238,12 @@ TEST_F(RaceSimulationTest, AStartPlaceTheTrackDoesNotHaveIsABadOption) {
         options.startAt = row.place;
         std::string error;
         int code = 0;
+        engine::LogCapture log;
         EXPECT_FALSE(RaceSimulation::Run(options, error, &code));
         EXPECT_EQ(code, RaceSimulation::kExitBadOption);
         EXPECT_NE(error.find(row.problem), std::string::npos) << error;
         EXPECT_FALSE(game::GameExit::RequestedCode()) << "the headless run reports it with its own exit code";
+        EXPECT_EQ(log.Count(engine::Log::Level::Error), 0) << "said once, by the run, not also by the race";
         world.DestroySceneObjects();
     }
 }
