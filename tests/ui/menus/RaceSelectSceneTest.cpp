@@ -360,6 +360,32 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     EXPECT_TRUE(focusIsLiveInTheChooser());
 }
 
+// A race pressed with the keys or the pad hands the focus to its RACE », so that the next press races it; a
+// race already chosen does the same instead of nothing.
+TEST_F(RaceSelectSceneTest, ARacePressedWithTheKeysOrThePadLeadsToItsStart) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    std::vector<RaceButton*> races = hub->MapAreas[0]->GetComponentsInChildren<RaceButton>();
+    ASSERT_GE(races.size(), 2u);
+    session.PressKey(engine::KeyCode::RightArrow);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "not yet chosen" : "already chosen");
+        navigator->Focus(races[1]->GetComponent<engine::Button>());
+        session.PressKey(engine::KeyCode::Return);
+        EXPECT_TRUE(races[1]->IsSelected());
+        EXPECT_EQ(navigator->focused(), races[1]->StartButton);
+    }
+    engine::Input::InjectGamepadConnected(3);
+    engine::Input::InjectGamepadButton(3, engine::GamepadButton::A, true);
+    session.RunFrames(1);
+    engine::Input::InjectGamepadButton(3, engine::GamepadButton::A, false);
+    session.RunFrames(2);
+    ASSERT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    EXPECT_EQ(session.Manager().RaceNode()->trackId, races[1]->raceNode().trackId);
+}
+
 // An area unlocked with the keys hands the focus to its first race, not to nothing (the next key would
 // jump back to the first race of the map).
 TEST_F(RaceSelectSceneTest, AnAreaUnlockedWithTheKeysFocusesItsFirstRace) {
