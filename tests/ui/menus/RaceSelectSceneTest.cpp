@@ -386,6 +386,32 @@ TEST_F(RaceSelectSceneTest, ARacePressedWithTheKeysOrThePadLeadsToItsStart) {
     EXPECT_EQ(session.Manager().RaceNode()->trackId, races[1]->raceNode().trackId);
 }
 
+// A ship that can be unlocked beckons with its UNLOCK button; the beckoning stays inside the ship's card.
+TEST_F(RaceSelectSceneTest, AnUnlockButtonStaysInsideItsCardWhileItBeckons) {
+    HubSession session;
+    session.OpenHub();
+    const game::CarUnlockNode& node = game::GameData::Current().mapAreas[0].carUnlocks[0];
+    game::SaveLoad::GetUser().Wallet.trophyCount = node.unlockRequirement;
+    session.Manager().LoadLevelSelect();
+    session.RunFrames(2);
+    CarUnlockButton* unlock = session.Find<RaceSelect>()->MapAreas[0]->GetComponentInChildren<CarUnlockButton>();
+    ASSERT_NE(unlock, nullptr);
+    ASSERT_TRUE(unlock->ConfirmButton->gameObject().activeInHierarchy());
+    float widest = 0.0f;
+    // Longer than one beckoning: the punch, then its pause.
+    for (int frame = 0; frame < 150; ++frame) {
+        session.RunFrames(1);
+        session.ui.Layout();
+        auto card = unlock->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        auto button = unlock->ConfirmButton->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        widest = std::max(widest, button[2].x - button[0].x);
+        ASSERT_GE(button[0].x, card[0].x) << "frame " << frame;
+        ASSERT_LE(button[2].x, card[2].x) << "frame " << frame;
+    }
+    auto resting = unlock->ConfirmButton->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    EXPECT_GT(widest, resting[2].x - resting[0].x) << "the button beckoned";
+}
+
 // An area unlocked with the keys hands the focus to its first race, not to nothing (the next key would
 // jump back to the first race of the map).
 TEST_F(RaceSelectSceneTest, AnAreaUnlockedWithTheKeysFocusesItsFirstRace) {
