@@ -353,6 +353,22 @@ const std::vector<GameSettings::Resolution>& GameSettings::DisplayModes(WindowMo
     return Modes().none;
 }
 
+GameSettings::Resolution GameSettings::FitOnDesktop(Resolution wanted, Resolution desktop) {
+    auto fits = [&desktop](const Resolution& size) {
+        return size.width <= desktop.width && size.height <= desktop.height;
+    };
+    if (!desktop.IsSet() || fits(wanted)) {
+        return wanted;
+    }
+    Resolution fitting = desktop;
+    for (const Resolution& common : kCommonWindowSizes) {
+        if (fits(common)) {
+            fitting = common;
+        }
+    }
+    return fitting;
+}
+
 bool GameSettings::Bound(Action action, KeyCode key) const {
     const KeyPair& pair = keys[static_cast<std::size_t>(action)];
     return key != KeyCode::None && (pair[0] == key || pair[1] == key);

@@ -95,6 +95,22 @@ TEST_F(GameSettingsTest, VolumesAndSensitivityAreStoredAsSetAndWidenedOnesStillR
     EXPECT_EQ(GameSettings::Current().effectsVolume, 0.7f);
 }
 
+// A window size chosen on a larger screen opens at one that fits this screen.
+TEST(GameSettingsWindowSize, ASizeTooLargeForTheDesktopShrinksToTheLargestCommonOneThatFits) {
+    using Resolution = GameSettings::Resolution;
+    struct Row {
+        Resolution wanted, desktop, opened;
+    };
+    for (Row row : {Row{{1280, 720}, {1920, 1080}, {1280, 720}}, Row{{1920, 1080}, {1920, 1080}, {1920, 1080}},
+                    Row{{2560, 1440}, {1600, 900}, {1600, 900}}, Row{{3840, 2160}, {1366, 768}, {1280, 720}},
+                    Row{{2560, 1080}, {1920, 1200}, {1920, 1080}}, Row{{1280, 720}, {1024, 768}, {960, 540}},
+                    Row{{1280, 720}, {800, 600}, {800, 600}}, Row{{2560, 1440}, {0, 0}, {2560, 1440}}}) {
+        SCOPED_TRACE(::testing::Message() << row.wanted.width << "x" << row.wanted.height << " on " << row.desktop.width
+                                          << "x" << row.desktop.height);
+        EXPECT_EQ(GameSettings::FitOnDesktop(row.wanted, row.desktop), row.opened);
+    }
+}
+
 TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
     GameSettings::WindowMode mode = GameSettings::WindowMode::Windowed;
     bool vsync = true;
