@@ -268,7 +268,9 @@ void RaceUI::RefreshLapTimes() {
         bool set = i < _prevLapTimes.size() && _prevLapTimes[i].HasBeenSet;
         label->gameObject().SetActive(set);
         if (set) {
-            label->text = GetFormattedLapTime(_prevLapTimes[i].RawLapTime);
+            // A flown lap reads to the nearest millisecond, as the records keep it and the results card and the
+            // hub show it (the running clock truncates).
+            label->text = GetFormattedLapTime(_prevLapTimes[i].RawLapTime + 0.0005f);
             if (i < _prevLapGaps.size() && !_prevLapGaps[i].empty()) {
                 label->text += "  " + _prevLapGaps[i];
             }

@@ -234,7 +234,7 @@ TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {
     run(1.5f);
     hud.SetLapCount(4);
     ASSERT_EQ(hud.prevLapTimes().size(), 3u);
-    EXPECT_EQ(hud.PrevLapTimers[0]->text, RaceUI::GetFormattedLapTime(hud.prevLapTimes()[0].RawLapTime));
+    EXPECT_EQ(hud.PrevLapTimers[0]->text, "0:01.500");
     EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.5f, 1e-3f);
     EXPECT_NEAR(hud.prevLapTimes()[1].RawLapTime, 1.0f, 1e-3f);
     EXPECT_NEAR(hud.prevLapTimes()[2].RawLapTime, 3.0f, 1e-3f);
@@ -252,9 +252,9 @@ TEST_F(RaceUITest, LapSlotsShowTheLapAsTheRaceTimedIt) {
     auto run = [this](float seconds) { RunClock(seconds); };
     run(2.0f);
     hud.SetLapCount(1);
-    hud.SetTimedLap(1, 1.95f); // after the HUD saw the lap end
-    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.95f, 1e-4f);
-    EXPECT_EQ(hud.PrevLapTimers[0]->text, RaceUI::GetFormattedLapTime(1.95f));
+    hud.SetTimedLap(1, 1.9496f); // after the HUD saw the lap end
+    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.9496f, 1e-4f);
+    EXPECT_EQ(hud.PrevLapTimers[0]->text, "0:01.950") << "to the millisecond, as the lap records keep it";
 
     run(2.0f);
     hud.SetTimedLap(2, 1.9f); // before it
