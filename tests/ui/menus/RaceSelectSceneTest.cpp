@@ -377,13 +377,15 @@ TEST_F(RaceSelectSceneTest, ARacePressedWithTheKeysOrThePadLeadsToItsStart) {
         EXPECT_TRUE(races[1]->IsSelected());
         EXPECT_EQ(navigator->focused(), races[1]->StartButton);
     }
+    // The hub goes with its buttons once the race scene loads.
+    const std::string chosenTrack = races[1]->raceNode().trackId;
     engine::Input::InjectGamepadConnected(3);
     engine::Input::InjectGamepadButton(3, engine::GamepadButton::A, true);
     session.RunFrames(1);
     engine::Input::InjectGamepadButton(3, engine::GamepadButton::A, false);
     session.RunFrames(2);
     ASSERT_EQ(session.Scene(), game::GameManager::kRaceScene);
-    EXPECT_EQ(session.Manager().RaceNode()->trackId, races[1]->raceNode().trackId);
+    EXPECT_EQ(session.Manager().RaceNode()->trackId, chosenTrack);
 }
 
 // A ship that can be unlocked beckons with its UNLOCK button; the beckoning stays inside the ship's card.
