@@ -281,6 +281,7 @@ TEST_F(RaceUITest, TheLapThatCrossesTheLineJoinsTheListAndTheLabelStaysOnTheLast
     hud.SetTimedLap(2, 1.48f);
     hud.SetFinalLap(2);
     EXPECT_EQ(hud.LapCount->text, "Lap 2");
+    EXPECT_EQ(hud.LapTime->text, "0:01.480") << "the stopped clock shows the last lap as the list does";
     EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.48f, 1e-4f);
     EXPECT_NEAR(hud.prevLapTimes()[1].RawLapTime, 2.0f, 1e-3f);
     EXPECT_FALSE(hud.prevLapTimes()[2].HasBeenSet) << "the finish adds one slot, however often it is called";
