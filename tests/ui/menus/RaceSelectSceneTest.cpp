@@ -388,6 +388,19 @@ TEST_F(RaceSelectSceneTest, ARacePressedWithTheKeysOrThePadLeadsToItsStart) {
     EXPECT_EQ(session.Manager().RaceNode()->trackId, chosenTrack);
 }
 
+// A run that filmed no race thumbnails (one started in a race) shows each track's outline, not a blank card.
+TEST_F(RaceSelectSceneTest, WithoutFilmedThumbnailsTheRaceButtonsShowTheTracksOutline) {
+    HubSession session;
+    session.OpenHub();
+    std::vector<RaceButton*> races = session.Find<RaceSelect>()->MapAreas[0]->GetComponentsInChildren<RaceButton>();
+    ASSERT_FALSE(races.empty());
+    for (RaceButton* race : races) {
+        SCOPED_TRACE(race->raceNode().trackId);
+        ASSERT_NE(race->TrackPreview->sprite, nullptr);
+        EXPECT_EQ(race->TrackPreview->sprite->name, "Thumbnails/" + race->raceNode().trackId);
+    }
+}
+
 // A ship that can be unlocked beckons with its UNLOCK button; the beckoning stays inside the ship's card.
 TEST_F(RaceSelectSceneTest, AnUnlockButtonStaysInsideItsCardWhileItBeckons) {
     HubSession session;
