@@ -137,11 +137,10 @@ void OpenLogFile(const std::filesystem::path& dataFolder) {
 // size, as a virtual one does, still offers a choice of window sizes).
 void OfferDisplayModes(const Window& window) {
     using Resolution = ui::GameSettings::Resolution;
-    static constexpr Resolution kCommonWindowSizes[] = {{960, 540},   {1280, 720},  {1600, 900},
-                                                        {1920, 1080}, {2560, 1440}, {3840, 2160}};
     Window::PixelSize desktop = window.DesktopSize();
     std::vector<Resolution> fullscreen;
-    std::vector<Resolution> windowed(std::begin(kCommonWindowSizes), std::end(kCommonWindowSizes));
+    std::vector<Resolution> windowed(std::begin(ui::GameSettings::kCommonWindowSizes),
+                                     std::end(ui::GameSettings::kCommonWindowSizes));
     for (const Window::PixelSize& mode : window.DisplayModes()) {
         fullscreen.push_back({mode.width, mode.height});
         windowed.push_back({mode.width, mode.height});
@@ -157,6 +156,20 @@ void OfferDisplayModes(const Window& window) {
         list->erase(std::unique(list->begin(), list->end()), list->end());
     }
     ui::GameSettings::SetDisplayModes(std::move(windowed), std::move(fullscreen));
+}
+
+// The desktop's size on the display a new window opens on, asked before the window opens so that it opens at a
+// size that fits (centred there); 0 x 0 when the video system cannot tell.
+ui::GameSettings::Resolution DesktopBeforeTheWindowOpens() {
+    ui::GameSettings::Resolution desktop;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return desktop;
+    }
+    if (SDL_DisplayMode mode{}; SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        desktop = {mode.w, mode.h};
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return desktop;
 }
 #endif
 
@@ -472,12 +485,19 @@ int RunWindowed(const ProgramOptions& options) {
     settings.width = options.width;
     settings.height = options.height;
 #ifdef HALVANE_WITH_GAME
-    // The window opens at the size chosen in the settings, unless the command line names one.
-    if (const ui::GameSettings::Resolution& chosen = ui::GameSettings::Current().resolution;
-        chosen.IsSet() && !options.sizeGiven) {
-        settings.width = chosen.width;
-        settings.height = chosen.height;
+    // The window opens at the size chosen in the settings, unless the command line names one; a size chosen on a
+    // larger screen than this one's opens at one that fits (and is kept once a setting changes).
+    ui::GameSettings::Resolution& stored = ui::GameSettings::Current().resolution;
+    if (stored.IsSet() && !options.sizeGiven) {
+        if (ui::GameSettings::Current().windowMode == ui::GameSettings::WindowMode::Windowed) {
+            stored = ui::GameSettings::FitOnDesktop(stored, DesktopBeforeTheWindowOpens());
+        }
+        settings.width = stored.width;
+        settings.height = stored.height;
     }
+    // The command line's size is this run's: the stored one is not applied over it until the player chooses again.
+    const std::optional<ui::GameSettings::Resolution> startResolution =
+        options.sizeGiven ? std::optional(stored) : std::nullopt;
 #endif
     settings.fullscreen = options.fullscreen;
     Display display = OpenDisplay(settings);
@@ -497,25 +517,24 @@ int RunWindowed(const ProgramOptions& options) {
     OfferDisplayModes(*window);
     // The resolution is applied when it changes, not with every other setting: a window the player dragged to a
     // new size keeps it when a volume changes.
-    ui::GameSettings::SetWindowApplier(
-        [window, appliedVsync = std::optional<bool>(),
-         appliedResolution = std::optional<ui::GameSettings::Resolution>()](const ui::GameSettings& chosen) mutable {
-            const ui::GameSettings::Resolution& resolution = chosen.resolution;
-            bool newResolution = resolution.IsSet() && appliedResolution != resolution;
-            // The display mode first, so that a switch to fullscreen comes up in it.
-            if (newResolution) {
-                window->SetFullscreenResolution(resolution.width, resolution.height);
-            }
-            window->SetMode(static_cast<Window::Mode>(chosen.windowMode));
-            if (newResolution) {
-                window->SetSize(resolution.width, resolution.height);
-            }
-            appliedResolution = resolution;
-            if (appliedVsync != chosen.vsync) {
-                window->SetVsync(chosen.vsync);
-                appliedVsync = chosen.vsync;
-            }
-        });
+    ui::GameSettings::SetWindowApplier([window, appliedVsync = std::optional<bool>(),
+                                        appliedResolution = startResolution](const ui::GameSettings& chosen) mutable {
+        const ui::GameSettings::Resolution& resolution = chosen.resolution;
+        bool newResolution = resolution.IsSet() && appliedResolution != resolution;
+        // The display mode first, so that a switch to fullscreen comes up in it.
+        if (newResolution) {
+            window->SetFullscreenResolution(resolution.width, resolution.height);
+        }
+        window->SetMode(static_cast<Window::Mode>(chosen.windowMode));
+        if (newResolution) {
+            window->SetSize(resolution.width, resolution.height);
+        }
+        appliedResolution = resolution;
+        if (appliedVsync != chosen.vsync) {
+            window->SetVsync(chosen.vsync);
+            appliedVsync = chosen.vsync;
+        }
+    });
     ui::GameSettings::Apply();
 #endif
     PhysicsWorld& physics = session.physics;

@@ -169,8 +169,12 @@ curves::CurveDefinition* RaceController::GridPiece() {
             _startAtProblem = "the race has no track to start on";
         }
         _startAtProblem = fmt::format("--start-at {0}: {1}", startAt->Text(), _startAtProblem);
-        engine::Log::Error("{0}", _startAtProblem);
-        game::GameExit::Request(kExitBadStartPlace);
+        if (reportsBadStartPlace) {
+            engine::Log::Error("{0}", _startAtProblem);
+            game::GameExit::Request(kExitBadStartPlace);
+        } else {
+            engine::Log::Info("{0}", _startAtProblem);
+        }
     }
     return piece;
 }
@@ -319,10 +323,17 @@ ship::CarController* RaceController::GenerateCarOn(curves::CurveDefinition& piec
     settings.aiSkill = AiSkill();
     car->Init(piece, settings);
     AllCars.push_back(car);
-    if (raceAsAI && gridSlot == 0 && chaseCamera != nullptr) {
-        // A race of AI ships alone (a designer's picture or window) is watched from behind the pole ship.
-        if (auto* camera = chaseCamera->GetComponent<ship::CameraController>()) {
+    if (raceAsAI && gridSlot == 0) {
+        // A race of AI ships alone (a designer's picture or window) is watched from behind the pole ship, and
+        // the HUD follows that ship.
+        if (auto* camera = chaseCamera != nullptr ? chaseCamera->GetComponent<ship::CameraController>() : nullptr) {
             camera->SetTarget(&shipObject->transform(), 0, 1);
+        }
+        _watchedCar = car;
+        _watchedHud = raceUI;
+        if (_watchedHud != nullptr) {
+            _watchedHud->SetLapTotalLapCount(noLaps);
+            _watchedHud->SetTotalCars(noCars);
         }
     }
     if (carNo >= 0 && static_cast<std::size_t>(carNo) < playerCars.size()) {
@@ -370,6 +381,9 @@ void RaceController::SetCountdownTextOnAllCameras(int time) {
             hud->SetCountdownText(time);
         }
     }
+    if (_watchedHud != nullptr) {
+        _watchedHud->SetCountdownText(time);
+    }
 }
 
 void RaceController::EndRaceNow() {
@@ -386,8 +400,30 @@ void RaceController::Update() {
     for (std::size_t i = 0; i < raceUIArray.size() && !_isRaceOver; ++i) {
         UpdateRaceUI(raceUIArray[i], playerCars[i]);
     }
+    UpdateWatchedUI();
     if (_count % kSortInterval == 0) {
         SortCars();
+    }
+}
+
+void RaceController::UpdateWatchedUI() {
+    ship::CarController* car = _watchedCar.Get();
+    IRaceUI* hud = _watchedHud;
+    if (car == nullptr || hud == nullptr || _watchedFinished) {
+        return;
+    }
+    hud->UpdateTime();
+    if (car->GetLapCount() >= noLaps) {
+        // The label stays on the last lap and the clock stops on the ship's race time.
+        hud->SetFinalLap(noLaps);
+        _watchedFinished = true;
+        return;
+    }
+    hud->SetLapCount(car->GetLapCount());
+    if (_count % kSortInterval == 0) {
+        hud->SetVelocity(car->GetSpeed());
+        auto at = std::find(AllCars.begin(), AllCars.end(), car);
+        hud->SetPosition(static_cast<int>(at - AllCars.begin()), static_cast<int>(AllCars.size()));
     }
 }
 

@@ -81,6 +81,9 @@ public:
     // code kExitBadStartPlace) with startAtProblem() saying why.
     std::optional<track::StartPlace> startAt;
     static constexpr int kExitBadStartPlace = 2;
+    // Whether the race itself says so on the console and stops the program. A headless run says it once, with
+    // its own exit code, and turns this off: the log file still keeps the line.
+    bool reportsBadStartPlace = true;
     // A race alone, without pickups, on laps without end (race::TimeTrial); paid nothing. Set at race start when
     // the race select asked for one.
     bool timeTrial = false;
@@ -143,6 +146,9 @@ private:
     // Pays the finished race into the cup, keeps both standings tables for the results screen and, after
     // the cup's last race, records the cup's result.
     void CompleteCupRace(float playerRaceTime);
+    // A race of AI ships alone shows the watched pole ship's lap, time, speed and place; its finish stops the
+    // clock and ends nothing (there is no player's race to end).
+    void UpdateWatchedUI();
 
     curves::CurveDefinition* _startCurveDef = nullptr;
     track::TrackBuilder* _startTrackBuilder = nullptr;
@@ -160,6 +166,11 @@ private:
     std::optional<game::RaceResult> _raceResult;
     engine::GameObject* _shipTemplate = nullptr;
     bool _isCupRace = false;
+    // The ship a race of AI ships alone is watched from behind, the HUD that follows it (none when a player
+    // races), and whether that HUD has seen it finish.
+    engine::WeakRef<ship::CarController> _watchedCar;
+    IRaceUI* _watchedHud = nullptr;
+    bool _watchedFinished = false;
     // Which of the cup's drivers (index into CupDefinition::AIDrivers) drives each ship of a cup race.
     std::unordered_map<const ship::CarController*, int> _cupDriverOfCar;
     std::vector<RankingEntryDefinition> _cupRaceData;

@@ -15,6 +15,7 @@
 #include <track/TrackValidation.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace tools {
@@ -27,19 +28,14 @@ struct Hull {
     float acceleration = 100.0f;
 };
 
-Hull StartingHull() {
-    Hull hull;
-    // A designer's copy of a track in a folder of its own has no game data beside it: that is no fault
-    // of the track, so its turns are held against the hull the game ships with.
+// The first ship of the game data in the assets root, when there is a readable one.
+std::optional<Hull> HullOfTheGameData() {
     const std::optional<std::filesystem::path> file = engine::Resources::Resolve(game::GameDataLoader::kFileName);
     std::error_code error;
     if (!file || !std::filesystem::is_regular_file(*file, error)) {
-        engine::Log::Warning("no {0} in {1}: turns are held against a starting ship of speed {2} and "
-                             "acceleration {3}",
-                             game::GameDataLoader::kFileName, engine::Resources::AssetsRoot().string(), hull.speed,
-                             hull.acceleration);
-        return hull;
+        return std::nullopt;
     }
+    Hull hull;
     if (std::optional<std::string> text = engine::Resources::LoadText(game::GameDataLoader::kFileName)) {
         game::GameDataLoad load = game::GameDataLoader::Parse(*text);
         if (load.ok() && !load.data->cars.empty()) {
@@ -48,6 +44,28 @@ Hull StartingHull() {
         }
     }
     return hull;
+}
+
+Hull StartingHull() {
+    if (std::optional<Hull> hull = HullOfTheGameData()) {
+        return *hull;
+    }
+    // A designer's copy of a track in a folder of its own has no game data beside it: that is no fault of the
+    // track, and its turns are held against the hull of the game the tools belong to.
+    const std::filesystem::path trackTree = engine::Resources::AssetsRoot();
+    engine::Resources::SetAssetsRoot({});
+    std::optional<Hull> shipped = HullOfTheGameData();
+    const std::filesystem::path gameTree = engine::Resources::AssetsRoot();
+    engine::Resources::SetAssetsRoot(trackTree);
+    if (shipped) {
+        return *shipped;
+    }
+    const Hull fallback;
+    engine::Log::Warning("no {0} in {1} nor in {2}: turns are held against a starting ship of speed {3} and "
+                         "acceleration {4}",
+                         game::GameDataLoader::kFileName, trackTree.string(), gameTree.string(), fallback.speed,
+                         fallback.acceleration);
+    return fallback;
 }
 
 void Append(std::vector<track::TrackFinding>& findings, std::vector<track::TrackFinding>&& more) {

@@ -237,13 +237,19 @@ void MenuNavigator::Update() {
     }
     if (modal != nullptr && _modalOpenedFrame == engine::Time::FrameCount()) {
         _heldDirection = ReadDirection();
+        // Brake or a steering key still held from the race behind the panel is no walk through its buttons.
+        _heldIntoPanel = _heldDirection.x != 0.0f || _heldDirection.y != 0.0f;
         return;
     }
     if (Input::GetPointerDown()) {
         _highlightShown = false;
     }
     engine::Vector2 direction = ReadDirection();
-    bool held = direction.x != 0.0f || direction.y != 0.0f;
+    if (_heldIntoPanel &&
+        (direction.x != _heldDirection.x || direction.y != _heldDirection.y || DirectionWentDown(direction))) {
+        _heldIntoPanel = false;
+    }
+    bool held = (direction.x != 0.0f || direction.y != 0.0f) && !_heldIntoPanel;
     if (held) {
         bool fresh = direction.x != _heldDirection.x || direction.y != _heldDirection.y || DirectionWentDown(direction);
         _repeatTimer -= engine::Time::UnscaledDeltaTime();

@@ -76,6 +76,8 @@ private:
     // The frame in which the shown panel opened: the press that opened it (a tap-through on the finish
     // banner, say) must not also press the panel's default button.
     std::int64_t _modalOpenedFrame = -1;
+    // A direction held down when the shown panel opened: it moves nothing until it is let go or changes.
+    bool _heldIntoPanel = false;
     bool _highlightShown = false;
     float _repeatTimer = 0.0f;
     Vector2 _heldDirection;

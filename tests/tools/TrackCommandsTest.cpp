@@ -2,6 +2,7 @@
 #include <engine/resources/Resources.h>
 
 #include <TrackCommands.h>
+#include <TrackFindingLimits.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -192,6 +193,33 @@ TEST(TrackCommandsTest, NumbersAtTheEdgeOfTheirRangesBuildIntoValidJson) {
     const auto triangles = printed.at("surface").at("triangles").get<long long>();
     EXPECT_GT(triangles, 0);
     EXPECT_LE(triangles, 1000000) << "one surface stays within its triangle budget";
+}
+
+// Turns are held against the starting ship of the game data: the one beside the track in its own assets tree,
+// else the game's own (a designer's tree of a few tracks has none, and that is no fault of its tracks).
+TEST(TrackFindingLimitsTest, TheStartingShipComesFromTheTracksTreeElseFromTheGamesOwn) {
+    engine::Resources::SetAssetsRoot({});
+    const std::filesystem::path game = engine::Resources::AssetsRoot();
+    const track::ShipLimits shipped = RaceShipLimits();
+    nlohmann::json data = nlohmann::json::parse(std::ifstream(game / "game_data.json"));
+
+    const std::filesystem::path tree = std::filesystem::path(::testing::TempDir()) / "designer_tree";
+    std::filesystem::remove_all(tree);
+    std::filesystem::create_directories(tree / "Tracks");
+    engine::Resources::SetAssetsRoot(tree);
+    {
+        engine::LogCapture log;
+        const track::ShipLimits without = RaceShipLimits();
+        EXPECT_FLOAT_EQ(without.speed, shipped.speed);
+        EXPECT_FLOAT_EQ(without.yawRate, shipped.yawRate);
+        EXPECT_EQ(log.Count(engine::Log::Level::Warning) + log.Count(engine::Log::Level::Error), 0);
+        EXPECT_EQ(engine::Resources::AssetsRoot(), tree) << "the track's tree is the assets root again";
+    }
+    data["cars"][0]["speed"] = data["cars"][0]["speed"].get<float>() + 150.0f;
+    std::ofstream(tree / "game_data.json") << data.dump();
+    EXPECT_GT(RaceShipLimits().speed, shipped.speed) << "the tree's own game data counts";
+    engine::Resources::SetAssetsRoot({});
+    std::filesystem::remove_all(tree);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 
 namespace ui {
@@ -22,6 +23,15 @@ constexpr const char* kActionKeys[] = {"left", "right", "boost", "brake"};
 constexpr const char* kWindowModes[] = {"windowed", "fullscreen", "borderless"};
 // A settings document is a handful of numbers; anything much larger is not one.
 constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
+
+// A setting as the player set it: 0.8, not the 0.800000011920929 the float widens to. The shortest text that
+// reads back as the same float, read as a double, is what the document keeps.
+double AsSet(float value) {
+    const std::string text = fmt::format("{}", value);
+    double asSet = value;
+    std::from_chars(text.data(), text.data() + text.size(), asSet);
+    return asSet;
+}
 
 std::function<void(const GameSettings&)>& WindowApplier() {
     static std::function<void(const GameSettings&)> applier;
@@ -264,11 +274,11 @@ std::string GameSettings::ToJson(const GameSettings& settings) {
         padButtons[kActionKeys[i]] = {engine::Input::GamepadButtonId(pair[0]), engine::Input::GamepadButtonId(pair[1])};
     }
     Json root = {{"version", kVersion},
-                 {"musicVolume", settings.musicVolume},
-                 {"effectsVolume", settings.effectsVolume},
+                 {"musicVolume", AsSet(settings.musicVolume)},
+                 {"effectsVolume", AsSet(settings.effectsVolume)},
                  {"windowMode", kWindowModes[static_cast<int>(settings.windowMode)]},
                  {"vsync", settings.vsync},
-                 {"steeringSensitivity", settings.steeringSensitivity},
+                 {"steeringSensitivity", AsSet(settings.steeringSensitivity)},
                  {"resolution", {settings.resolution.width, settings.resolution.height}},
                  {"keys", keys},
                  {"padButtons", padButtons}};
@@ -341,6 +351,22 @@ const std::vector<GameSettings::Resolution>& GameSettings::DisplayModes(WindowMo
         break;
     }
     return Modes().none;
+}
+
+GameSettings::Resolution GameSettings::FitOnDesktop(Resolution wanted, Resolution desktop) {
+    auto fits = [&desktop](const Resolution& size) {
+        return size.width <= desktop.width && size.height <= desktop.height;
+    };
+    if (!desktop.IsSet() || fits(wanted)) {
+        return wanted;
+    }
+    Resolution fitting = desktop;
+    for (const Resolution& common : kCommonWindowSizes) {
+        if (fits(common)) {
+            fitting = common;
+        }
+    }
+    return fitting;
 }
 
 bool GameSettings::Bound(Action action, KeyCode key) const {

@@ -42,6 +42,12 @@ public:
         bool operator==(const Resolution&) const = default;
     };
     static constexpr int kMaxResolution = 16384;
+    // Window sizes offered on every desktop they fit on, beside the display's own modes.
+    static constexpr Resolution kCommonWindowSizes[] = {{960, 540},   {1280, 720},  {1600, 900},
+                                                        {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    // The window size to open at on a desktop of `desktop`: `wanted` where it fits, else the largest common size
+    // that does, else the desktop's own. A size chosen on a larger screen must not open past this one's edges.
+    static Resolution FitOnDesktop(Resolution wanted, Resolution desktop);
 
     float musicVolume = 0.8f;
     float effectsVolume = 1.0f;

@@ -498,8 +498,9 @@ race::RaceNodeResults& RaceHudLayout::BuildResultsPanel(engine::Transform* paren
     lessonBody.wrap = true;
     lesson.SetActive(false);
     results->TutorialMessage = &lesson;
+    // Low and slim enough that its focus frame stays clear of the settled trophy row above it.
     results->ContinueButton = &MakeButton("ContinueButton", card.transform(), kBottomCentre, kBottomCentre,
-                                          {0.0f, 26.0f}, {320.0f, 80.0f}, "CONTINUE", 38.0f, kMagenta, kWhite);
+                                          {0.0f, 18.0f}, {320.0f, 64.0f}, "CONTINUE", 34.0f, kMagenta, kWhite);
     canvas.SetActive(false);
     return *results;
 }

@@ -6,7 +6,6 @@
 #include <engine/scene/SceneManager.h>
 #include <engine/time/FrameLoop.h>
 #include <engine/time/Time.h>
-#include <game/GameExit.h>
 #include <game/GameManager.h>
 #include <game/GameSetup.h>
 #include <game/SaveLoad.h>
@@ -199,6 +198,8 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
     // Nobody is there to confirm a lesson, and a lesson pauses the race until confirmed.
     controller.MovementTutorial = nullptr;
     controller.WeaponTutorial = nullptr;
+    // A start place the track does not have is this run's bad option, said once with its exit code below.
+    controller.reportsBadStartPlace = false;
     engine::WeakRef<race::RaceController> race(&controller);
     engine::FrameLoop* loop = engine::FrameLoop::Current();
     if (options.seed) {
@@ -218,10 +219,8 @@ std::optional<RaceSimulation::Result> RaceSimulation::Run(const Options& options
         ++frame;
     }
     if (race && !race->startAtProblem().empty()) {
-        // Said here, with this run's exit code: the program stop the race asked for is not this run's to make.
         error = race->startAtProblem();
         code = kExitBadOption;
-        game::GameExit::Reset();
         return std::nullopt;
     }
     if (!race || !race->IsInPlay()) {

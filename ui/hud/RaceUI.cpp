@@ -238,6 +238,22 @@ void RaceUI::SetFinalLap(int laps) {
     }
     // The label stays on the last lap ("Lap 3 /3"); the lap just flown joins the list.
     PushLapSlot(laps);
+    _finalSlotLap = laps;
+    ShowFinalLapOnTheClock();
+}
+
+void RaceUI::ShowFinalLapOnTheClock() {
+    // The clock stopped on the frame clock's reading of the last lap; it says what the list says instead.
+    if (_finalSlotLap >= 0 && _newestSlotLap == _finalSlotLap && !_prevLapTimes.empty() &&
+        _prevLapTimes.front().HasBeenSet) {
+        SetText(LapTime, FlownLapText(_prevLapTimes.front().RawLapTime));
+    }
+}
+
+std::string RaceUI::FlownLapText(float lapTime) {
+    // A flown lap reads to the nearest millisecond, as the records keep it and the results card and the hub show
+    // it (the running clock truncates).
+    return GetFormattedLapTime(lapTime + 0.0005f);
 }
 
 void RaceUI::PushLapSlot(int lapNumber) {
@@ -268,7 +284,7 @@ void RaceUI::RefreshLapTimes() {
         bool set = i < _prevLapTimes.size() && _prevLapTimes[i].HasBeenSet;
         label->gameObject().SetActive(set);
         if (set) {
-            label->text = GetFormattedLapTime(_prevLapTimes[i].RawLapTime);
+            label->text = FlownLapText(_prevLapTimes[i].RawLapTime);
             if (i < _prevLapGaps.size() && !_prevLapGaps[i].empty()) {
                 label->text += "  " + _prevLapGaps[i];
             }
@@ -310,6 +326,7 @@ void RaceUI::SetTimedLap(int completedLaps, float lapTime) {
     _bestLapTime = best ? lapTime : _bestBeforeNewest;
     _prevLapTimes.front() = LapTimeSlot(lapTime, best, true);
     RefreshLapTimes();
+    ShowFinalLapOnTheClock();
 }
 
 void RaceUI::SetTimeTrial() {

@@ -222,9 +222,13 @@ private:
     int _newestSlotLap = 0;
     // Adds the lap that has just ended, numbered `lapNumber`, to the top of the list; the frame clock restarts.
     void PushLapSlot(int lapNumber);
+    void ShowFinalLapOnTheClock();
+    static std::string FlownLapText(float lapTime);
     // A timed lap that came before the HUD saw its lap end.
     int _pendingTimedLap = -1;
     float _pendingTimedLapTime = 0.0f;
+    // The last lap of the race, once it has joined the list: the stopped clock shows that lap as listed.
+    int _finalSlotLap = -1;
     // The best lap before the newest slot, so that a timed lap replacing the newest can be judged again.
     float _bestBeforeNewest = std::numeric_limits<float>::infinity();
     std::string _pendingGap;

@@ -265,6 +265,11 @@ std::shared_ptr<engine::Texture> MenuArt::TrackOutline(int size, std::string_vie
 }
 
 std::shared_ptr<engine::Texture> MenuArt::PaintSprite(std::string_view path) {
+    // A race thumbnail not filmed (a run that started in a race, a cache that could not be written): the outline.
+    constexpr std::string_view kThumbnails = "Thumbnails/";
+    if (path.starts_with(kThumbnails) && path.size() > kThumbnails.size()) {
+        return TrackOutline(128, path.substr(kThumbnails.size()));
+    }
     const std::vector<game::CarData>& cars = game::GameData::Current().cars;
     for (std::size_t i = 0; i < cars.size(); ++i) {
         if (path.starts_with(cars[i].resource_id) && path.size() == cars[i].resource_id.size() + 2) {

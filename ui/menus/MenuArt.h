@@ -12,7 +12,8 @@ namespace ui {
 // The menus' generated pictures: panels, icons, ship badges and track thumbnails drawn in code in the game's
 // neon-on-dark look, at the pixel size they are shown at (the UI stretches pictures, so each panel gets its
 // own). Ship pictures are filmed into the ship picture cache (ShipPictureCache), with PaintSprite's badges
-// only where nothing was filmed (a headless run); track thumbnails come from TrackThumbnailCache.
+// only where nothing was filmed (a headless run); track thumbnails come from TrackThumbnailCache, with the track's
+// outline where nothing was filmed.
 class MenuArt {
 public:
     // The game's colours.
@@ -44,7 +45,7 @@ public:
     // ships no track resource.
     static std::shared_ptr<engine::Texture> TrackOutline(int size, std::string_view trackId);
 
-    // Ship pictures ("kestrel_01"); none for other paths.
+    // Ship pictures ("kestrel_01") and race thumbnails ("Thumbnails/harbour_loop"); none for other paths.
     static std::shared_ptr<engine::Texture> PaintSprite(std::string_view path);
 
     // DejaVu Sans Bold next to the label font, else the label font.

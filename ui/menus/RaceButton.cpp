@@ -2,6 +2,7 @@
 #include <engine/log/Log.h>
 #include <engine/signals/Signals.h>
 #include <engine/tween/Tweens.h>
+#include <engine/ui/MenuNavigator.h>
 #include <game/GameManager.h>
 #include <race/LapRecords.h>
 #include <race/TimeTrial.h>
@@ -77,6 +78,12 @@ void RaceButton::SetSelected(bool isSelected) {
 void RaceButton::OnClick() {
     SetSelected(true);
     engine::Signals::Get<RaceButtonSelectedSignal>().Dispatch(RaceButtonInfo{Id, _raceNode});
+    // The keys and the pad carry on from the race this button reveals: the next press races it (Right is the
+    // time trial). A finger or the mouse goes on to RACE » by itself and never sees the focus move.
+    auto* navigator = GetComponentInParent<engine::MenuNavigator>();
+    if (navigator != nullptr && StartButton != nullptr) {
+        navigator->Focus(StartButton);
+    }
 }
 
 void RaceButton::OnStartClicked() {

@@ -119,9 +119,16 @@ CarUnlockButton* BuildShipUnlock(engine::GameObject* parent, const game::CarUnlo
                                          fmt::format("0/{0}", unlockNode.unlockRequirement),
                                          {12.0f, Align::MiddleLeft, MenuArt::kText, W::Weight::Bold});
     unlock->LockImage = W::Icon(W::Box(object, "Lock", size - 22.0f, size - 22.0f, 18.0f, 18.0f), MenuArt::Lock(36));
+    // The button beckons with a punch of its scale: narrow enough, and punched about its centre, to stay
+    // inside the card at the punch's widest.
+    const float confirmWidth = size - 16.0f;
+    constexpr float kConfirmHeight = 20.0f;
     unlock->ConfirmButton =
-        W::TextButton(object, "Confirm", 4.0f, 3.0f, size - 8.0f, 20.0f, "UNLOCK", 11.0f, MenuArt::kMagenta,
+        W::TextButton(object, "Confirm", 0.0f, 0.0f, confirmWidth, kConfirmHeight, "UNLOCK", 11.0f, MenuArt::kMagenta,
                       engine::Color{1.0f, 0.6f, 0.9f, 1.0f}, engine::Color::White());
+    auto* confirmRect = unlock->ConfirmButton->GetComponent<engine::RectTransform>();
+    confirmRect->pivot = engine::Vector2{0.5f, 0.5f};
+    confirmRect->anchoredPosition = engine::Vector2{size * 0.5f, 3.0f + kConfirmHeight * 0.5f};
     return unlock;
 }
 

@@ -60,6 +60,57 @@ TEST_F(GameSettingsTest, ChangesReachTheMixerAndSurviveARestart) {
     EXPECT_FLOAT_EQ(engine::AudioSystem::BusVolume(engine::SoundBus::Music), 0.25f) << "applied on load";
 }
 
+// The document keeps what the player chose (a volume of 0.8 reads 0.8 in the file, not the float's widening),
+// and a file written with the widened value still reads as the setting it was.
+TEST_F(GameSettingsTest, VolumesAndSensitivityAreStoredAsSetAndWidenedOnesStillRead) {
+    struct Row {
+        float music, effects, steering;
+        const char* stored;
+        const char* storedSteering;
+    };
+    for (Row row :
+         {Row{0.8f, 0.7f, 1.25f, R"("musicVolume":0.8,"effectsVolume":0.7)", R"("steeringSensitivity":1.25)"},
+          Row{0.1f, 0.3f, 0.5f, R"("musicVolume":0.1,"effectsVolume":0.3)", R"("steeringSensitivity":0.5)"},
+          Row{0.0f, 1.0f, 2.0f, R"("musicVolume":0.0,"effectsVolume":1.0)", R"("steeringSensitivity":2.0)"}}) {
+        SCOPED_TRACE(row.stored);
+        GameSettings& settings = GameSettings::Current();
+        settings.musicVolume = row.music;
+        settings.effectsVolume = row.effects;
+        settings.steeringSensitivity = row.steering;
+        GameSettings::Save();
+        const std::string text = Prefs::GetString(GameSettings::kPrefKey);
+        EXPECT_NE(text.find(row.stored), std::string::npos) << text;
+        EXPECT_NE(text.find(row.storedSteering), std::string::npos) << text;
+        Restart();
+        EXPECT_EQ(GameSettings::Current().musicVolume, row.music);
+        EXPECT_EQ(GameSettings::Current().effectsVolume, row.effects);
+        EXPECT_EQ(GameSettings::Current().steeringSensitivity, row.steering);
+    }
+    Prefs::SetString(GameSettings::kPrefKey, R"({"version": 2, "musicVolume": 0.800000011920929, )"
+                                             R"("effectsVolume": 0.699999988079071})");
+    engine::LogCapture log;
+    Restart();
+    EXPECT_EQ(log.Count(engine::Log::Level::Error), 0);
+    EXPECT_EQ(GameSettings::Current().musicVolume, 0.8f);
+    EXPECT_EQ(GameSettings::Current().effectsVolume, 0.7f);
+}
+
+// A window size chosen on a larger screen opens at one that fits this screen.
+TEST(GameSettingsWindowSize, ASizeTooLargeForTheDesktopShrinksToTheLargestCommonOneThatFits) {
+    using Resolution = GameSettings::Resolution;
+    struct Row {
+        Resolution wanted, desktop, opened;
+    };
+    for (Row row : {Row{{1280, 720}, {1920, 1080}, {1280, 720}}, Row{{1920, 1080}, {1920, 1080}, {1920, 1080}},
+                    Row{{2560, 1440}, {1600, 900}, {1600, 900}}, Row{{3840, 2160}, {1366, 768}, {1280, 720}},
+                    Row{{2560, 1080}, {1920, 1200}, {1920, 1080}}, Row{{1280, 720}, {1024, 768}, {960, 540}},
+                    Row{{1280, 720}, {800, 600}, {800, 600}}, Row{{2560, 1440}, {0, 0}, {2560, 1440}}}) {
+        SCOPED_TRACE(::testing::Message() << row.wanted.width << "x" << row.wanted.height << " on " << row.desktop.width
+                                          << "x" << row.desktop.height);
+        EXPECT_EQ(GameSettings::FitOnDesktop(row.wanted, row.desktop), row.opened);
+    }
+}
+
 TEST_F(GameSettingsTest, TheWindowFollowsTheModeAndVsyncWhereThereIsAWindow) {
     GameSettings::WindowMode mode = GameSettings::WindowMode::Windowed;
     bool vsync = true;

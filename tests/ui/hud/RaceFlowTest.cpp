@@ -286,6 +286,46 @@ TEST_F(RaceFlowTest, TheRaceClockStartsAtGo) {
     EXPECT_NEAR(hud->lapTime(), 1.0f, 1.0f / 60.0f + 1e-4f);
 }
 
+// A race of AI ships alone is watched from behind the pole ship: the HUD counts down, then follows that ship's
+// lap, time, speed and place, and stops its clock when that ship finishes; nothing is paid, nothing ends.
+TEST_F(RaceFlowTest, ARaceOfAiShipsAloneShowsTheWatchedShipOnTheHud) {
+    Prefs::SetInt(PrefKeys::RaceTutorial, 1);
+    RaceScene::Settings settings;
+    settings.trackName = "mesa_switchback";
+    settings.cars = 3;
+    settings.laps = 1;
+    settings.raceAsAI = true;
+    const std::string profileBefore = game::SaveLoad::ToJson(game::SaveLoad::GetUser());
+    race::RaceController& controller = RaceScene::Build(settings);
+    auto* hud = dynamic_cast<RaceUI*>(controller.raceUI);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return controller.IsInit(); }, 2.0f));
+    ASSERT_TRUE(controller.playerCars.empty());
+    EXPECT_EQ(hud->TotalCars->text, "/3");
+    Seconds(1.5f);
+    EXPECT_EQ(hud->CountdownText->text, "2");
+    ASSERT_TRUE(RunUntil([&] { return controller.IsInPlay(); }, 4.0f));
+    Seconds(5.0f);
+    EXPECT_FALSE(hud->CountdownText->gameObject().activeSelf());
+    EXPECT_GT(hud->lapTime(), 4.0f);
+    EXPECT_NE(hud->velocityText->text, "000");
+    EXPECT_NE(std::string("123").find(hud->Position->text), std::string::npos) << hud->Position->text;
+
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::all_of(controller.AllCars.begin(), controller.AllCars.end(),
+                               [](const ship::CarController* car) { return car->GetLapCount() >= 1; });
+        },
+        300.0f));
+    Seconds(0.5f);
+    const std::string stopped = hud->LapTime->text;
+    Seconds(1.0f);
+    EXPECT_EQ(hud->LapTime->text, stopped) << "the clock stopped with the watched ship's finish";
+    EXPECT_NE(stopped, "0:00.000");
+    EXPECT_FALSE(controller.IsRaceOver());
+    EXPECT_EQ(game::SaveLoad::ToJson(game::SaveLoad::GetUser()), profileBefore);
+}
+
 TEST_F(RaceFlowTest, TutorialTrafficJoinsBesideThePlayerOnThePlayersPiece) {
     // Both lessons seen: neither pauses the race on the way to the marker.
     Prefs::SetInt(PrefKeys::RaceTutorial, 1);

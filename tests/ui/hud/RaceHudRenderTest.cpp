@@ -103,12 +103,21 @@ TEST_P(RaceHudRenderTest, TheResultsCardHidesTheFinalBannerUnderIt) {
     game::SaveLoad::GetUser() = game::User::NewProfile();
     RaceUI& hud = RaceHudLayout::BuildRaceUI();
     race::RaceNodeResults& results = RaceHudLayout::BuildResultsPanel();
+    MenuNavigator& navigator = RaceHudLayout::BuildNavigator();
+    navigator.AddModal(&results.gameObject(), results.ContinueButton);
     Frames(1);
     results.gameObject().SetActive(true);
     StartRoutine(results, results.Init(4, 2, 4, 250));
     Frames(120);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     Texture alone = Render(width, height, "race_results_card_" + size + ".png");
+    // The settled trophy row stands clear above CONTINUE's focus frame (which opens on it).
+    ASSERT_TRUE(navigator.Highlight->gameObject().activeSelf());
+    const float frameTop = navigator.Highlight->GetWorldCorners()[1].y;
+    for (const Image* trophy : results.Trophies) {
+        SCOPED_TRACE(trophy->gameObject().name);
+        EXPECT_GT(trophy->rectTransform()->GetWorldCorners()[0].y, frameTop + 0.01f * static_cast<float>(height));
+    }
     hud.SetFinalPosition(3, 8);
     Texture over = Render(width, height, "race_results_card_over_banner_" + size + ".png");
     ASSERT_TRUE(hud.FinalPlacingHolder->activeSelf());

@@ -207,6 +207,43 @@ TEST_F(RaceKeysTest, QuickTapsWithinOneFrameEachMoveThePauseFocusOnce) {
     }
 }
 
+// Brake held into the pause panel (Escape pressed mid-corner) does not walk the focus down to QUIT RACE; the
+// next press of Down does move it.
+TEST_F(RaceKeysTest, BrakeHeldIntoThePausePanelLeavesTheFocusOnResume) {
+    StartMapRace();
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "d-pad" : "keys");
+        if (pad) {
+            Input::InjectGamepadButton(kPad, GamepadButton::DPadDown, true);
+        } else {
+            Input::InjectKeyDown(KeyCode::DownArrow);
+        }
+        Frames(30);
+        if (pad) {
+            PressPad(GamepadButton::Start);
+        } else {
+            Press(KeyCode::Escape);
+        }
+        ASSERT_TRUE(Hud()->IsPaused());
+        Frames(90);
+        EXPECT_EQ(Focused(), "Resume");
+        if (pad) {
+            Input::InjectGamepadButton(kPad, GamepadButton::DPadDown, false);
+        } else {
+            Input::InjectKeyUp(KeyCode::DownArrow);
+        }
+        Frames(2);
+        if (pad) {
+            PressPad(GamepadButton::DPadDown);
+        } else {
+            Press(KeyCode::DownArrow);
+        }
+        EXPECT_EQ(Focused(), "Restart");
+        Press(KeyCode::Escape);
+        ASSERT_FALSE(Hud()->IsPaused());
+    }
+}
+
 TEST_F(RaceKeysTest, PauseQuitByTheDPadLeavesForTheRaceSelect) {
     StartMapRace();
     PressPad(GamepadButton::Start);

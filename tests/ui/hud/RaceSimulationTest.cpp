@@ -1,5 +1,6 @@
 #include "RaceSceneFixture.h"
 
+#include <engine/log/Log.h>
 #include <engine/prefs/Prefs.h>
 #include <engine/resources/Resources.h>
 #include <game/GameExit.h>
@@ -221,10 +222,12 @@ TEST_F(RaceSimulationTest, AStartPlaceTheTrackDoesNotHaveIsABadOption) {
         options.startAt = row.place;
         std::string error;
         int code = 0;
+        engine::LogCapture log;
         EXPECT_FALSE(RaceSimulation::Run(options, error, &code));
         EXPECT_EQ(code, RaceSimulation::kExitBadOption);
         EXPECT_NE(error.find(row.problem), std::string::npos) << error;
         EXPECT_FALSE(game::GameExit::RequestedCode()) << "the headless run reports it with its own exit code";
+        EXPECT_EQ(log.Count(engine::Log::Level::Error), 0) << "said once, by the run, not also by the race";
         world.DestroySceneObjects();
     }
 }

@@ -234,7 +234,7 @@ TEST_F(RaceUITest, LapListKeepsTheLastThreeNewestFirstColouredByBestLap) {
     run(1.5f);
     hud.SetLapCount(4);
     ASSERT_EQ(hud.prevLapTimes().size(), 3u);
-    EXPECT_EQ(hud.PrevLapTimers[0]->text, RaceUI::GetFormattedLapTime(hud.prevLapTimes()[0].RawLapTime));
+    EXPECT_EQ(hud.PrevLapTimers[0]->text, "0:01.500");
     EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.5f, 1e-3f);
     EXPECT_NEAR(hud.prevLapTimes()[1].RawLapTime, 1.0f, 1e-3f);
     EXPECT_NEAR(hud.prevLapTimes()[2].RawLapTime, 3.0f, 1e-3f);
@@ -252,9 +252,9 @@ TEST_F(RaceUITest, LapSlotsShowTheLapAsTheRaceTimedIt) {
     auto run = [this](float seconds) { RunClock(seconds); };
     run(2.0f);
     hud.SetLapCount(1);
-    hud.SetTimedLap(1, 1.95f); // after the HUD saw the lap end
-    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.95f, 1e-4f);
-    EXPECT_EQ(hud.PrevLapTimers[0]->text, RaceUI::GetFormattedLapTime(1.95f));
+    hud.SetTimedLap(1, 1.9496f); // after the HUD saw the lap end
+    EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.9496f, 1e-4f);
+    EXPECT_EQ(hud.PrevLapTimers[0]->text, "0:01.950") << "to the millisecond, as the lap records keep it";
 
     run(2.0f);
     hud.SetTimedLap(2, 1.9f); // before it
@@ -281,6 +281,7 @@ TEST_F(RaceUITest, TheLapThatCrossesTheLineJoinsTheListAndTheLabelStaysOnTheLast
     hud.SetTimedLap(2, 1.48f);
     hud.SetFinalLap(2);
     EXPECT_EQ(hud.LapCount->text, "Lap 2");
+    EXPECT_EQ(hud.LapTime->text, "0:01.480") << "the stopped clock shows the last lap as the list does";
     EXPECT_NEAR(hud.prevLapTimes()[0].RawLapTime, 1.48f, 1e-4f);
     EXPECT_NEAR(hud.prevLapTimes()[1].RawLapTime, 2.0f, 1e-3f);
     EXPECT_FALSE(hud.prevLapTimes()[2].HasBeenSet) << "the finish adds one slot, however often it is called";

@@ -360,6 +360,73 @@ TEST_F(RaceSelectSceneTest, TheShipChooserTakesTheFocusWhenItOpensAndGivesItBack
     EXPECT_TRUE(focusIsLiveInTheChooser());
 }
 
+// A race pressed with the keys or the pad hands the focus to its RACE », so that the next press races it; a
+// race already chosen does the same instead of nothing.
+TEST_F(RaceSelectSceneTest, ARacePressedWithTheKeysOrThePadLeadsToItsStart) {
+    HubSession session;
+    session.OpenHub();
+    RaceSelect* hub = session.Find<RaceSelect>();
+    MenuNavigator* navigator = session.Find<MenuNavigator>();
+    std::vector<RaceButton*> races = hub->MapAreas[0]->GetComponentsInChildren<RaceButton>();
+    ASSERT_GE(races.size(), 2u);
+    session.PressKey(engine::KeyCode::RightArrow);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "not yet chosen" : "already chosen");
+        navigator->Focus(races[1]->GetComponent<engine::Button>());
+        session.PressKey(engine::KeyCode::Return);
+        EXPECT_TRUE(races[1]->IsSelected());
+        EXPECT_EQ(navigator->focused(), races[1]->StartButton);
+    }
+    // The hub goes with its buttons once the race scene loads.
+    const std::string chosenTrack = races[1]->raceNode().trackId;
+    engine::Input::InjectGamepadConnected(3);
+    engine::Input::InjectGamepadButton(3, engine::GamepadButton::A, true);
+    session.RunFrames(1);
+    engine::Input::InjectGamepadButton(3, engine::GamepadButton::A, false);
+    session.RunFrames(2);
+    ASSERT_EQ(session.Scene(), game::GameManager::kRaceScene);
+    EXPECT_EQ(session.Manager().RaceNode()->trackId, chosenTrack);
+}
+
+// A run that filmed no race thumbnails (one started in a race) shows each track's outline, not a blank card.
+TEST_F(RaceSelectSceneTest, WithoutFilmedThumbnailsTheRaceButtonsShowTheTracksOutline) {
+    HubSession session;
+    session.OpenHub();
+    std::vector<RaceButton*> races = session.Find<RaceSelect>()->MapAreas[0]->GetComponentsInChildren<RaceButton>();
+    ASSERT_FALSE(races.empty());
+    for (RaceButton* race : races) {
+        SCOPED_TRACE(race->raceNode().trackId);
+        ASSERT_NE(race->TrackPreview->sprite, nullptr);
+        EXPECT_EQ(race->TrackPreview->sprite->name, "Thumbnails/" + race->raceNode().trackId);
+    }
+}
+
+// A ship that can be unlocked beckons with its UNLOCK button; the beckoning stays inside the ship's card.
+TEST_F(RaceSelectSceneTest, AnUnlockButtonStaysInsideItsCardWhileItBeckons) {
+    HubSession session;
+    session.OpenHub();
+    const game::CarUnlockNode& node = game::GameData::Current().mapAreas[0].carUnlocks[0];
+    game::SaveLoad::GetUser().Wallet.trophyCount = node.unlockRequirement;
+    session.Manager().LoadLevelSelect();
+    session.RunFrames(2);
+    CarUnlockButton* unlock = session.Find<RaceSelect>()->MapAreas[0]->GetComponentInChildren<CarUnlockButton>();
+    ASSERT_NE(unlock, nullptr);
+    ASSERT_TRUE(unlock->ConfirmButton->gameObject().activeInHierarchy());
+    float widest = 0.0f;
+    // Longer than one beckoning: the punch, then its pause.
+    for (int frame = 0; frame < 150; ++frame) {
+        session.RunFrames(1);
+        session.ui.Layout();
+        auto card = unlock->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        auto button = unlock->ConfirmButton->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        widest = std::max(widest, button[2].x - button[0].x);
+        ASSERT_GE(button[0].x, card[0].x) << "frame " << frame;
+        ASSERT_LE(button[2].x, card[2].x) << "frame " << frame;
+    }
+    auto resting = unlock->ConfirmButton->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    EXPECT_GT(widest, resting[2].x - resting[0].x) << "the button beckoned";
+}
+
 // An area unlocked with the keys hands the focus to its first race, not to nothing (the next key would
 // jump back to the first race of the map).
 TEST_F(RaceSelectSceneTest, AnAreaUnlockedWithTheKeysFocusesItsFirstRace) {
