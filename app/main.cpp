@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     CLI::App app{"Halvane — arcade hover racing on tracks grown from curves", "halvane"};
@@ -50,9 +52,9 @@ int main(int argc, char** argv) {
         });
     screenshot->excludes(app.get_option("--headless"));
     app.footer("Exit codes: 0 done; 1 the game cannot run (for --headless --race: no readable game data, a track\n"
-               "file that does not load or that the track validator rejects, no ship on the grid); 2 a bad option or\n"
-               "an unknown track or a --start-at place the track does not have; 3 a --headless --race called at its "
-               "time limit (1800 s) with ships unfinished.\n"
+               "file that does not load or that the track validator rejects, no ship on the grid) or what it prints\n"
+               "cannot be written; 2 a bad option or an unknown track or a --start-at place the track does not have;\n"
+               "3 a --headless --race called at its time limit (1800 s) with ships unfinished.\n"
                "A --race grid smaller than --cars asks for races and says so on stderr and in the --json standings.");
     try {
         app.parse(argc, argv);
@@ -64,5 +66,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.sizeGiven = width->count() > 0 || height->count() > 0;
-    return halvane::RunProgram(options);
+    const int code = halvane::RunProgram(options);
+    // Standings a script reads from a pipe or a file on a full disk are lost without a word otherwise: the
+    // buffered text only meets the disk here, and a run that could not write what it printed has not succeeded.
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "halvane: cannot write the output: %s\n",
+                     errno != 0 ? std::strerror(errno) : "a write to it failed");
+        return code != 0 ? code : 1;
+    }
+    return code;
 }

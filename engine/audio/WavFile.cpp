@@ -44,6 +44,8 @@ bool WriteWav(const std::string& path, std::span<const float> samples, int chann
     std::ofstream file(path, std::ios::binary);
     if (file) {
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // A short sound waits in the stream's buffer until the file is closed: a full disk only shows then.
+        file.close();
     }
     if (!file) {
         Log::Error("{0}: cannot write the sound file: {1}", path, std::strerror(errno));

@@ -8,11 +8,13 @@
 #include <engine/log/Log.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -361,9 +363,16 @@ TEST_F(AudioSystemTest, ABurstOfImpactsIsCappedAndRingsOut) {
     EXPECT_FALSE(impact.IsPlaying());
 }
 
-TEST(WavFileTest, WritingToAMissingFolderIsAClearError) {
-    LogCapture capture;
+// A folder that is not there fails at once; a full disk only when the short file leaves the stream's buffer.
+TEST(WavFileTest, AFileThatCannotBeWrittenIsAClearError) {
     std::vector<float> samples(10, 0.0f);
-    EXPECT_FALSE(WriteWav("/nonexistent-folder/x.wav", samples, 2, 48000));
-    EXPECT_EQ(capture.Count(Log::Level::Error, "/nonexistent-folder/x.wav: cannot write the sound file"), 1);
+    for (const std::string path : {"/nonexistent-folder/x.wav", "/dev/full"}) {
+        SCOPED_TRACE(path);
+        if (path == "/dev/full" && access("/dev/full", W_OK) != 0) {
+            continue;
+        }
+        LogCapture capture;
+        EXPECT_FALSE(WriteWav(path, samples, 2, 48000));
+        EXPECT_EQ(capture.Count(Log::Level::Error, path + ": cannot write the sound file"), 1);
+    }
 }
