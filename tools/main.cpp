@@ -8,6 +8,8 @@
 #include "TrackCommands.h"
 #include "preview/PreviewCommandLine.h"
 
+#include <engine/log/Log.h>
+
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -17,6 +19,11 @@
 int main(int argc, char** argv) {
     CLI::App app{"Halvane designer and authoring commands", "halvane-tools"};
     app.require_subcommand(1);
+    // The track builder reports every step it takes; a designer's console keeps warnings and errors unless
+    // they ask for the steps (`halvane-tools track build FILE --verbose`, or before the command).
+    bool verbose = false;
+    app.add_flag("--verbose", verbose, "Also print the track builder's steps on stderr");
+    app.fallthrough();
 
     CLI::App* curve = app.add_subcommand("curve", "Track curve segments");
     curve->require_subcommand(1);
@@ -79,36 +86,48 @@ int main(int argc, char** argv) {
     tools::SceneryCommandLine sceneryCommands(app);
     preview::PreviewCommandLine previewCommand(app);
     CLI11_PARSE(app, argc, argv);
-    if (previewCommand.parsed()) {
-        return previewCommand.Run(std::cout);
-    }
-    if (meshCommands.parsed()) {
-        return meshCommands.Run(std::cout);
-    }
-    if (sceneryCommands.parsed()) {
-        return sceneryCommands.Run(std::cout);
-    }
-
-    if (create->parsed() || generate->parsed()) {
-        const CLI::App* command = create->parsed() ? create : generate;
-        if (command->count("--seed") > 0) {
-            bake.seed = seed;
+    engine::Log::SetConsoleLevel(verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
+    const int code = [&] {
+        if (previewCommand.parsed()) {
+            return previewCommand.Run(std::cout);
         }
-        return create->parsed() ? tools::RunMeshCreate(bake, std::cout) : tools::RunPowerLinesGenerate(bake, std::cout);
-    }
+        if (meshCommands.parsed()) {
+            return meshCommands.Run(std::cout);
+        }
+        if (sceneryCommands.parsed()) {
+            return sceneryCommands.Run(std::cout);
+        }
 
-    if (build->parsed()) {
-        return tools::RunTrackBuild(trackFile, std::cout);
-    }
-    if (render->parsed()) {
-        return tools::RunTrackRender(trackFile, picture, pictureWidth, pictureHeight);
-    }
-    if (validate->parsed()) {
-        return tools::RunTrackValidate(trackFile, cars, std::cout);
-    }
+        if (create->parsed() || generate->parsed()) {
+            const CLI::App* command = create->parsed() ? create : generate;
+            if (command->count("--seed") > 0) {
+                bake.seed = seed;
+            }
+            return create->parsed() ? tools::RunMeshCreate(bake, std::cout)
+                                    : tools::RunPowerLinesGenerate(bake, std::cout);
+        }
 
-    if (sample->parsed()) {
-        return tools::RunCurveSample(file, racingLine, std::cout);
+        if (build->parsed()) {
+            return tools::RunTrackBuild(trackFile, std::cout);
+        }
+        if (render->parsed()) {
+            return tools::RunTrackRender(trackFile, picture, pictureWidth, pictureHeight);
+        }
+        if (validate->parsed()) {
+            return tools::RunTrackValidate(trackFile, cars, std::cout);
+        }
+
+        if (sample->parsed()) {
+            return tools::RunCurveSample(file, racingLine, std::cout);
+        }
+        return 1;
+    }();
+    // What a command printed reaches the disk only now: a summary or report written to a full disk or a
+    // closed pipe is lost, and a command whose output was lost has not done its job.
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "halvane-tools: cannot write the output\n";
+        return code != 0 ? code : 1;
     }
-    return 1;
+    return code;
 }

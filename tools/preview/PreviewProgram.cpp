@@ -16,9 +16,11 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 namespace preview {
 
@@ -152,11 +154,16 @@ int RunWindowed(const PreviewOptions& options) {
 } // namespace
 
 std::optional<std::pair<int, int>> ParsePixel(const std::string& text) {
+    // Whole numbers only, each within an int: "4294967297,5" is not pixel (1,5).
+    const char* const end = text.data() + text.size();
     int x = -1;
     int y = -1;
-    char comma = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &x, &comma, &y, &extra) != 3 || comma != ',' || x < 0 || y < 0) {
+    auto [afterX, xError] = std::from_chars(text.data(), end, x);
+    if (xError != std::errc{} || afterX == end || *afterX != ',') {
+        return std::nullopt;
+    }
+    auto [afterY, yError] = std::from_chars(afterX + 1, end, y);
+    if (yError != std::errc{} || afterY != end || x < 0 || y < 0) {
         return std::nullopt;
     }
     return std::pair{x, y};

@@ -7,6 +7,7 @@
 #include <engine/ui/UiComponents.h>
 #include <track/StartPlace.h>
 
+#include <PreviewProgram.h>
 #include <PreviewSession.h>
 #include <RaceLauncher.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -311,6 +313,28 @@ TEST_F(PreviewSessionTest, PickNamesTheSegmentUnderThePixel) {
     const std::string sky = session.Pick(5.0f, kHeight - 5.0f);
     EXPECT_EQ(sky, "Nothing of the track lies there");
     EXPECT_EQ(session.PickedStartPlace(), "") << "a missed click leaves no place to race from";
+}
+
+TEST(PreviewPick, OnlyTwoWholeNumbersWithinAnIntNameAPixel) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<int, int>> pixel;
+    };
+    const Case cases[] = {
+        {"640,360", std::pair{640, 360}},
+        {"0,0", std::pair{0, 0}},
+        {"4294967297,5", std::nullopt}, // wraps to 1 when read as a C int
+        {"5,4294967297", std::nullopt},
+        {"3", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1,2x", std::nullopt},
+        {"-1,5", std::nullopt},
+        {",5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(preview::ParsePixel(c.text), c.pixel) << c.text;
+    }
 }
 
 TEST(RaceLauncher, TheRaceStartsWhereAskedOnAFolderOfItsOwn) {
