@@ -238,6 +238,30 @@ void Window::SetSize(int width, int height) {
         return;
     }
     SDL_SetWindowSize(_window, width, height);
+    KeepOnDisplay(width, height);
+}
+
+Window::Position Window::position() const {
+    Position where;
+    SDL_GetWindowPosition(_window, &where.x, &where.y);
+    return where;
+}
+
+void Window::KeepOnDisplay(int width, int height) {
+    // A window grows from its top-left corner: a size chosen in the settings could run it off the screen with the
+    // card's DONE half hidden. Such a window is centred on its display instead; one that fits stays put.
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    if (x < usable.x || y < usable.y || x + width > usable.x + usable.w || y + height > usable.y + usable.h) {
+        SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
 }
 
 bool Window::PumpEvents() {

@@ -78,11 +78,18 @@ public:
     // Drawable size in pixels, as the display server has it; the UI's canvases are laid out for it.
     int width() const { return _width; }
     int height() const { return _height; }
+    // Where the window's top-left corner stands on the desktop.
+    struct Position {
+        int x = 0;
+        int y = 0;
+    };
+    Position position() const;
     bool offscreen() const { return _offscreen; }
 
 private:
     Window() = default;
     void RefreshSize();
+    void KeepOnDisplay(int width, int height);
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;

@@ -99,5 +99,46 @@ TEST(BareXWindowTest, FullscreenAndBackKeepTheUiAtTheRealWindowSize) {
     window.reset();
 }
 
+// A size chosen in the settings grows the window from its top-left corner; one that would then run off the
+// screen (DONE half hidden) is moved back onto it, and one that fits stays where the player put it.
+TEST(BareXWindowTest, AChosenSizeKeepsTheWindowOnTheScreen) {
+    BareXServer server;
+    if (server.display().empty()) {
+        GTEST_SKIP() << "no Xvfb here";
+    }
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::unique_ptr<Window> window;
+    try {
+        Window::Settings settings;
+        settings.width = 800;
+        settings.height = 450;
+        window = Window::Open(settings);
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << "no OpenGL window on Xvfb here: " << error.what();
+    }
+    auto settle = [&] {
+        for (int frame = 0; frame < 5; ++frame) {
+            window->PumpEvents();
+        }
+    };
+    settle();
+    const Window::Position centred = window->position();
+
+    window->SetSize(1024, 576);
+    settle();
+    EXPECT_EQ(window->position().x, centred.x) << "a size that fits keeps the window where it was";
+    EXPECT_EQ(window->position().y, centred.y);
+
+    window->SetSize(1600, 900);
+    settle();
+    const Window::Position grown = window->position();
+    EXPECT_GE(grown.x, 0);
+    EXPECT_GE(grown.y, 0);
+    EXPECT_LE(grown.x + 1600, 1920) << "the screen is 1920x1080";
+    EXPECT_LE(grown.y + 900, 1080);
+    window.reset();
+}
+
 } // namespace
 } // namespace halvane
