@@ -420,11 +420,7 @@ void RaceController::UpdateWatchedUI() {
         return;
     }
     hud->SetLapCount(car->GetLapCount());
-    if (_count % kSortInterval == 0) {
-        hud->SetVelocity(car->GetSpeed());
-        auto at = std::find(AllCars.begin(), AllCars.end(), car);
-        hud->SetPosition(static_cast<int>(at - AllCars.begin()), static_cast<int>(AllCars.size()));
-    }
+    ShowSpeedAndPlace(hud, car);
 }
 
 void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
@@ -444,6 +440,11 @@ void RaceController::UpdateRaceUI(IRaceUI* hud, ship::CarController* car) {
     // The lap count every frame, not with the speed and place: a lap's time on the HUD ends on the frame the lap
     // does, not up to four frames later.
     hud->SetLapCount(car->GetLapCount());
+    ShowSpeedAndPlace(hud, car);
+}
+
+void RaceController::ShowSpeedAndPlace(IRaceUI* hud, ship::CarController* car) {
+    // On the frames the standings are sorted, so the place shown is the sorted one.
     if (_count % kSortInterval == 0) {
         hud->SetVelocity(car->GetSpeed());
         auto at = std::find(AllCars.begin(), AllCars.end(), car);

@@ -120,6 +120,7 @@ public:
     curves::CurvePointPtr GetStartPosition(const curves::CurveDefinition& curveDefinition, int row) const;
     void SortCars();
     void UpdateRaceUI(IRaceUI* hud, ship::CarController* car);
+    void ShowSpeedAndPlace(IRaceUI* hud, ship::CarController* car);
 
     const std::optional<game::RaceResult>& raceResult() const { return _raceResult; }
     curves::CurveDefinition* startCurveDefinition() const { return _startCurveDef; }

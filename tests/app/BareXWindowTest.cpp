@@ -64,22 +64,37 @@ private:
     std::string _display;
 };
 
-TEST(BareXWindowTest, FullscreenAndBackKeepTheUiAtTheRealWindowSize) {
-    BareXServer server;
-    if (server.display().empty()) {
-        GTEST_SKIP() << "no Xvfb here";
+// An 800x450 window on a bare 1920x1080 X server of the test's own.
+class BareXWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (_server.display().empty()) {
+            GTEST_SKIP() << "no Xvfb here";
+        }
+        ::setenv("DISPLAY", _server.display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        try {
+            Window::Settings settings;
+            settings.width = 800;
+            settings.height = 450;
+            window = Window::Open(settings);
+        } catch (const std::exception& error) {
+            GTEST_SKIP() << "no OpenGL window on Xvfb here: " << error.what();
+        }
     }
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    void TearDown() override { window.reset(); }
+
+    void Settle() {
+        for (int frame = 0; frame < 5; ++frame) {
+            window->PumpEvents();
+        }
+    }
+
+    BareXServer _server;
     std::unique_ptr<Window> window;
-    try {
-        Window::Settings settings;
-        settings.width = 800;
-        settings.height = 450;
-        window = Window::Open(settings);
-    } catch (const std::exception& error) {
-        GTEST_SKIP() << "no OpenGL window on Xvfb here: " << error.what();
-    }
+};
+
+TEST_F(BareXWindowTest, FullscreenAndBackKeepTheUiAtTheRealWindowSize) {
     window->PumpEvents();
     EXPECT_EQ(Screen::width(), 800);
 
@@ -87,57 +102,33 @@ TEST(BareXWindowTest, FullscreenAndBackKeepTheUiAtTheRealWindowSize) {
     for (bool fullscreen : {true, false, true, false}) {
         SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
         window->SetFullscreen(fullscreen);
-        for (int frame = 0; frame < 5; ++frame) {
-            window->PumpEvents();
-        }
+        Settle();
         EXPECT_EQ(window->fullscreen(), fullscreen);
         EXPECT_EQ(window->width(), 800);
         EXPECT_EQ(window->height(), 450);
         EXPECT_EQ(Screen::width(), 800);
         EXPECT_EQ(Screen::height(), 450);
     }
-    window.reset();
 }
 
 // A size chosen in the settings grows the window from its top-left corner; one that would then run off the
 // screen (DONE half hidden) is moved back onto it, and one that fits stays where the player put it.
-TEST(BareXWindowTest, AChosenSizeKeepsTheWindowOnTheScreen) {
-    BareXServer server;
-    if (server.display().empty()) {
-        GTEST_SKIP() << "no Xvfb here";
-    }
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    std::unique_ptr<Window> window;
-    try {
-        Window::Settings settings;
-        settings.width = 800;
-        settings.height = 450;
-        window = Window::Open(settings);
-    } catch (const std::exception& error) {
-        GTEST_SKIP() << "no OpenGL window on Xvfb here: " << error.what();
-    }
-    auto settle = [&] {
-        for (int frame = 0; frame < 5; ++frame) {
-            window->PumpEvents();
-        }
-    };
-    settle();
+TEST_F(BareXWindowTest, AChosenSizeKeepsTheWindowOnTheScreen) {
+    Settle();
     const Window::Position centred = window->position();
 
     window->SetSize(1024, 576);
-    settle();
+    Settle();
     EXPECT_EQ(window->position().x, centred.x) << "a size that fits keeps the window where it was";
     EXPECT_EQ(window->position().y, centred.y);
 
     window->SetSize(1600, 900);
-    settle();
+    Settle();
     const Window::Position grown = window->position();
     EXPECT_GE(grown.x, 0);
     EXPECT_GE(grown.y, 0);
     EXPECT_LE(grown.x + 1600, 1920) << "the screen is 1920x1080";
     EXPECT_LE(grown.y + 900, 1080);
-    window.reset();
 }
 
 } // namespace
