@@ -16,7 +16,7 @@ std::uint32_t LinkProgram(const std::string& vertex, const std::string& fragment
 struct MeshProgram {
     std::uint32_t id = 0;
     // Set once per camera pass.
-    int viewProjection = -1, cameraPosition = -1, sunDirection = -1, sunColor = -1, ambient = -1, fog = -1;
+    int viewProjection = -1, fogRay = -1, sunDirection = -1, sunColor = -1, ambient = -1, fog = -1;
     // Set per material.
     int albedo = -1, emission = -1, fogColor = -1, uvTransform = -1, amount = -1, hitPosition = -1, wireColor = -1,
         wireColorSide = -1, wireWidth = -1;

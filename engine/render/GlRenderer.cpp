@@ -375,7 +375,14 @@ void GlRenderer::UsePassUniforms(gl::MeshProgram& program, const CameraPass& pas
     const RenderSettings& settings = RenderSettings::Current();
     glm::mat4 viewProjection = pass.projection * pass.view;
     glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(program.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    // A pixel's ray in view space has slopes x/z = (ndc.x − P[2][0]) / P[0][0] (likewise y), and ndc runs
+    // from −1 to 1 across the pass's viewport: both linear in the pixel's window position.
+    const glm::mat4& p = pass.projection;
+    float width = static_cast<float>(pass.viewport.width);
+    float height = static_cast<float>(pass.viewport.height);
+    glUniform4f(program.fogRay, 2.0f / (width * p[0][0]), 2.0f / (height * p[1][1]),
+                (-2.0f * static_cast<float>(pass.viewport.x) / width - 1.0f - p[2][0]) / p[0][0],
+                (-2.0f * static_cast<float>(pass.viewport.y) / height - 1.0f - p[2][1]) / p[1][1]);
     Vector3 sun = settings.sunDirection.Normalized();
     glUniform3f(program.sunDirection, sun.x, sun.y, sun.z);
     glUniform3f(program.sunColor, settings.sunColor.r, settings.sunColor.g, settings.sunColor.b);

@@ -23,7 +23,6 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 #endif
-out vec3 vWorld;
 out vec4 vTint;
 #if (SHADING == SHADING_LIT && !LIT_AT_CORNERS) || SHADING == SHADING_WIREFRAME
 out vec3 vNormal;
@@ -40,7 +39,6 @@ out vec2 vCorner;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
 #if SHADING == SHADING_NEON
     vTint = aInstanceTint;
     vAcross = aUv.y;
@@ -69,8 +67,11 @@ void main() {
 
 // uAlbedo is the material's colour times its "_TintColor" (and for the neon look its "Base Color");
 // uFog turns the distance from the camera into the fog's share (scale, offset; both 0 without fog).
+// That distance comes from the pixel itself: uFogRay maps its window position to the slopes x/z and
+// y/z of its ray in view space, and gl_FragCoord.w is 1/z, so the distance is |(x/z, y/z, 1)|·z. The
+// same figure an interpolated world position gives, without three more values to interpolate at every
+// pixel of every surface, which on the software rasteriser cost nearly as much as the fog itself.
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
 in vec4 vTint;
 #if (SHADING == SHADING_LIT && !LIT_AT_CORNERS) || SHADING == SHADING_WIREFRAME
 in vec3 vNormal;
@@ -96,7 +97,7 @@ uniform float uWireWidth;
 #endif
 uniform vec4 uAlbedo;
 uniform vec3 uEmission;
-uniform vec3 uCameraPosition;
+uniform vec4 uFogRay;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -141,7 +142,8 @@ void main() {
     vec3 rgb = albedo.rgb + uEmission;
 #endif
     // Surfaces fade into the horizon colour; light that is added fades to nothing (its uFogColor is black).
-    float fog = clamp(distance(vWorld, uCameraPosition) * uFog.x + uFog.y, 0.0, 1.0);
+    vec2 slope = gl_FragCoord.xy * uFogRay.xy + uFogRay.zw;
+    float fog = clamp(length(vec3(slope, 1.0)) / gl_FragCoord.w * uFog.x + uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
 }
 )";

@@ -222,5 +222,41 @@ TEST_F(GlRendererTest, ALitMaterialSharedByFlatAndSmoothMeshesShadesBothAlike) {
     ExpectColor(picture.GetPixel(kWidth / 2, kHeight / 2), flat);
 }
 
+// Fog goes by the straight-line distance from the camera: across a wall square to the view it thickens
+// towards the view's edges, here for a camera that draws into the top-right quarter of the screen.
+TEST_F(GlRendererTest, FogThickensWithTheDistanceAlongEachPixelsRay) {
+    const RenderSettings& settings = RenderSettings::Current();
+    const Color background(0.2f, 0.4f, 0.6f);
+    const Color paint(0.9f, 0.6f, 0.1f);
+    World world;
+    Camera* camera = AddCamera(Camera::ClearFlags::SolidColor, background);
+    camera->rect = ViewportRect{0.5f, 0.5f, 0.5f, 0.5f};
+    auto wall = std::make_shared<Material>("wall", Material::Shading::Unlit);
+    wall->SetColor(paint);
+    const float ahead = 400.0f;
+    AddSquare(ahead, 0.0f, 2.0f * ahead, wall);
+    Texture picture = Draw();
+
+    const PixelRect view = camera->pixelRect();
+    const float tanHalf = std::tan(0.5f * camera->fieldOfView * Mathf::Deg2Rad);
+    const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+    auto expected = [&](int x, int y) {
+        float acrossSlope = ((static_cast<float>(x - view.x) + 0.5f) / view.width * 2.0f - 1.0f) * tanHalf * aspect;
+        float upSlope = ((static_cast<float>(y - view.y) + 0.5f) / view.height * 2.0f - 1.0f) * tanHalf;
+        float distance = ahead * std::sqrt(1.0f + acrossSlope * acrossSlope + upSlope * upSlope);
+        float share = (distance - settings.fogStartDistance) / (settings.fogEndDistance - settings.fogStartDistance);
+        return Mix(paint, background, std::clamp(share, 0.0f, 1.0f));
+    };
+    const int points[][2] = {{view.x + view.width / 2, view.y + view.height / 2},
+                             {view.x + 1, view.y + 1},
+                             {view.x + view.width - 2, view.y + view.height / 2},
+                             {view.x + view.width / 4, view.y + view.height - 2}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(std::to_string(point[0]) + ", " + std::to_string(point[1]));
+        ExpectColor(picture.GetPixel(point[0], point[1]), expected(point[0], point[1]));
+    }
+    ExpectColor(picture.GetPixel(view.x - 2, view.y - 2), Color::Black());
+}
+
 } // namespace
 } // namespace engine
