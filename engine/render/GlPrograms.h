@@ -25,7 +25,7 @@ struct MeshProgram {
 };
 
 // The mesh program of one shading, with or without a main texture (read from texture unit 0), lit per
-// pixel or (`litAtCorners`, for meshes with flat facets) per vertex.
+// pixel or (`litAtCorners`, the lit and wireframe looks of meshes with flat facets) per vertex.
 MeshProgram LinkMeshProgram(Material::Shading shading, bool textured, bool litAtCorners = false);
 
 } // namespace engine::gl

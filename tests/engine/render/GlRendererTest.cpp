@@ -58,12 +58,14 @@ std::shared_ptr<Mesh> FacingSquare(float half, bool smooth = false) {
 }
 
 // The square seen by a camera at the origin that looks along +z: `distance` ahead, `across` to the right.
-void AddSquare(float distance, float across, float half, std::shared_ptr<Material> material, bool smooth = false) {
+GameObject* AddSquare(float distance, float across, float half, std::shared_ptr<Material> material,
+                      bool smooth = false) {
     material->doubleSided = true;
     GameObject* object = GameObject::Create("square");
     object->transform().SetPosition({across, 0.0f, distance});
     object->AddComponent<MeshFilter>()->mesh = FacingSquare(half, smooth);
     object->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return object;
 }
 
 Camera* AddCamera(Camera::ClearFlags clear, Color background) {
@@ -256,6 +258,29 @@ TEST_F(GlRendererTest, FogThickensWithTheDistanceAlongEachPixelsRay) {
         ExpectColor(picture.GetPixel(point[0], point[1]), expected(point[0], point[1]));
     }
     ExpectColor(picture.GetPixel(view.x - 2, view.y - 2), Color::Black());
+}
+
+// The wireframe look lights the side the camera sees: a square turned away shows its back lit as its
+// front was, whether the mesh's facets are flat (lit at the corners) or not (lit per pixel).
+TEST_F(GlRendererTest, AWireframeFacetSeenFromBehindIsLitLikeItsFront) {
+    RenderSettings::Current().fog = false;
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "flat");
+        Color seen[2];
+        for (bool turned : {false, true}) {
+            World world;
+            AddCamera(Camera::ClearFlags::SolidColor, Color::Black());
+            auto material = std::make_shared<Material>("wire", Material::Shading::Wireframe);
+            material->SetColor(Color(0.8f, 0.5f, 0.25f));
+            GameObject* square = AddSquare(10.0f, 0.0f, 10.0f, material, smooth);
+            if (turned) {
+                square->transform().SetRotation(Quaternion::AngleAxis(180.0f, Vector3::Up()));
+            }
+            seen[turned ? 1 : 0] = Draw().GetPixel(kWidth / 2, kHeight / 2);
+        }
+        EXPECT_GT(seen[0].r, 0.1f) << "the square is lit";
+        ExpectColor(seen[1], seen[0]);
+    }
 }
 
 } // namespace
