@@ -24,7 +24,10 @@ namespace {
 
 std::shared_ptr<Material> NeonRibbon(const char* name) {
     auto material = std::make_shared<Material>(name, Material::Shading::Neon, Material::BlendMode::Additive);
-    material->doubleSided = true;
+    // A ribbon holds every quad twice, once per winding, so culling leaves the copy that faces the camera
+    // from either side. Drawn double-sided, both copies added their glow at every pixel of the ribbon;
+    // its brightness was tuned so, and the one copy now drawn carries that light alone.
+    material->SetColor("_TintColor", engine::Color{2.0f, 2.0f, 2.0f, 1.0f});
     return material;
 }
 

@@ -55,7 +55,7 @@ MeshProgram LinkMeshProgram(Material::Shading shading, bool textured, bool litAt
                              MeshFragmentSource(shading, textured, litAtCorners), name);
     auto u = [&program](const char* uniform) { return glGetUniformLocation(program.id, uniform); };
     program.viewProjection = u("uViewProjection");
-    program.cameraPosition = u("uCameraPosition");
+    program.fogRay = u("uFogRay");
     program.sunDirection = u("uSunDirection");
     program.sunColor = u("uSunColor");
     program.ambient = u("uAmbient");

@@ -16,7 +16,7 @@ std::uint32_t LinkProgram(const std::string& vertex, const std::string& fragment
 struct MeshProgram {
     std::uint32_t id = 0;
     // Set once per camera pass.
-    int viewProjection = -1, cameraPosition = -1, sunDirection = -1, sunColor = -1, ambient = -1, fog = -1;
+    int viewProjection = -1, fogRay = -1, sunDirection = -1, sunColor = -1, ambient = -1, fog = -1;
     // Set per material.
     int albedo = -1, emission = -1, fogColor = -1, uvTransform = -1, amount = -1, hitPosition = -1, wireColor = -1,
         wireColorSide = -1, wireWidth = -1;
@@ -25,7 +25,7 @@ struct MeshProgram {
 };
 
 // The mesh program of one shading, with or without a main texture (read from texture unit 0), lit per
-// pixel or (`litAtCorners`, for meshes with flat facets) per vertex.
+// pixel or (`litAtCorners`, the lit and wireframe looks of meshes with flat facets) per vertex.
 MeshProgram LinkMeshProgram(Material::Shading shading, bool textured, bool litAtCorners = false);
 
 } // namespace engine::gl

@@ -29,6 +29,10 @@ const void* ByteOffset(std::size_t bytes) {
 
 constexpr int kShadingCount = 4;
 
+int CornersIndex(Material::Shading shading, bool textured) {
+    return (shading == Material::Shading::Wireframe ? 2 : 0) + (textured ? 1 : 0);
+}
+
 // One draw's per-instance attributes (the model matrix and tint slots of the mesh program).
 struct InstanceData {
     float model[16];
@@ -72,8 +76,9 @@ private:
 
     // By shading, untextured then textured.
     gl::MeshProgram _meshPrograms[kShadingCount * 2]{};
-    // The lit look for meshes with flat facets, lit at their corners: untextured then textured.
-    gl::MeshProgram _litAtCorners[2]{};
+    // The lit and wireframe looks for meshes with flat facets, lit at their corners: lit untextured and
+    // textured, then wireframe untextured and textured.
+    gl::MeshProgram _litAtCorners[4]{};
     const gl::MeshProgram* _activeMesh = nullptr;
     std::uint64_t _passSerial = 0;
     Color _passFogColor;
@@ -104,8 +109,10 @@ GlRenderer::GlRenderer() {
                 gl::LinkMeshProgram(static_cast<Material::Shading>(shading), textured);
         }
     }
-    for (bool textured : {false, true}) {
-        _litAtCorners[textured ? 1 : 0] = gl::LinkMeshProgram(Material::Shading::Lit, textured, true);
+    for (Material::Shading shading : {Material::Shading::Lit, Material::Shading::Wireframe}) {
+        for (bool textured : {false, true}) {
+            _litAtCorners[CornersIndex(shading, textured)] = gl::LinkMeshProgram(shading, textured, true);
+        }
     }
 
     _sky = gl::LinkProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
@@ -361,8 +368,9 @@ void GlRenderer::SetBlend(Material::BlendMode mode) {
 
 gl::MeshProgram& GlRenderer::ProgramFor(const Material& material, bool flatFacets) {
     int textured = material.mainTexture() != nullptr ? 1 : 0;
-    if (flatFacets && material.shading == Material::Shading::Lit) {
-        return _litAtCorners[textured];
+    if (flatFacets &&
+        (material.shading == Material::Shading::Lit || material.shading == Material::Shading::Wireframe)) {
+        return _litAtCorners[CornersIndex(material.shading, textured != 0)];
     }
     return _meshPrograms[static_cast<int>(material.shading) * 2 + textured];
 }
@@ -375,7 +383,14 @@ void GlRenderer::UsePassUniforms(gl::MeshProgram& program, const CameraPass& pas
     const RenderSettings& settings = RenderSettings::Current();
     glm::mat4 viewProjection = pass.projection * pass.view;
     glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(program.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    // A pixel's ray in view space has slopes x/z = (ndc.x − P[2][0]) / P[0][0] (likewise y), and ndc runs
+    // from −1 to 1 across the pass's viewport: both linear in the pixel's window position.
+    const glm::mat4& p = pass.projection;
+    float width = static_cast<float>(pass.viewport.width);
+    float height = static_cast<float>(pass.viewport.height);
+    glUniform4f(program.fogRay, 2.0f / (width * p[0][0]), 2.0f / (height * p[1][1]),
+                (-2.0f * static_cast<float>(pass.viewport.x) / width - 1.0f - p[2][0]) / p[0][0],
+                (-2.0f * static_cast<float>(pass.viewport.y) / height - 1.0f - p[2][1]) / p[1][1]);
     Vector3 sun = settings.sunDirection.Normalized();
     glUniform3f(program.sunDirection, sun.x, sun.y, sun.z);
     glUniform3f(program.sunColor, settings.sunColor.r, settings.sunColor.g, settings.sunColor.b);

@@ -23,9 +23,16 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 #endif
-out vec3 vWorld;
+#if SHADING == SHADING_WIREFRAME && LIT_AT_CORNERS
+uniform vec4 uWireColor;
+uniform vec4 uWireColorSide;
+out vec3 vLightFront;
+out vec3 vLightBack;
+out vec3 vWireFront;
+out vec3 vWireBack;
+#endif
 out vec4 vTint;
-#if (SHADING == SHADING_LIT && !LIT_AT_CORNERS) || SHADING == SHADING_WIREFRAME
+#if (SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME) && !LIT_AT_CORNERS
 out vec3 vNormal;
 #endif
 #if TEXTURED
@@ -40,7 +47,6 @@ out vec2 vCorner;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
 #if SHADING == SHADING_NEON
     vTint = aInstanceTint;
     vAcross = aUv.y;
@@ -52,7 +58,16 @@ void main() {
 #else
     vTint = aColor * aInstanceTint;
 #endif
-#if LIT_AT_CORNERS
+#if LIT_AT_CORNERS && SHADING == SHADING_WIREFRAME
+    // As for the lit look, a flat facet's light (and its edge colour, which follows how upright it is) is
+    // the same at every pixel; which side the camera sees is known only per pixel, so both go along.
+    vec3 m = mat3(aModel) * aNormal;
+    vec3 n = length(m) > 1e-5 ? normalize(m) : vec3(0.0, 1.0, 0.0);
+    vLightFront = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vLightBack = uAmbient + uSunColor * max(dot(-n, -uSunDirection), 0.0);
+    vWireFront = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
+    vWireBack = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, -n.y));
+#elif LIT_AT_CORNERS
     // A flat facet's corners share its normal, so the light worked out here is the light of every
     // pixel of the facet; it rides on the tint, which the fragment multiplies in anyway.
     vec3 n = normalize(mat3(aModel) * aNormal);
@@ -69,10 +84,13 @@ void main() {
 
 // uAlbedo is the material's colour times its "_TintColor" (and for the neon look its "Base Color");
 // uFog turns the distance from the camera into the fog's share (scale, offset; both 0 without fog).
+// That distance comes from the pixel itself: uFogRay maps its window position to the slopes x/z and
+// y/z of its ray in view space, and gl_FragCoord.w is 1/z, so the distance is |(x/z, y/z, 1)|·z. The
+// same figure an interpolated world position gives, without three more values to interpolate at every
+// pixel of every surface, which on the software rasteriser cost nearly as much as the fog itself.
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
 in vec4 vTint;
-#if (SHADING == SHADING_LIT && !LIT_AT_CORNERS) || SHADING == SHADING_WIREFRAME
+#if (SHADING == SHADING_LIT || SHADING == SHADING_WIREFRAME) && !LIT_AT_CORNERS
 in vec3 vNormal;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -90,13 +108,20 @@ uniform float uHitPosition;
 #endif
 #if SHADING == SHADING_WIREFRAME
 in vec2 vCorner;
+uniform float uWireWidth;
+#endif
+#if SHADING == SHADING_WIREFRAME && LIT_AT_CORNERS
+in vec3 vLightFront;
+in vec3 vLightBack;
+in vec3 vWireFront;
+in vec3 vWireBack;
+#elif SHADING == SHADING_WIREFRAME
 uniform vec4 uWireColor;
 uniform vec4 uWireColorSide;
-uniform float uWireWidth;
 #endif
 uniform vec4 uAlbedo;
 uniform vec3 uEmission;
-uniform vec3 uCameraPosition;
+uniform vec4 uFogRay;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -116,10 +141,16 @@ void main() {
     vec3 rgb = albedo.rgb * (glow + pulse * 2.5);
 #elif SHADING == SHADING_WIREFRAME
     // The lit body, seen from whichever side faces the camera.
+#if LIT_AT_CORNERS
+    vec3 body = albedo.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+    vec3 wire = gl_FrontFacing ? vWireFront : vWireBack;
+#else
     vec3 n = length(vNormal) > 1e-5 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     n = gl_FrontFacing ? n : -n;
     float sun = max(dot(n, -uSunDirection), 0.0);
     vec3 body = albedo.rgb * (uAmbient + uSunColor * sun);
+    vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
+#endif
     // Barycentric coordinates over their change per pixel are distances to the three edges in
     // pixels: a sharp core of uWireWidth pixels and a soft halo around it, whatever the distance.
     vec3 corner = vec3(vCorner, 1.0 - vCorner.x - vCorner.y);
@@ -131,7 +162,6 @@ void main() {
     // Far away, where facets shrink to a few pixels, the edges dim instead of washing into one glare.
     float facetPixels = 1.0 / max(change.x, max(change.y, change.z));
     float dim = mix(0.3, 1.0, smoothstep(3.0, 14.0, facetPixels));
-    vec3 wire = mix(uWireColorSide.rgb, uWireColor.rgb, smoothstep(0.25, 0.75, n.y));
     vec3 rgb = body + wire * (core + halo) * dim + uEmission;
 #elif SHADING == SHADING_LIT && !LIT_AT_CORNERS
     vec3 n = normalize(vNormal);
@@ -141,7 +171,8 @@ void main() {
     vec3 rgb = albedo.rgb + uEmission;
 #endif
     // Surfaces fade into the horizon colour; light that is added fades to nothing (its uFogColor is black).
-    float fog = clamp(distance(vWorld, uCameraPosition) * uFog.x + uFog.y, 0.0, 1.0);
+    vec2 slope = gl_FragCoord.xy * uFogRay.xy + uFogRay.zw;
+    float fog = clamp(length(vec3(slope, 1.0)) / gl_FragCoord.w * uFog.x + uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(rgb, uFogColor, fog), albedo.a);
 }
 )";
@@ -158,7 +189,8 @@ std::string MeshDefines(Material::Shading shading, bool textured, bool litAtCorn
     defines += define("SHADING_WIREFRAME", static_cast<unsigned>(Material::Shading::Wireframe));
     defines += define("SHADING", static_cast<unsigned>(shading));
     defines += define("TEXTURED", textured ? 1 : 0);
-    defines += define("LIT_AT_CORNERS", shading == Material::Shading::Lit && litAtCorners ? 1 : 0);
+    bool cornersLit = shading == Material::Shading::Lit || shading == Material::Shading::Wireframe;
+    defines += define("LIT_AT_CORNERS", cornersLit && litAtCorners ? 1 : 0);
     defines += define("POSITION_SLOT", kPositionSlot);
     defines += define("NORMAL_SLOT", kNormalSlot);
     defines += define("COLOR_SLOT", kColorSlot);

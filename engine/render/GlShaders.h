@@ -36,7 +36,7 @@ enum ScreenSlot : unsigned {
 // The mesh program for one shading, with or without a main texture. Each look is a program of its own so
 // that a pixel pays only for the look it has: one program that branched on the look and on the texture
 // made every pixel of a race frame cost nearly all of them on the software rasteriser. The sources start
-// with the defines that pick the look and name the slots. `litAtCorners` (the lit look only) works the
+// with the defines that pick the look and name the slots. `litAtCorners` (the lit and wireframe looks) works the
 // sun and ambient light out per vertex instead of per pixel: exact for meshes with flat facets.
 std::string MeshVertexSource(Material::Shading shading, bool textured, bool litAtCorners = false);
 std::string MeshFragmentSource(Material::Shading shading, bool textured, bool litAtCorners = false);

@@ -58,12 +58,14 @@ std::shared_ptr<Mesh> FacingSquare(float half, bool smooth = false) {
 }
 
 // The square seen by a camera at the origin that looks along +z: `distance` ahead, `across` to the right.
-void AddSquare(float distance, float across, float half, std::shared_ptr<Material> material, bool smooth = false) {
+GameObject* AddSquare(float distance, float across, float half, std::shared_ptr<Material> material,
+                      bool smooth = false) {
     material->doubleSided = true;
     GameObject* object = GameObject::Create("square");
     object->transform().SetPosition({across, 0.0f, distance});
     object->AddComponent<MeshFilter>()->mesh = FacingSquare(half, smooth);
     object->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return object;
 }
 
 Camera* AddCamera(Camera::ClearFlags clear, Color background) {
@@ -220,6 +222,65 @@ TEST_F(GlRendererTest, ALitMaterialSharedByFlatAndSmoothMeshesShadesBothAlike) {
     EXPECT_GT(flat.r, 0.1f) << "the flat square is lit";
     ExpectColor(picture.GetPixel(kWidth / 2 + offset, kHeight / 2), flat);
     ExpectColor(picture.GetPixel(kWidth / 2, kHeight / 2), flat);
+}
+
+// Fog goes by the straight-line distance from the camera: across a wall square to the view it thickens
+// towards the view's edges, here for a camera that draws into the top-right quarter of the screen.
+TEST_F(GlRendererTest, FogThickensWithTheDistanceAlongEachPixelsRay) {
+    const RenderSettings& settings = RenderSettings::Current();
+    const Color background(0.2f, 0.4f, 0.6f);
+    const Color paint(0.9f, 0.6f, 0.1f);
+    World world;
+    Camera* camera = AddCamera(Camera::ClearFlags::SolidColor, background);
+    camera->rect = ViewportRect{0.5f, 0.5f, 0.5f, 0.5f};
+    auto wall = std::make_shared<Material>("wall", Material::Shading::Unlit);
+    wall->SetColor(paint);
+    const float ahead = 400.0f;
+    AddSquare(ahead, 0.0f, 2.0f * ahead, wall);
+    Texture picture = Draw();
+
+    const PixelRect view = camera->pixelRect();
+    const float tanHalf = std::tan(0.5f * camera->fieldOfView * Mathf::Deg2Rad);
+    const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+    auto expected = [&](int x, int y) {
+        float acrossSlope = ((static_cast<float>(x - view.x) + 0.5f) / view.width * 2.0f - 1.0f) * tanHalf * aspect;
+        float upSlope = ((static_cast<float>(y - view.y) + 0.5f) / view.height * 2.0f - 1.0f) * tanHalf;
+        float distance = ahead * std::sqrt(1.0f + acrossSlope * acrossSlope + upSlope * upSlope);
+        float share = (distance - settings.fogStartDistance) / (settings.fogEndDistance - settings.fogStartDistance);
+        return Mix(paint, background, std::clamp(share, 0.0f, 1.0f));
+    };
+    const int points[][2] = {{view.x + view.width / 2, view.y + view.height / 2},
+                             {view.x + 1, view.y + 1},
+                             {view.x + view.width - 2, view.y + view.height / 2},
+                             {view.x + view.width / 4, view.y + view.height - 2}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(std::to_string(point[0]) + ", " + std::to_string(point[1]));
+        ExpectColor(picture.GetPixel(point[0], point[1]), expected(point[0], point[1]));
+    }
+    ExpectColor(picture.GetPixel(view.x - 2, view.y - 2), Color::Black());
+}
+
+// The wireframe look lights the side the camera sees: a square turned away shows its back lit as its
+// front was, whether the mesh's facets are flat (lit at the corners) or not (lit per pixel).
+TEST_F(GlRendererTest, AWireframeFacetSeenFromBehindIsLitLikeItsFront) {
+    RenderSettings::Current().fog = false;
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "flat");
+        Color seen[2];
+        for (bool turned : {false, true}) {
+            World world;
+            AddCamera(Camera::ClearFlags::SolidColor, Color::Black());
+            auto material = std::make_shared<Material>("wire", Material::Shading::Wireframe);
+            material->SetColor(Color(0.8f, 0.5f, 0.25f));
+            GameObject* square = AddSquare(10.0f, 0.0f, 10.0f, material, smooth);
+            if (turned) {
+                square->transform().SetRotation(Quaternion::AngleAxis(180.0f, Vector3::Up()));
+            }
+            seen[turned ? 1 : 0] = Draw().GetPixel(kWidth / 2, kHeight / 2);
+        }
+        EXPECT_GT(seen[0].r, 0.1f) << "the square is lit";
+        ExpectColor(seen[1], seen[0]);
+    }
 }
 
 } // namespace
