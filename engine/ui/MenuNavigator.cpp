@@ -178,6 +178,33 @@ engine::Vector2 MenuNavigator::ReadDirection() {
     using engine::GamepadButton;
     using engine::Input;
     using engine::KeyCode;
+    struct Arrow {
+        KeyCode key;
+        GamepadButton button;
+        Vector2 direction;
+    };
+    static const Arrow kArrows[] = {
+        {KeyCode::LeftArrow, GamepadButton::DPadLeft, {-1.0f, 0.0f}},
+        {KeyCode::RightArrow, GamepadButton::DPadRight, {1.0f, 0.0f}},
+        {KeyCode::UpArrow, GamepadButton::DPadUp, {0.0f, 1.0f}},
+        {KeyCode::DownArrow, GamepadButton::DPadDown, {0.0f, -1.0f}},
+    };
+    // The arrow pressed last leads while it is held: with Up still down, a press of Down goes down.
+    for (const Arrow& arrow : kArrows) {
+        if (Input::GetKeyDown(arrow.key) || Input::GetGamepadButtonDown(arrow.button)) {
+            _latestArrow = static_cast<int>(&arrow - kArrows);
+        }
+    }
+    if (_latestArrow >= 0) {
+        const Arrow& latest = kArrows[_latestArrow];
+        const bool tapped = Input::GetKeyDown(latest.key) || Input::GetGamepadButtonDown(latest.button);
+        if (tapped || Input::GetKey(latest.key) || Input::GetGamepadButton(latest.button)) {
+            return latest.direction;
+        }
+        // Let go: an arrow still held under it goes on repeating, it is not a new press.
+        _latestArrow = -1;
+        _underArrowResumes = true;
+    }
     engine::Vector2 direction;
     if (Input::GetKey(KeyCode::LeftArrow) || Input::GetGamepadButton(GamepadButton::DPadLeft)) {
         direction.x = -1.0f;
@@ -250,6 +277,10 @@ void MenuNavigator::Update() {
         _heldIntoPanel = false;
     }
     bool held = (direction.x != 0.0f || direction.y != 0.0f) && !_heldIntoPanel;
+    if (std::exchange(_underArrowResumes, false) && held) {
+        _heldDirection = direction;
+        _repeatTimer = kRepeatDelay;
+    }
     if (held) {
         bool fresh = direction.x != _heldDirection.x || direction.y != _heldDirection.y || DirectionWentDown(direction);
         _repeatTimer -= engine::Time::UnscaledDeltaTime();

@@ -78,6 +78,9 @@ private:
     std::int64_t _modalOpenedFrame = -1;
     // A direction held down when the shown panel opened: it moves nothing until it is let go or changes.
     bool _heldIntoPanel = false;
+    // Which arrow (left, right, up, down) went down last and is still held; -1 for none.
+    int _latestArrow = -1;
+    bool _underArrowResumes = false;
     bool _highlightShown = false;
     float _repeatTimer = 0.0f;
     Vector2 _heldDirection;

@@ -244,6 +244,25 @@ TEST_F(RaceKeysTest, BrakeHeldIntoThePausePanelLeavesTheFocusOnResume) {
     }
 }
 
+// Up held (against the top of the pause panel) does not hide a press of Down: the arrow pressed last leads, and
+// once it is let go the one still held only repeats after the usual delay, it does not jump straight back.
+TEST_F(RaceKeysTest, AnArrowPressedWhileAnotherIsHeldLeads) {
+    StartMapRace();
+    Press(KeyCode::Escape);
+    ASSERT_TRUE(Hud()->IsPaused());
+    ASSERT_EQ(Focused(), "Resume");
+    Input::InjectKeyDown(KeyCode::UpArrow);
+    Frames(30);
+    ASSERT_EQ(Focused(), "Resume");
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(Focused(), "Restart");
+    Frames(5);
+    EXPECT_EQ(Focused(), "Restart") << "Up still held waits for its repeat";
+    Input::InjectKeyUp(KeyCode::UpArrow);
+    Frames(2);
+    Press(KeyCode::Escape);
+}
+
 TEST_F(RaceKeysTest, PauseQuitByTheDPadLeavesForTheRaceSelect) {
     StartMapRace();
     PressPad(GamepadButton::Start);
