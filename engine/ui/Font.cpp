@@ -25,6 +25,9 @@ constexpr std::uint32_t kAsciiCount = 95;
 constexpr std::uint32_t kFirstLatin = 160;
 constexpr std::uint32_t kLatinCount = 96;
 
+// Sizes up to this many pixels hold all of printable ASCII (see AtlasFor).
+constexpr int kWholeAsciiSize = 40;
+
 bool Packable(std::uint32_t codepoint) {
     return (codepoint >= kFirstAscii && codepoint < kFirstAscii + kAsciiCount) ||
            (codepoint >= kFirstLatin && codepoint < kFirstLatin + kLatinCount);
@@ -155,6 +158,13 @@ const Font::Atlas& Font::AtlasFor(int pixelSize, std::span<const std::uint32_t> 
     for (std::uint32_t codepoint : codepoints) {
         need(codepoint);
     }
+    // Small sizes take every printable ASCII character at once: a few hundred KB, and the labels of a screen then
+    // add to it rarely instead of repacking it with each new letter.
+    if (!missing.empty() && pixelSize <= kWholeAsciiSize) {
+        for (std::uint32_t codepoint = kFirstAscii; codepoint < kFirstAscii + kAsciiCount; ++codepoint) {
+            need(codepoint);
+        }
+    }
     if (!missing.empty()) {
         sized.codepoints.insert(sized.codepoints.end(), missing.begin(), missing.end());
         std::sort(sized.codepoints.begin(), sized.codepoints.end());
@@ -232,14 +242,16 @@ void Font::Pack(int pixelSize, Sized& sized) {
 }
 
 float Font::MeasureWidth(std::string_view text, int pixelSize) {
-    std::vector<std::uint32_t> codepoints;
-    for (std::size_t at = 0; at < text.size();) {
-        codepoints.push_back(DecodeUtf8(text, at));
-    }
-    const Atlas& atlas = AtlasFor(pixelSize, codepoints);
+    // The advances an atlas of that size would hold, without rasterising one.
+    float scale = stbtt_ScaleForPixelHeight(&_impl->info, static_cast<float>(std::clamp(pixelSize, 4, 256)));
     float width = 0.0f;
-    for (std::uint32_t codepoint : codepoints) {
-        width += atlas.Find(codepoint).advance;
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t codepoint = DecodeUtf8(text, at);
+        int glyph = stbtt_FindGlyphIndex(&_impl->info, static_cast<int>(Packable(codepoint) ? codepoint : '?'));
+        int advance = 0;
+        int leftBearing = 0;
+        stbtt_GetGlyphHMetrics(&_impl->info, glyph, &advance, &leftBearing);
+        width += scale * static_cast<float>(advance);
     }
     return width;
 }

@@ -77,15 +77,22 @@ TEST(FontTest, ALargeSizeHoldsOnlyTheGlyphsItsLabelsShowAndDrawsThemAsTheFullSet
         EXPECT_EQ(GlyphCoverage(small, c), GlyphCoverage(full, c)) << "the same pixels wherever it is packed";
     }
     EXPECT_EQ(small.Find(0x4E2D).advance, small.Find('?').advance) << "a character the font lacks shows as '?'";
+
+    // Measuring a line gives the width its glyphs are laid out at, without an atlas of its own.
+    float laidOut = 0.0f;
+    for (std::uint32_t c : Codepoints("GO! 321 \u00e9\u4e2d")) {
+        laidOut += full.Find(c).advance;
+    }
+    EXPECT_FLOAT_EQ(countdown->MeasureWidth("GO! 321 \u00e9\u4e2d", 170), laidOut);
 }
 
 TEST(FontTest, AddedGlyphsKeepTheTextureOfThisFrameUntilTheNextFrame) {
     std::shared_ptr<Font> font = FreshFont();
     ASSERT_NE(font, nullptr);
     std::vector<std::uint32_t> lap = Codepoints("Lap 1");
-    std::weak_ptr<Texture> before = font->AtlasFor(40, lap).texture;
     std::vector<std::uint32_t> time = Codepoints("0:12.345");
-    const Font::Atlas& grown = font->AtlasFor(40, time);
+    std::weak_ptr<Texture> before = font->AtlasFor(64, lap).texture;
+    const Font::Atlas& grown = font->AtlasFor(64, time);
 
     EXPECT_NE(grown.texture, before.lock()) << "new glyphs, new texture";
     EXPECT_FALSE(before.expired()) << "a quad batched earlier in the frame still draws from it";
@@ -95,6 +102,11 @@ TEST(FontTest, AddedGlyphsKeepTheTextureOfThisFrameUntilTheNextFrame) {
     Font::ReleaseIdle();
     EXPECT_TRUE(before.expired());
     EXPECT_EQ(font->AtlasCount(), 1);
+
+    // A label-sized atlas has every ASCII character from the start: a screen's labels do not repack it letter by
+    // letter.
+    std::shared_ptr<Texture> small = font->AtlasFor(18, lap).texture;
+    EXPECT_EQ(font->AtlasFor(18, time).texture, small);
 }
 
 // A label punched and scaled by a tween passes through many pixel sizes; once it settles, the sizes it
