@@ -43,6 +43,7 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,6 +72,15 @@ void PrintStats(const FrameStats& stats) {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
         std::printf("Peak memory: %ld KB\n", usage.ru_maxrss);
+    }
+    // And what it holds at the end, for checking that a scene left behind gave its memory back.
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        long size = 0;
+        long resident = 0;
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) == 2) {
+            std::printf("Memory now: %ld KB\n", resident * (sysconf(_SC_PAGESIZE) / 1024));
+        }
+        std::fclose(statm);
     }
 }
 

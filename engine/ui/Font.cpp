@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +25,24 @@ constexpr std::uint32_t kAsciiCount = 95;
 constexpr std::uint32_t kFirstLatin = 160;
 constexpr std::uint32_t kLatinCount = 96;
 
+// Sizes up to this many pixels hold all of printable ASCII (see AtlasFor).
+constexpr int kWholeAsciiSize = 40;
+
+bool Packable(std::uint32_t codepoint) {
+    return (codepoint >= kFirstAscii && codepoint < kFirstAscii + kAsciiCount) ||
+           (codepoint >= kFirstLatin && codepoint < kFirstLatin + kLatinCount);
+}
+
+// Counts the frames ReleaseIdle has seen, for the atlases' last use.
+std::uint64_t gFrame = 0;
+
+// Every font alive, so that ReleaseIdle reaches the ones labels own as well as the default.
+std::vector<engine::Font*>& LiveFonts() {
+    // Never destroyed: the default font may outlive any static list at exit.
+    static auto* fonts = new std::vector<engine::Font*>();
+    return *fonts;
+}
+
 } // namespace
 
 struct Font::Impl {
@@ -30,7 +50,13 @@ struct Font::Impl {
     stbtt_fontinfo info{};
 };
 
-Font::~Font() = default;
+Font::Font() {
+    LiveFonts().push_back(this);
+}
+
+Font::~Font() {
+    std::erase(LiveFonts(), this);
+}
 
 std::uint32_t DecodeUtf8(std::string_view text, std::size_t& at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -117,14 +143,44 @@ const Font::Glyph& Font::Atlas::Find(std::uint32_t codepoint) const {
     return found->second;
 }
 
-const Font::Atlas& Font::AtlasFor(int pixelSize) {
+const Font::Atlas& Font::AtlasFor(int pixelSize, std::span<const std::uint32_t> codepoints) {
     pixelSize = std::clamp(pixelSize, 4, 256);
-    if (auto found = _atlases.find(pixelSize); found != _atlases.end()) {
-        return found->second;
+    Sized& sized = _atlases[pixelSize];
+    sized.lastUsedFrame = gFrame;
+    std::vector<std::uint32_t> missing;
+    auto need = [&](std::uint32_t codepoint) {
+        if (Packable(codepoint) && !std::binary_search(sized.codepoints.begin(), sized.codepoints.end(), codepoint)) {
+            missing.push_back(codepoint);
+        }
+    };
+    // Every atlas has the stand-in for characters the font has no glyph for.
+    need('?');
+    for (std::uint32_t codepoint : codepoints) {
+        need(codepoint);
     }
-    stbtt_packedchar ascii[kAsciiCount];
-    stbtt_packedchar latin[kLatinCount];
-    int side = 256;
+    // Small sizes take every printable ASCII character at once: a few hundred KB, and the labels of a screen then
+    // add to it rarely instead of repacking it with each new letter.
+    if (!missing.empty() && pixelSize <= kWholeAsciiSize) {
+        for (std::uint32_t codepoint = kFirstAscii; codepoint < kFirstAscii + kAsciiCount; ++codepoint) {
+            need(codepoint);
+        }
+    }
+    if (!missing.empty()) {
+        sized.codepoints.insert(sized.codepoints.end(), missing.begin(), missing.end());
+        std::sort(sized.codepoints.begin(), sized.codepoints.end());
+        sized.codepoints.erase(std::unique(sized.codepoints.begin(), sized.codepoints.end()), sized.codepoints.end());
+        if (sized.atlas.texture != nullptr) {
+            _replaced.push_back(std::move(sized.atlas.texture));
+        }
+        Pack(pixelSize, sized);
+    }
+    return sized.atlas;
+}
+
+void Font::Pack(int pixelSize, Sized& sized) {
+    std::vector<int> codepoints(sized.codepoints.begin(), sized.codepoints.end());
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+    int side = 32;
     std::vector<unsigned char> coverage;
     // Grow the atlas until every glyph fits.
     for (;; side *= 2) {
@@ -132,18 +188,14 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
         stbtt_pack_context pack;
         stbtt_PackBegin(&pack, coverage.data(), side, side, 0, 1, nullptr);
         stbtt_PackSetOversampling(&pack, 1, 1);
-        stbtt_pack_range ranges[2] = {};
-        ranges[0].font_size = static_cast<float>(pixelSize);
-        ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kFirstAscii);
-        ranges[0].num_chars = static_cast<int>(kAsciiCount);
-        ranges[0].chardata_for_range = ascii;
-        ranges[1].font_size = static_cast<float>(pixelSize);
-        ranges[1].first_unicode_codepoint_in_range = static_cast<int>(kFirstLatin);
-        ranges[1].num_chars = static_cast<int>(kLatinCount);
-        ranges[1].chardata_for_range = latin;
-        int packed = stbtt_PackFontRanges(&pack, _impl->data.data(), 0, ranges, 2);
+        stbtt_pack_range range = {};
+        range.font_size = static_cast<float>(pixelSize);
+        range.array_of_unicode_codepoints = codepoints.data();
+        range.num_chars = static_cast<int>(codepoints.size());
+        range.chardata_for_range = packed.data();
+        int fitted = stbtt_PackFontRanges(&pack, _impl->data.data(), 0, &range, 1);
         stbtt_PackEnd(&pack);
-        if (packed != 0 || side >= 4096) {
+        if (fitted != 0 || side >= 4096) {
             break;
         }
     }
@@ -170,36 +222,60 @@ const Font::Atlas& Font::AtlasFor(int pixelSize) {
     atlas.texture->name = _name + " " + std::to_string(pixelSize) + "px";
     atlas.texture->wrapMode = Texture::WrapMode::Clamp;
 
-    auto addRange = [&](const stbtt_packedchar* chars, std::uint32_t first, std::uint32_t count) {
-        auto size = static_cast<float>(side);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const stbtt_packedchar& c = chars[i];
-            Glyph glyph{};
-            // stb measures y downwards from the baseline; ours goes up.
-            glyph.x0 = c.xoff;
-            glyph.x1 = c.xoff2;
-            glyph.y0 = -c.yoff2;
-            glyph.y1 = -c.yoff;
-            glyph.u0 = static_cast<float>(c.x0) / size;
-            glyph.u1 = static_cast<float>(c.x1) / size;
-            glyph.v0 = 1.0f - static_cast<float>(c.y1) / size;
-            glyph.v1 = 1.0f - static_cast<float>(c.y0) / size;
-            glyph.advance = c.xadvance;
-            atlas.glyphs[first + i] = glyph;
-        }
-    };
-    addRange(ascii, kFirstAscii, kAsciiCount);
-    addRange(latin, kFirstLatin, kLatinCount);
-    return _atlases.emplace(pixelSize, std::move(atlas)).first->second;
+    auto size = static_cast<float>(side);
+    for (std::size_t i = 0; i < codepoints.size(); ++i) {
+        const stbtt_packedchar& c = packed[i];
+        Glyph glyph{};
+        // stb measures y downwards from the baseline; ours goes up.
+        glyph.x0 = c.xoff;
+        glyph.x1 = c.xoff2;
+        glyph.y0 = -c.yoff2;
+        glyph.y1 = -c.yoff;
+        glyph.u0 = static_cast<float>(c.x0) / size;
+        glyph.u1 = static_cast<float>(c.x1) / size;
+        glyph.v0 = 1.0f - static_cast<float>(c.y1) / size;
+        glyph.v1 = 1.0f - static_cast<float>(c.y0) / size;
+        glyph.advance = c.xadvance;
+        atlas.glyphs[sized.codepoints[i]] = glyph;
+    }
+    sized.atlas = std::move(atlas);
 }
 
 float Font::MeasureWidth(std::string_view text, int pixelSize) {
-    const Atlas& atlas = AtlasFor(pixelSize);
+    // The advances an atlas of that size would hold, without rasterising one.
+    float scale = stbtt_ScaleForPixelHeight(&_impl->info, static_cast<float>(std::clamp(pixelSize, 4, 256)));
     float width = 0.0f;
     for (std::size_t at = 0; at < text.size();) {
-        width += atlas.Find(DecodeUtf8(text, at)).advance;
+        std::uint32_t codepoint = DecodeUtf8(text, at);
+        int glyph = stbtt_FindGlyphIndex(&_impl->info, static_cast<int>(Packable(codepoint) ? codepoint : '?'));
+        int advance = 0;
+        int leftBearing = 0;
+        stbtt_GetGlyphHMetrics(&_impl->info, glyph, &advance, &leftBearing);
+        width += scale * static_cast<float>(advance);
     }
     return width;
+}
+
+std::size_t Font::AtlasBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [size, sized] : _atlases) {
+        if (sized.atlas.texture != nullptr) {
+            bytes += sized.atlas.texture->pixels().size();
+        }
+    }
+    for (const std::shared_ptr<Texture>& texture : _replaced) {
+        bytes += texture->pixels().size();
+    }
+    return bytes;
+}
+
+void Font::ReleaseIdle() {
+    ++gFrame;
+    for (Font* font : LiveFonts()) {
+        font->_replaced.clear();
+        std::erase_if(font->_atlases,
+                      [](const auto& entry) { return gFrame - entry.second.lastUsedFrame > kIdleFrames; });
+    }
 }
 
 } // namespace engine

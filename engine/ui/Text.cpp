@@ -60,10 +60,15 @@ std::vector<Text::PlacedGlyph> Text::LayoutGlyphs(const RectTransform& rect) con
     std::vector<PlacedGlyph> placed;
     Font& face = font != nullptr ? *font : *Font::Default();
     int pixelSize = PixelSize(rect);
-    const Font::Atlas& atlas = face.AtlasFor(pixelSize);
+    std::vector<Character> characters = Characters(text, richText, color);
+    std::vector<std::uint32_t> codepoints;
+    codepoints.reserve(characters.size());
+    for (const Character& character : characters) {
+        codepoints.push_back(character.codepoint);
+    }
+    const Font::Atlas& atlas = face.AtlasFor(pixelSize, codepoints);
     // Atlas pixels → the label's units.
     float toLocal = fontSize / static_cast<float>(pixelSize);
-    std::vector<Character> characters = Characters(text, richText, color);
     Rect area = rect.rect();
 
     // Break into lines: at newlines, and (when wrapping) at the last space before the edge.
@@ -138,8 +143,10 @@ void Text::Populate(SpriteBatch& batch, const RectTransform& rect, Color tint) c
         return;
     }
     Font& face = font != nullptr ? *font : *Font::Default();
+    // After the layout, which adds the label's characters to the atlas.
+    std::vector<PlacedGlyph> placed = LayoutGlyphs(rect);
     const Font::Atlas& atlas = face.AtlasFor(PixelSize(rect));
-    for (const PlacedGlyph& glyph : LayoutGlyphs(rect)) {
+    for (const PlacedGlyph& glyph : placed) {
         const Font::Glyph& source = atlas.Find(glyph.codepoint);
         Color tinted = glyph.color * tint;
         AddRectQuad(batch, rect, atlas.texture.get(),

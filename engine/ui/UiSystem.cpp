@@ -3,6 +3,7 @@
 #include <engine/render/Screen.h>
 #include <engine/ui/Button.h>
 #include <engine/ui/Canvas.h>
+#include <engine/ui/Font.h>
 #include <engine/ui/Graphic.h>
 #include <engine/ui/UiSystem.h>
 
@@ -107,6 +108,8 @@ void UiSystem::Collect(Transform& node, const Rect& parentRect, float alpha, boo
 }
 
 void UiSystem::Draw(SpriteBatch& batch) {
+    // The last frame's labels are drawn: the glyph atlases they no longer need can go.
+    Font::ReleaseIdle();
     Layout();
     for (const Entry& entry : _entries) {
         Color tint{1.0f, 1.0f, 1.0f, entry.alpha};
