@@ -42,6 +42,9 @@
 #endif
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -82,6 +85,12 @@ void PrintStats(const FrameStats& stats) {
         }
         std::fclose(statm);
     }
+#if defined(__GLIBC__)
+    // What the game's allocations add up to, without the free space the C library keeps between them: resident
+    // memory also counts that slack, which shifts with the order of loads and frees from run to run.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("Memory in use: %zu KB\n", (heap.uordblks + heap.hblkhd) / 1024);
+#endif
 }
 
 // The gamepad that --press presses, standing in for one plugged in.
