@@ -65,6 +65,23 @@ using namespace engine;
 
 // The frame rate the game runs at unless something in it asks for another.
 constexpr int kDefaultFrameRate = 60;
+// How many of a headless or offscreen run's last frames "Memory in use" is the lowest of.
+constexpr int kLowestInUseFrames = 120;
+
+// What the game's allocations add up to, without the free space the C library keeps between them; 0 where the C
+// library cannot say.
+std::size_t MemoryInUseKb() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    return (heap.uordblks + heap.hblkhd) / 1024;
+#else
+    return 0;
+#endif
+}
+
+// The lowest of that over a run's last frames: the software GL driver's frames in flight move it by several MB
+// from one frame to the next, while what a scene keeps stays under every frame.
+std::size_t lowestInUseKb = 0;
 
 void PrintStats(const FrameStats& stats) {
     std::printf("Frame stats: %d draw calls (%d mesh draws in %d calls), %lld triangles, %d material changes, "
@@ -85,12 +102,9 @@ void PrintStats(const FrameStats& stats) {
         }
         std::fclose(statm);
     }
-#if defined(__GLIBC__)
-    // What the game's allocations add up to, without the free space the C library keeps between them: resident
-    // memory also counts that slack, which shifts with the order of loads and frees from run to run.
-    const struct mallinfo2 heap = mallinfo2();
-    std::printf("Memory in use: %zu KB\n", (heap.uordblks + heap.hblkhd) / 1024);
-#endif
+    if (lowestInUseKb > 0) {
+        std::printf("Memory in use: %zu KB\n", lowestInUseKb);
+    }
 }
 
 // The gamepad that --press presses, standing in for one plugged in.
@@ -381,6 +395,10 @@ public:
                 }
             }
             loop.RunFrame(Time::kHeadlessFrameTime);
+            if (frame >= frames - kLowestInUseFrames) {
+                const std::size_t inUse = MemoryInUseKb();
+                lowestInUseKb = lowestInUseKb == 0 ? inUse : std::min(lowestInUseKb, inUse);
+            }
             if (std::optional<int> code = ExitRequested()) {
                 return *code;
             }

@@ -1,11 +1,13 @@
 #!/bin/sh
-# What the game holds on the hub before its first race and after six round trips hub -> race -> hub (keys only, as
-# a player at the keyboard, in a game started with --dev so that E ends a race at once, offscreen on fresh data
-# folders). A measurement, not a test: the hub's own allocations swing by some 20-40 MB from frame to frame, so
-# one end-of-run figure is not steady enough to fail on. Glyph atlases, pictures, meshes or GL objects a race
-# keeps show as a steady climb over repeated runs.
-#   scripts/memory/scene_round_trips.sh build/app/halvane OUTPUT_DIR
-# Exits 77 where this machine has no OpenGL.
+# A scene left behind gives its memory back: on the hub after six races (keys only, as a player at the keyboard,
+# in a game started with --dev so that E ends a race at once, offscreen on fresh data folders) the game's
+# allocations add up to at most 10 % more than on the hub after its first race. Glyph atlases, pictures, meshes or
+# GL objects kept per visit show here. The figure is --stats' "Memory in use": the lowest over the run's last
+# frames, without the C library's free space (resident memory also counts that slack, and the software GL driver's
+# frames in flight move any single frame's figure by several MB). Each run ends 700 frames after its last press, so
+# that the race's large glyph sizes, freed after 600 frames unused, are gone in both.
+#   memory_stays_flat_across_scenes.sh HALVANE OUTPUT_DIR
+# Exits 77 (skipped) where this machine has no OpenGL or its C library does not say what is in use.
 halvane=$1
 folder=$2
 # One round trip in frames: the first key shows the focus, the second opens the first race's card and moves to
@@ -22,20 +24,15 @@ presses() {
         done
         i=$((i + 1))
     done
-    if [ "$trips" -eq 0 ]; then
-        # The hub alone, its first race's card open as the round trips leave it.
-        printf -- '--press 60:return --press 120:return '
-    fi
 }
 
-# Runs `trips` round trips and then a second on the hub; prints the memory held at the end in KB, "skip" or
+# Runs `trips` round trips and then 700 frames on the hub; prints the memory in use at the end in KB, "skip" or
 # "failed".
 held() {
     trips=$1
     data="$folder/scene-memory-$trips"
     rm -rf "$data"
-    frames=$((trips * trip + 60))
-    [ "$trips" -eq 0 ] && frames=$((trip + 60))
+    frames=$((trips * trip + 700))
     # shellcheck disable=SC2046
     out=$(env -u DISPLAY SDL_VIDEODRIVER=offscreen "$halvane" --screenshot "$folder/scene-memory-$trips.png" --dev \
         --data-dir "$data" --frames $frames --stats $(presses "$trips") 2>&1)
@@ -52,16 +49,20 @@ held() {
         echo failed
         return
     fi
-    printf '%s\n' "$out" | sed -n 's/^Memory now: \([0-9][0-9]*\) KB$/\1/p'
+    printf '%s\n' "$out" | sed -n 's/^Memory in use: \([0-9][0-9]*\) KB$/\1/p'
 }
 
-before=$(held 0)
+before=$(held 1)
 after=$(held 6)
 if [ "$before" = skip ] || [ "$after" = skip ]; then
     exit 77
 fi
-echo "on the hub: $before KB before the first race, $after KB after six"
+if [ -z "$before" ] || [ -z "$after" ]; then
+    echo "no \"Memory in use\" from this C library" >&2
+    exit 77
+fi
+echo "in use on the hub: $before KB after the first race, $after KB after six"
 case "$before$after" in
 *[!0-9]* | "") echo "no memory figures reported" >&2; exit 1 ;;
 esac
-echo "after six round trips: $((after * 100 / before)) % of before"
+test $((after * 10)) -le $((before * 11))
