@@ -6,6 +6,23 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Standings a script reads from a pipe, or help sent to a file on a full disk, are lost without a word otherwise:
+// the buffered text only meets the disk here, and a run that could not write what it printed has not succeeded.
+int WithOutputWritten(int code) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (!flushed || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "halvane: cannot write the output: %s\n",
+                     errno != 0 ? std::strerror(errno) : "a write to it failed");
+        return code != 0 ? code : 1;
+    }
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"Halvane — arcade hover racing on tracks grown from curves", "halvane"};
     halvane::ProgramOptions options;
@@ -60,21 +77,11 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
-        return 0;
+        return WithOutputWritten(0);
     } catch (const CLI::ParseError& error) {
         std::fprintf(stderr, "halvane: %s (see --help)\n", error.what());
         return 2;
     }
     options.sizeGiven = width->count() > 0 || height->count() > 0;
-    const int code = halvane::RunProgram(options);
-    // Standings a script reads from a pipe or a file on a full disk are lost without a word otherwise: the
-    // buffered text only meets the disk here, and a run that could not write what it printed has not succeeded.
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    if (!flushed || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "halvane: cannot write the output: %s\n",
-                     errno != 0 ? std::strerror(errno) : "a write to it failed");
-        return code != 0 ? code : 1;
-    }
-    return code;
+    return WithOutputWritten(halvane::RunProgram(options));
 }

@@ -16,6 +16,21 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+// What a command printed reaches the disk only now: a summary or report written to a full disk or a closed pipe is
+// lost, and a command whose output was lost has not done its job.
+int WithOutputWritten(int code) {
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "halvane-tools: cannot write the output\n";
+        return code != 0 ? code : 1;
+    }
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"Halvane designer and authoring commands", "halvane-tools"};
     app.require_subcommand(1);
@@ -85,7 +100,13 @@ int main(int argc, char** argv) {
     tools::MeshCommandLine meshCommands(app);
     tools::SceneryCommandLine sceneryCommands(app);
     preview::PreviewCommandLine previewCommand(app);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help goes to standard output like any command's output, and is as lost on a full disk.
+        const int code = app.exit(error);
+        return error.get_exit_code() == 0 ? WithOutputWritten(code) : code;
+    }
     engine::Log::SetConsoleLevel(verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
     const int code = [&] {
         if (previewCommand.parsed()) {
@@ -122,12 +143,5 @@ int main(int argc, char** argv) {
         }
         return 1;
     }();
-    // What a command printed reaches the disk only now: a summary or report written to a full disk or a
-    // closed pipe is lost, and a command whose output was lost has not done its job.
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "halvane-tools: cannot write the output\n";
-        return code != 0 ? code : 1;
-    }
-    return code;
+    return WithOutputWritten(code);
 }
