@@ -36,6 +36,27 @@ bool Under(const engine::GameObject& object, const engine::GameObject& ancestor)
     return &object == &ancestor || object.transform().IsChildOf(ancestor.transform());
 }
 
+// The four arrows a menu answers to, each a key and a d-pad button, in the order a held one is read.
+struct Arrow {
+    engine::KeyCode key;
+    engine::GamepadButton button;
+    engine::Vector2 direction;
+};
+const Arrow kArrows[] = {
+    {engine::KeyCode::LeftArrow, engine::GamepadButton::DPadLeft, {-1.0f, 0.0f}},
+    {engine::KeyCode::RightArrow, engine::GamepadButton::DPadRight, {1.0f, 0.0f}},
+    {engine::KeyCode::UpArrow, engine::GamepadButton::DPadUp, {0.0f, 1.0f}},
+    {engine::KeyCode::DownArrow, engine::GamepadButton::DPadDown, {0.0f, -1.0f}},
+};
+
+bool WentDown(const Arrow& arrow) {
+    return engine::Input::GetKeyDown(arrow.key) || engine::Input::GetGamepadButtonDown(arrow.button);
+}
+
+bool Held(const Arrow& arrow) {
+    return engine::Input::GetKey(arrow.key) || engine::Input::GetGamepadButton(arrow.button);
+}
+
 } // namespace
 
 std::vector<engine::Button*> MenuNavigator::Candidates() const {
@@ -156,73 +177,44 @@ void MenuNavigator::Confirm() {
 }
 
 bool MenuNavigator::DirectionWentDown(Vector2 direction) {
-    using engine::GamepadButton;
-    using engine::Input;
-    using engine::KeyCode;
-    auto wentDown = [](KeyCode key, GamepadButton button) {
-        return Input::GetKeyDown(key) || Input::GetGamepadButtonDown(button);
-    };
-    if (direction.x < 0.0f) {
-        return wentDown(KeyCode::LeftArrow, GamepadButton::DPadLeft);
+    for (const Arrow& arrow : kArrows) {
+        if (arrow.direction.x == direction.x && arrow.direction.y == direction.y) {
+            return WentDown(arrow);
+        }
     }
-    if (direction.x > 0.0f) {
-        return wentDown(KeyCode::RightArrow, GamepadButton::DPadRight);
-    }
-    if (direction.y > 0.0f) {
-        return wentDown(KeyCode::UpArrow, GamepadButton::DPadUp);
-    }
-    return direction.y < 0.0f && wentDown(KeyCode::DownArrow, GamepadButton::DPadDown);
+    return false;
 }
 
 engine::Vector2 MenuNavigator::ReadDirection() {
-    using engine::GamepadButton;
     using engine::Input;
-    using engine::KeyCode;
-    struct Arrow {
-        KeyCode key;
-        GamepadButton button;
-        Vector2 direction;
-    };
-    static const Arrow kArrows[] = {
-        {KeyCode::LeftArrow, GamepadButton::DPadLeft, {-1.0f, 0.0f}},
-        {KeyCode::RightArrow, GamepadButton::DPadRight, {1.0f, 0.0f}},
-        {KeyCode::UpArrow, GamepadButton::DPadUp, {0.0f, 1.0f}},
-        {KeyCode::DownArrow, GamepadButton::DPadDown, {0.0f, -1.0f}},
-    };
     // The arrow pressed last leads while it is held: with Up still down, a press of Down goes down.
     for (const Arrow& arrow : kArrows) {
-        if (Input::GetKeyDown(arrow.key) || Input::GetGamepadButtonDown(arrow.button)) {
+        if (WentDown(arrow)) {
             _latestArrow = static_cast<int>(&arrow - kArrows);
         }
     }
     if (_latestArrow >= 0) {
         const Arrow& latest = kArrows[_latestArrow];
-        const bool tapped = Input::GetKeyDown(latest.key) || Input::GetGamepadButtonDown(latest.button);
-        if (tapped || Input::GetKey(latest.key) || Input::GetGamepadButton(latest.button)) {
+        if (WentDown(latest) || Held(latest)) {
             return latest.direction;
         }
         // Let go: an arrow still held under it goes on repeating, it is not a new press.
         _latestArrow = -1;
         _underArrowResumes = true;
     }
-    engine::Vector2 direction;
-    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetGamepadButton(GamepadButton::DPadLeft)) {
-        direction.x = -1.0f;
-    } else if (Input::GetKey(KeyCode::RightArrow) || Input::GetGamepadButton(GamepadButton::DPadRight)) {
-        direction.x = 1.0f;
-    } else if (Input::GetKey(KeyCode::UpArrow) || Input::GetGamepadButton(GamepadButton::DPadUp)) {
-        direction.y = 1.0f;
-    } else if (Input::GetKey(KeyCode::DownArrow) || Input::GetGamepadButton(GamepadButton::DPadDown)) {
-        direction.y = -1.0f;
-    } else {
-        float x = Input::GetGamepadAxis(engine::GamepadAxis::LeftX);
-        // The stick reports down as positive.
-        float y = -Input::GetGamepadAxis(engine::GamepadAxis::LeftY);
-        if (std::abs(x) >= kStickPush && std::abs(x) >= std::abs(y)) {
-            direction.x = x > 0.0f ? 1.0f : -1.0f;
-        } else if (std::abs(y) >= kStickPush) {
-            direction.y = y > 0.0f ? 1.0f : -1.0f;
+    for (const Arrow& arrow : kArrows) {
+        if (Held(arrow)) {
+            return arrow.direction;
         }
+    }
+    engine::Vector2 direction;
+    float x = Input::GetGamepadAxis(engine::GamepadAxis::LeftX);
+    // The stick reports down as positive.
+    float y = -Input::GetGamepadAxis(engine::GamepadAxis::LeftY);
+    if (std::abs(x) >= kStickPush && std::abs(x) >= std::abs(y)) {
+        direction.x = x > 0.0f ? 1.0f : -1.0f;
+    } else if (std::abs(y) >= kStickPush) {
+        direction.y = y > 0.0f ? 1.0f : -1.0f;
     }
     return direction;
 }
