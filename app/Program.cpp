@@ -79,11 +79,9 @@ std::size_t MemoryInUseKb() {
 #endif
 }
 
-// The lowest of that over a run's last frames: the software GL driver's frames in flight move it by several MB
-// from one frame to the next, while what a scene keeps stays under every frame.
-std::size_t lowestInUseKb = 0;
-
-void PrintStats(const FrameStats& stats) {
+// `lowestInUseKb`: the lowest MemoryInUseKb() over a headless run's last frames (0: not measured), since the
+// software GL driver's frames in flight move it by several MB from one frame to the next.
+void PrintStats(const FrameStats& stats, std::size_t lowestInUseKb = 0) {
     std::printf("Frame stats: %d draw calls (%d mesh draws in %d calls), %lld triangles, %d material changes, "
                 "%d passes\n",
                 stats.drawCalls, stats.meshDraws, stats.meshDrawCalls, stats.triangles, stats.materialChanges,
@@ -397,13 +395,17 @@ public:
             loop.RunFrame(Time::kHeadlessFrameTime);
             if (frame >= frames - kLowestInUseFrames) {
                 const std::size_t inUse = MemoryInUseKb();
-                lowestInUseKb = lowestInUseKb == 0 ? inUse : std::min(lowestInUseKb, inUse);
+                _lowestInUseKb = _lowestInUseKb == 0 ? inUse : std::min(_lowestInUseKb, inUse);
             }
             if (std::optional<int> code = ExitRequested()) {
                 return *code;
             }
         }
         return 0;
+    }
+    // The lowest "Memory in use" over the last headless run's last frames, in KB (0: not measured).
+    std::size_t lowestInUseKb() const {
+        return _lowestInUseKb;
     }
 
     World world;
@@ -415,6 +417,7 @@ private:
     std::string _scene;
     std::filesystem::path _dataFolder;
     std::filesystem::path _runCache;
+    std::size_t _lowestInUseKb = 0;
 };
 
 struct Display {
@@ -496,7 +499,7 @@ int RunScreenshot(const ProgramOptions& options) {
     renderer->ReadPixels(target).SavePng(output);
     Log::Info("Screenshot written: {0} ({1}x{2}, {3} frames)", output.string(), options.width, options.height, frames);
     if (options.stats) {
-        PrintStats(renderer->stats());
+        PrintStats(renderer->stats(), session.lowestInUseKb());
     }
     return 0;
 }
